@@ -1,0 +1,13 @@
+// Base of the per-sample stereo engines: no data, three virtual operations.
+#pragma once
+
+class SampleProcessor {
+public:
+    virtual ~SampleProcessor() = default;
+    virtual void setSampleRate(double) {}
+    virtual void processStereo(float inL, float inR, float& outL, float& outR) {
+        outL = inL;
+        outR = inR;
+    }
+    virtual void processMono(float in, float& out) { out = in; }
+};

@@ -1,0 +1,149 @@
+#include "effect_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "text.h"
+#include "vendor.h"
+
+EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInfo)
+    : PluginExtended(host, effectInfo.numPrograms, effectInfo.numParameters),
+      parameterCount(effectInfo.numParameters),
+      info(effectInfo),
+      programs(effectInfo.numPrograms, effectInfo.numParameters, effectInfo.programs),
+      params(new std::atomic<float>[static_cast<size_t>(effectInfo.numParameters)]) {
+    for (int32_t i = 0; i < parameterCount; ++i) params[i].store(0.0f, std::memory_order_relaxed);
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueId(info.uniqueId);
+    setInitialDelay(info.initialDelay);
+    setFlagCanMono(true);
+    setFlagCanReplacing(true);
+}
+
+void EffectPlugin::start() {
+    setSampleRate(rate());  // re-sizes the engines and applies the current program (0)
+    suspend();
+}
+
+void EffectPlugin::setParameter(int32_t index, float value) {
+    if (index < 0 || index >= parameterCount) return;
+    params[index].store(value, std::memory_order_relaxed);
+    const int32_t program = currentProgram.load(std::memory_order_relaxed);
+    if (programs.contains(program)) programs.setValue(program, index, value);
+    pendingParameters.fetch_or(1u << index, std::memory_order_release);
+}
+
+float EffectPlugin::getParameter(int32_t index) { return parameterValue(index); }
+
+float EffectPlugin::parameterValue(int32_t index) const {
+    if (index < 0 || index >= parameterCount) return 0.0f;
+    return params[index].load(std::memory_order_relaxed);
+}
+
+void EffectPlugin::setProgram(int32_t program) {
+    if (!programs.contains(program)) return;
+    currentProgram.store(program, std::memory_order_relaxed);
+    for (int32_t i = 0; i < parameterCount; ++i) setParameter(i, programs.value(program, i));
+}
+
+void EffectPlugin::setProgramName(const char* name) {
+    const int32_t program = currentProgram.load(std::memory_order_relaxed);
+    if (name != nullptr && programs.contains(program)) programs.setName(program, name);
+}
+
+void EffectPlugin::getProgramName(char* name) {
+    const int32_t program = currentProgram.load(std::memory_order_relaxed);
+    if (programs.contains(program)) copyText(name, programs.name(program), kProgramNameSize);
+}
+
+bool EffectPlugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    if (text == nullptr || !programs.contains(index)) return false;
+    copyText(text, programs.name(index), kProgramNameSize);
+    return true;
+}
+
+void EffectPlugin::getParamName(int32_t index, char* text) {
+    if (index >= 0 && index < parameterCount) copyText(text, info.parameters[index].name, kParamTextSize);
+}
+
+void EffectPlugin::getParamLabel(int32_t index, char* label) {
+    const char* text = index >= 0 && index < parameterCount ? info.parameters[index].label
+                                                            : labelOutsideTable();
+    if (text != nullptr) copyText(label, text, kParamTextSize);
+}
+
+void EffectPlugin::getParamDisplay(int32_t index, char* text) {
+    if (text == nullptr || index < 0 || index >= parameterCount) return;
+    char buffer[kParamTextSize] = {};
+    info.parameters[index].display(*this, parameterValue(index), buffer);
+    copyText(text, buffer, kParamTextSize);
+}
+
+void EffectPlugin::setSampleRate(float newSampleRate) {
+    if (!std::isfinite(newSampleRate) || newSampleRate <= 0.0f) return;
+    const float limited = std::clamp(newSampleRate, kMinSampleRate, kMaxSampleRate);
+    sampleRate.store(limited, std::memory_order_relaxed);
+    sampleRateChanged(limited);
+    setProgram(currentProgram.load(std::memory_order_relaxed));
+}
+
+void EffectPlugin::setBlockSize(int32_t newBlockSize) {
+    PluginCore::setBlockSize(newBlockSize);
+    scratch.resize(newBlockSize);
+}
+
+void EffectPlugin::suspend() { pendingReset.store(true, std::memory_order_release); }
+
+int32_t EffectPlugin::getPlugCategory() { return kPlugCategEffect; }
+
+bool EffectPlugin::getEffectName(char* text) {
+    copyText(text, info.productName, kEffectNameSize);
+    return true;
+}
+
+bool EffectPlugin::getProductString(char* text) {
+    copyText(text, info.productName, kVendorTextSize);
+    return true;
+}
+
+bool EffectPlugin::getVendorString(char* text) {
+    copyText(text, kVendorText, kVendorTextSize);
+    return true;
+}
+
+void EffectPlugin::applyPendingChanges() {
+    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
+        if (changed & 1u) applyParameter(i, params[i].load(std::memory_order_relaxed));
+    }
+    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
+}
+
+void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || inputs[1] == nullptr ||
+        outputs[0] == nullptr || outputs[1] == nullptr)
+        return;
+    applyPendingChanges();
+    if (sampleFrames > 0) renderBlock(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
+}
+
+void EffectPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || inputs[1] == nullptr ||
+        outputs[0] == nullptr || outputs[1] == nullptr)
+        return;
+    const int32_t chunk = scratch.capacity();
+    if (chunk <= 0) return;
+    float* scratchOut[2] = {scratch.channel(0), scratch.channel(1)};
+    for (int32_t done = 0; done < sampleFrames; done += chunk) {
+        const int32_t frames = std::min(chunk, sampleFrames - done);
+        float* chunkIn[2] = {inputs[0] + done, inputs[1] + done};
+        processReplacing(chunkIn, scratchOut, frames);
+        float* outL = outputs[0] + done;
+        float* outR = outputs[1] + done;
+        for (int32_t i = 0; i < frames; ++i) {
+            outL[i] += scratchOut[0][i];
+            outR[i] += scratchOut[1][i];
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// The common body of the suite's plug-ins: a plug-in is a table of
+// parameters and programs plus its engines, and this layer does the rest
+// (values, program bank, texts, identity, accumulating process, MIDI lists).
+//
+// Threading. Host threads may change parameters while the audio thread
+// processes. setParameter only stores the value (an atomic float) and marks
+// it pending; the audio thread applies pending values to the engines at the
+// start of its next block, in index order, so engines are only ever touched
+// by one thread and no sample is computed from a half-updated engine. The
+// same goes for suspend's history reset. Sample-rate and block-size changes
+// re-size engines in the calling thread, as hosts make them with processing
+// stopped.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "plugin_extended.h"
+#include "program_bank.h"
+#include "scratch_channels.h"
+
+class EffectPlugin;
+
+// Writes the display text of a parameter value (at most kParamTextSize bytes).
+using DisplayFn = void (*)(const EffectPlugin& plugin, float value, char* text);
+
+struct ParameterInfo {
+    const char* name;
+    const char* label;  // nullptr: the host's label buffer is left untouched
+    DisplayFn display;
+};
+
+struct EffectInfo {
+    const char* productName;  // also the effect name
+    int32_t uniqueId;
+    int32_t initialDelay;
+    const ParameterInfo* parameters;
+    int32_t numParameters;
+    const FactoryProgram* programs;
+    int32_t numPrograms;
+};
+
+template <size_t NumParams, size_t NumPrograms>
+constexpr EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t initialDelay,
+                                    const ParameterInfo (&parameters)[NumParams],
+                                    const FactoryProgram (&programs)[NumPrograms]) {
+    static_assert(NumParams <= 32, "pending changes are kept in one 32-bit mask");
+    return {productName, uniqueId, initialDelay, parameters, static_cast<int32_t>(NumParams),
+            programs, static_cast<int32_t>(NumPrograms)};
+}
+
+class EffectPlugin : public PluginExtended {
+public:
+    EffectPlugin(audioMasterCallback host, const EffectInfo& info);
+
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    void process(float** inputs, float** outputs, int32_t sampleFrames) final;
+    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) final;
+    void setProgram(int32_t program) override;
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name) override;
+    void getParamLabel(int32_t index, char* label) override;
+    void getParamDisplay(int32_t index, char* text) override;
+    void getParamName(int32_t index, char* text) override;
+    void setSampleRate(float newSampleRate) override;
+    void setBlockSize(int32_t newBlockSize) override;
+    void suspend() override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    int32_t getPlugCategory() override;
+    bool getEffectName(char* text) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+
+    // The stored value of a parameter (0 for an index outside the table).
+    float parameterValue(int32_t index) const;
+    float rate() const { return sampleRate.load(std::memory_order_relaxed); }
+
+    // Sample rates are limited to this range where they are used.
+    static constexpr float kMinSampleRate = 1000.0f;
+    static constexpr float kMaxSampleRate = 1536000.0f;
+
+protected:
+    // Audio thread, at a block start: a parameter changed since the last block.
+    virtual void applyParameter(int32_t index, float value) = 0;
+    // Audio thread, at a block start after suspend: clear the engines' history.
+    virtual void resetEngines() = 0;
+    // Calling thread: the sample rate changed; re-size the engines for it.
+    virtual void sampleRateChanged(float newRate) { (void)newRate; }
+    // Audio thread: render frames (> 0). Outputs may be the inputs: read
+    // both inputs of a frame before writing its outputs.
+    virtual void renderBlock(const float* inL, const float* inR, float* outL, float* outR,
+                             int32_t frames) = 0;
+    // Label written for an index outside the table (nullptr: nothing).
+    virtual const char* labelOutsideTable() const { return nullptr; }
+
+    // The last step of a plug-in constructor: gives the engines the current
+    // sample rate, applies program 0 and clears all history.
+    void start();
+
+    // Calls onControlChange(controller, value) for every MIDI control change
+    // (any channel) of a host event list, in order; other events are skipped.
+    template <class OnControlChange>
+    static void forEachControlChange(const VstEvents* events, OnControlChange onControlChange);
+
+    const int32_t parameterCount;
+
+private:
+    void applyPendingChanges();
+
+    const EffectInfo info;
+    ProgramBank programs;
+    std::unique_ptr<std::atomic<float>[]> params;
+    std::atomic<uint32_t> pendingParameters{0};
+    std::atomic<bool> pendingReset{false};
+    ScratchChannels scratch;
+};
+
+template <class OnControlChange>
+void EffectPlugin::forEachControlChange(const VstEvents* events, OnControlChange onControlChange) {
+    if (events == nullptr) return;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != kVstMidiType) continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const auto status = static_cast<unsigned char>(midi->midiData[0]);
+        if ((status & 0xF0) != 0xB0) continue;
+        onControlChange(midi->midiData[1] & 0x7F, midi->midiData[2] & 0x7F);
+    }
+}

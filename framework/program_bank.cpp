@@ -1,0 +1,18 @@
+#include "program_bank.h"
+
+#include "text.h"
+
+ProgramBank::ProgramBank(int32_t programs, int32_t params, const FactoryProgram* factory)
+    : numPrograms(programs),
+      numParams(params),
+      values(new std::atomic<float>[static_cast<size_t>(programs) * static_cast<size_t>(params)]),
+      names(new Name[static_cast<size_t>(programs)]) {
+    for (int32_t p = 0; p < numPrograms; ++p) {
+        setName(p, factory[p].name);
+        for (int32_t i = 0; i < numParams; ++i) setValue(p, i, factory[p].values[i]);
+    }
+}
+
+void ProgramBank::setName(int32_t program, const char* text) {
+    copyText(names[program].text, text, kProgramNameSize);
+}

@@ -1,0 +1,32 @@
+#include "short_delay.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+void ShortDelay::setMaxTime(float ms) {
+    maxTimeMs = ms;
+    length = std::max(0, truncToInt32(ms * sampleRate * 0.001f));
+    std::vector<float>(static_cast<size_t>(length) + 1, 0.0f).swap(buffer);
+    setDelay(fraction);
+    clear();
+}
+
+void ShortDelay::setDelay(float f) {
+    fraction = f;
+    delayMs = f * maxTimeMs;
+    // A fraction outside 0..1 or NaN never moves the read point off the ring.
+    delaySamples = std::clamp(truncToInt32(static_cast<float>(length) * f), 0, length);
+    placeReadPoint();
+}
+
+void ShortDelay::clear() {
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    writePos = 0;
+    placeReadPoint();
+}
+
+void ShortDelay::placeReadPoint() {
+    readPos = writePos - delaySamples;
+    if (readPos < 0) readPos += length + 1;
+}

@@ -1,0 +1,42 @@
+// One channel's delay line of up to maxTimeMs, read a whole number of
+// samples behind the write point.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ShortDelay {
+public:
+    // Re-sizes the ring for the stored sample rate (allocates; not for the
+    // audio thread), keeps the fraction and clears the history.
+    void setMaxTime(float ms);
+    void setSampleRate(float rate) { sampleRate = rate; }
+    // Moves the read point within the running signal; no history is cleared.
+    void setDelay(float f);
+    void clear();
+
+    float processSample(float in) {
+        buffer[writePos] = in;
+        const float out = buffer[readPos];
+        writePos = writePos == length ? 0 : writePos + 1;
+        readPos = readPos == length ? 0 : readPos + 1;
+        return out;
+    }
+
+    int32_t lengthSamples() const { return length; }
+    int32_t delayInSamples() const { return delaySamples; }
+    float delayMilliseconds() const { return delayMs; }
+
+private:
+    void placeReadPoint();
+
+    float maxTimeMs = 0.0f;
+    int32_t length = 0;
+    float sampleRate = 0.0f;
+    float delayMs = 0.0f;
+    std::vector<float> buffer = std::vector<float>(1, 0.0f);
+    int32_t writePos = 0;
+    int32_t readPos = 0;
+    float fraction = 0.0f;
+    int32_t delaySamples = 0;
+};

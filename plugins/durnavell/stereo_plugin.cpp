@@ -1,0 +1,99 @@
+#include "stereo_plugin.h"
+
+#include "displays.h"
+#include "text.h"
+
+namespace {
+
+enum Param { kCentre, kDelay, kBlend1, kBalance1, kWet, kDry, kBlend2, kBalance2, kPolarity, kLevel };
+
+const ParameterInfo kParameters[] = {
+    {"<-C->", "%", displayPercent},   // k: share of the other channel subtracted
+    {"[D]", "ms", StereoPlugin::displayDelay},
+    {"M<->S", "%", displayPercent},   // a: first mono/stereo blend
+    {"L<->R", "%", displayPercent},   // b: balance of the wet signal
+    {"Wet", "%", displayPercent},     // w
+    {"Dry", "%", displayPercent},     // y
+    {"M<->S", "%", displayPercent},   // q: second mono/stereo blend
+    {"L<->R", "%", displayPercent},   // d: output balance
+    {"[-]", "", displayPassAct},      // polarity: ACT inverts both outputs
+    {"->", "%", displayPercent},      // g: output level
+};
+
+const float kInit[] = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};
+const float kMidToSide[] = {0.0f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
+
+const StereoProgram kPrograms[] = {
+    {"Init", kInit}, {"M->S", kMidToSide}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit},      {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo = describeEffect("Durna Vell", 0x54616765, 0, kParameters, kPrograms);
+
+}  // namespace
+
+StereoPlugin::StereoPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+
+void StereoPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
+    // The nominal milliseconds (fraction x 15), not the rounded sample count.
+    if (value < 0.5f)
+        formatPrefixedFixed(text, kParamTextSize, "L ", (0.5f - value) * 2.0f * kMaxDelayMs, 2);
+    else
+        formatPrefixedFixed(text, kParamTextSize, "R ", (value - 0.5f) * 2.0f * kMaxDelayMs, 2);
+}
+
+void StereoPlugin::applyParameter(int32_t index, float value) {
+    if (index != kDelay) return;  // the others are read by the processing loop
+    if (value < 0.5f) {
+        leftDelay.setDelay((0.5f - value) * 2.0f);
+        rightDelay.setDelay(0.0f);
+    } else {
+        leftDelay.setDelay(0.0f);
+        rightDelay.setDelay((value - 0.5f) * 2.0f);
+    }
+}
+
+void StereoPlugin::resetEngines() {
+    leftDelay.clear();
+    rightDelay.clear();
+}
+
+void StereoPlugin::sampleRateChanged(float newRate) {
+    leftDelay.setSampleRate(newRate);
+    leftDelay.setMaxTime(kMaxDelayMs);
+    rightDelay.setSampleRate(newRate);
+    rightDelay.setMaxTime(kMaxDelayMs);
+}
+
+void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
+                               int32_t frames) {
+    const float k = parameterValue(kCentre);
+    const float a = parameterValue(kBlend1);
+    const float b = parameterValue(kBalance1);
+    const float w = parameterValue(kWet);
+    const float y = parameterValue(kDry);
+    const float q = parameterValue(kBlend2);
+    const float d = parameterValue(kBalance2);
+    const float g = parameterValue(kLevel);
+    const bool invert = parameterValue(kPolarity) >= 0.5f;
+
+    const float wetLeft = 2.0f * w * (1.0f - b);
+    const float wetRight = 2.0f * w * b;
+    const float levelLeft = 2.0f * g * (1.0f - d);
+    const float levelRight = 2.0f * g * d;
+    const float sign = invert ? -1.0f : 1.0f;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float L = inL[i];
+        const float R = inR[i];
+        const float dl = leftDelay.processSample(L - k * R);
+        const float dr = rightDelay.processSample(R - k * L);
+        const float m1 = (1.0f - a) * (dl + dr) + a * dl;
+        const float m2 = (1.0f - a) * (dl + dr) + a * dr;
+        const float x1 = wetLeft * m1 + y * L;
+        const float x2 = wetRight * m2 + y * R;
+        const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
+        const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
+        outL[i] = sign * (levelLeft * p1);
+        outR[i] = sign * (levelRight * p2);
+    }
+}

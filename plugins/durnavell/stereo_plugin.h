@@ -1,0 +1,27 @@
+// DurnaVell: stereo image tool (centre removal, short channel delay, two
+// mono/stereo blends and balances, wet/dry, level and polarity).
+#pragma once
+
+#include "effect_plugin.h"
+#include "short_delay.h"
+
+using StereoProgram = FactoryProgram;
+
+class StereoPlugin : public EffectPlugin {
+public:
+    explicit StereoPlugin(audioMasterCallback host);
+
+    static constexpr float kMaxDelayMs = 15.0f;
+    static void displayDelay(const EffectPlugin&, float value, char* text);
+
+protected:
+    void applyParameter(int32_t index, float value) override;
+    void resetEngines() override;
+    void sampleRateChanged(float newRate) override;
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+    const char* labelOutsideTable() const override { return "%"; }
+
+private:
+    ShortDelay leftDelay;
+    ShortDelay rightDelay;
+};

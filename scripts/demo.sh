@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the plug-ins and plughost, then renders the demo (audio, plots and a
+# summary table) through every factory program of all six plug-ins.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"${JOBS:-2}"
+build/plughost demo "${1:-out}"

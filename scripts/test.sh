@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the Release build, then the AddressSanitizer +
+# UndefinedBehaviorSanitizer build and the ThreadSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=${JOBS:-2}
+run_suite() {  # run_suite <build dir> <cmake args...>
+  local dir=$1; shift
+  echo "=== $dir ==="
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=Release
+if [[ "${SUITE_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=address -DSUITE_BUILD_TOOLS=OFF
+  # TSan needs a fixed address-space layout on kernels with high mmap randomisation.
+  TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R \
+    bash -c "$(declare -f run_suite); run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=thread -DSUITE_BUILD_TOOLS=OFF"
+fi
+if [[ -x scripts/test-extra.sh ]]; then scripts/test-extra.sh; fi

@@ -1,0 +1,43 @@
+#include "signals.h"
+
+#include <cmath>
+#include <random>
+
+std::vector<float> noise(size_t frames, uint32_t seed, float amplitude) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> distribution(-amplitude, amplitude);
+    std::vector<float> x(frames);
+    for (float& v : x) v = distribution(generator);
+    return x;
+}
+
+std::vector<float> sine(size_t frames, double frequency, double sampleRate, float amplitude) {
+    std::vector<float> x(frames);
+    for (size_t n = 0; n < frames; ++n)
+        x[n] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(n) / sampleRate));
+    return x;
+}
+
+std::vector<float> impulse(size_t frames, size_t at, float height) {
+    std::vector<float> x(frames, 0.0f);
+    if (at < frames) x[at] = height;
+    return x;
+}
+
+std::vector<float> delayed(const std::vector<float>& x, size_t d) {
+    std::vector<float> y(x.size(), 0.0f);
+    for (size_t n = d; n < x.size(); ++n) y[n] = x[n - d];
+    return y;
+}
+
+bool allFinite(const std::vector<float>& x) {
+    for (float v : x)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+float peak(const std::vector<float>& x) {
+    float p = 0.0f;
+    for (float v : x) p = std::max(p, std::fabs(v));
+    return p;
+}

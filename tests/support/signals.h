@@ -1,0 +1,17 @@
+// Test signals and comparisons.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin_instance.h"
+
+// Uniform noise in [-amplitude, amplitude] from a fixed seed.
+std::vector<float> noise(size_t frames, uint32_t seed, float amplitude = 1.0f);
+std::vector<float> sine(size_t frames, double frequency, double sampleRate, float amplitude = 1.0f);
+std::vector<float> impulse(size_t frames, size_t at = 0, float height = 1.0f);
+// x delayed by d samples (zeros first).
+std::vector<float> delayed(const std::vector<float>& x, size_t d);
+
+bool allFinite(const std::vector<float>& x);
+float peak(const std::vector<float>& x);
