@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# A plug-in library must export exactly its entry symbols: main and VSTPluginMain.
+set -euo pipefail
+library=$1
+symbols=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
+if [[ "$symbols" != "VSTPluginMain main " ]]; then
+  echo "$library exports: $symbols" >&2
+  exit 1
+fi
+echo "$library exports exactly: $symbols"
