@@ -3,18 +3,12 @@
 #include <vector>
 
 #include "bare_plugin.h"
+#include "host_callback.h"
 #include "entry.h"
 
 namespace {
 
-struct Sent {
-    AEffect* effect;
-    int32_t opcode;
-    int32_t index;
-    intptr_t value;
-    void* ptr;
-    float opt;
-};
+using Sent = HostCall;
 
 std::vector<Sent> sent;
 intptr_t nextAnswer = 0;
