@@ -1,0 +1,128 @@
+#include "lfo_plugin.h"
+
+#include "displays.h"
+#include "modulation_gains.h"
+#include "text.h"
+#include "unit_interval.h"
+
+namespace {
+
+enum Param {
+    kLfo1Type, kLfo1Phase, kLfo2Type, kLfo2Phase, kLfoMix, kInitialPhase,
+    kFrequency, kRange, kEffectType, kWet, kOutput
+};
+
+const ParameterInfo kParameters[] = {
+    {"LFO1Type", nullptr, LfoPlugin::displayWaveform},
+    {"LFO1Phase", "%", displayPercent},         // LFO 1 start, on top of InitialPhase
+    {"LFO2Type", nullptr, LfoPlugin::displayWaveform},
+    {"LFO2Phase", "%", displayPercent},         // LFO 2 start, on top of InitialPhase
+    {"1-2 Mix", "%", displayPercent},           // blend: 0 only LFO 1, 1 only LFO 2
+    {"InitialPhase", "%", displayPercent},      // start phase shared by both LFOs
+    {"Frequency", "Hz", LfoPlugin::displayFrequency},
+    {"Range", "%", displayPercent},             // depth of the modulation
+    {"->FXType", nullptr, LfoPlugin::displayEffectType},
+    {"  Mix->", "%", displayPercent},           // wet share
+    {"->Output->", "%", displayDoublePercent},  // gain 0..2 of the dry share
+};
+
+const float kInit[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
+
+const LfoProgram kPrograms[] = {
+    {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo = describeEffect("Oskwin", 0x5333406a, 0, kParameters, kPrograms);
+
+// The processing mode: panning from 0.5 up; NaN counts as 0 (tremolo).
+bool isPanning(float effectType) { return limitToUnit(effectType) >= 0.5f; }
+
+}  // namespace
+
+LfoPlugin::LfoPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+
+void LfoPlugin::displayWaveform(const EffectPlugin&, float value, char* text) {
+    static const char* const kNames[] = {"Sine", "Triangle", "Sawtooth", "Ramp", "Square", "Square"};
+    const int32_t k = truncToInt32(5.0f * value);
+    if (k >= 0 && k <= 5) copyText(text, kNames[k], kParamTextSize);
+}
+
+void LfoPlugin::displayFrequency(const EffectPlugin&, float value, char* text) {
+    formatFixed(text, kParamTextSize, WaveLfo::frequencyHzFor(value), 2);
+}
+
+void LfoPlugin::displayEffectType(const EffectPlugin&, float value, char* text) {
+    const int32_t k = truncToInt32(2.0f * value);
+    if (k == 0) copyText(text, "Tremolo", kParamTextSize);
+    if (k == 1 || k == 2) copyText(text, "Panning", kParamTextSize);
+}
+
+void LfoPlugin::restartLfo1() {
+    lfo1.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo1Phase)));
+}
+
+void LfoPlugin::restartLfo2() {
+    lfo2.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo2Phase)));
+}
+
+void LfoPlugin::applyParameter(int32_t index, float value) {
+    switch (index) {
+        case kLfo1Type: lfo1.setWaveform(value); break;
+        case kLfo1Phase: restartLfo1(); break;
+        case kLfo2Type: lfo2.setWaveform(value); break;
+        case kLfo2Phase: restartLfo2(); break;
+        case kInitialPhase:
+            restartLfo1();
+            restartLfo2();
+            break;
+        case kFrequency:
+            lfo1.setFrequency(value);
+            lfo2.setFrequency(value);
+            break;
+        case kRange:
+            lfo1.setRange(value);
+            lfo2.setRange(value);
+            break;
+        case kOutput: outputGain = 2.0f * limitToUnit(value); break;
+        default: break;  // the blend, mode and wet share are read per block
+    }
+}
+
+void LfoPlugin::resetEngines() {
+    lfo1.reset();
+    lfo2.reset();
+}
+
+void LfoPlugin::sampleRateChanged(float newRate) {
+    lfo1.setSampleRate(newRate);
+    lfo2.setSampleRate(newRate);
+}
+
+void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const bool panning = isPanning(parameterValue(kEffectType));
+    const float mix = limitToUnit(parameterValue(kLfoMix));
+    const float wet = limitToUnit(parameterValue(kWet));
+    const float dry = (1.0f - wet) * outputGain;
+    const float range = lfo1.getRange();
+    for (int32_t i = 0; i < frames; ++i) {
+        const float s2 = lfo2.value();
+        const float s1 = lfo1.value();
+        const float x = s1 * (1.0f - mix) + s2 * mix;
+        lfo1.advance();
+        lfo2.advance();
+
+        float gainL;
+        float gainR;
+        if (panning) {
+            const PanGains pan = panningGains(x, range);
+            gainL = pan.left;
+            gainR = pan.right;
+        } else {
+            gainL = gainR = tremoloGain(x, range);
+        }
+        const float left = inL[i];
+        const float right = inR[i];
+        outL[i] = wet * gainL * left + dry * left;
+        outR[i] = wet * gainR * right + dry * right;
+    }
+}

@@ -1,0 +1,30 @@
+// Oskwin: tremolo and auto-pan driven by a blend of two LFOs.
+#pragma once
+
+#include "effect_plugin.h"
+#include "wave_lfo.h"
+
+using LfoProgram = FactoryProgram;
+
+class LfoPlugin : public EffectPlugin {
+public:
+    explicit LfoPlugin(audioMasterCallback host);
+
+    static void displayWaveform(const EffectPlugin&, float value, char* text);
+    static void displayFrequency(const EffectPlugin&, float value, char* text);
+    static void displayEffectType(const EffectPlugin&, float value, char* text);
+
+protected:
+    void applyParameter(int32_t index, float value) override;
+    void resetEngines() override;
+    void sampleRateChanged(float newRate) override;
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    void restartLfo1();
+    void restartLfo2();
+
+    WaveLfo lfo1;
+    WaveLfo lfo2;
+    float outputGain = 1.0f;
+};

@@ -1,0 +1,64 @@
+// One LFO: five phase-locked oscillators, one of them selected as output.
+// All five share frequency, rate, start phase and amplitude and are reset
+// and advanced together, so a waveform change continues at the same phase.
+#pragma once
+
+#include "waveforms.h"
+
+class WaveLfo {
+public:
+    static constexpr int kNumWaveforms = 5;
+    static constexpr float kMinFrequency = 0.01f;
+    static constexpr float kMaxFrequency = 50.0f;
+
+    WaveLfo();
+    WaveLfo(const WaveLfo&) = delete;  // `selected` points into this object
+    WaveLfo& operator=(const WaveLfo&) = delete;
+
+    // 0..1 to the oscillator index: trunc(5 v) within 0..4 (NaN: 0).
+    static int waveformIndexFor(float v);
+    // 0..1 to Hz, 0.01 at 0 up to 50 at 1; v is limited to 0..1 (NaN: 0)
+    // so the rate stays finite and the step below one cycle per sample.
+    static float frequencyHzFor(float v);
+
+    // Picks the output waveform; phases run on.
+    void setWaveform(float v);
+    // Retunes; phases run on, so the rate changes without a jump.
+    void setFrequency(float v);
+    // Amplitude of all five, limited to 0..1 (NaN: 0).
+    void setRange(float v);
+    // Takes the rate and restarts at the start phase.
+    void setSampleRate(float sr);
+    // Start phase in cycles (0..2 when two phases are added); restarts.
+    void setStartPhase(float p);
+    void reset();
+
+    float value() const { return selected->value(0.0f); }
+    void advance();
+
+    int waveformIndex() const { return selectedIndex; }
+    float getWaveform() const { return waveform; }
+    float getStartPhase() const { return startPhase; }
+    float getFrequencyHz() const { return frequencyHz; }
+    float getRange() const { return range; }
+    double getPhase() const { return sine.getPhase(); }
+
+private:
+    template <class Action>
+    void forEachOscillator(Action action);
+
+    SineOscillator sine;
+    TriangleOscillator triangle;
+    SawtoothOscillator sawtooth;
+    RampOscillator ramp;
+    SquareOscillator square;
+    WaveOscillator* selected = &sine;
+    int selectedIndex = 0;
+
+    float waveform = 0.0f;
+    float startPhase = 0.0f;
+    float sampleRate = 44100.0f;
+    float frequencyValue = 1.0f;
+    float frequencyHz = kMaxFrequency;
+    float range = 1.0f;
+};

@@ -1,0 +1,35 @@
+#include "wave_oscillator.h"
+
+#include <cmath>
+
+void WaveOscillator::setSampleRate(float sr) {
+    sampleRate = sr;
+    setFrequency(frequency);
+    reset();
+}
+
+void WaveOscillator::reset() { phase = phaseOffset; }
+
+void WaveOscillator::setPhaseOffset(float p) {
+    float reduced = std::isfinite(p) ? p - std::floor(p) : 0.0f;
+    if (reduced >= 1.0f) reduced = 0.0f;  // a tiny negative p rounds up to 1
+    phaseOffset = reduced;
+    reset();
+}
+
+void WaveOscillator::advance() {
+    phase += increment;
+    if (phase >= 1.0) phase -= 1.0;
+}
+
+float WaveOscillator::value(float) const { return 0.0f; }
+
+void WaveOscillator::setFrequency(float hz) {
+    frequency = hz;
+    increment = static_cast<double>(hz) / static_cast<double>(sampleRate);
+}
+
+WaveOscillator::HalfCycle WaveOscillator::halfCycleAt(float offset) const {
+    const float t = static_cast<float>(2.0 * (phase + static_cast<double>(offset)));
+    return {t - std::trunc(t), t > 1.0f && t < 2.0f};
+}

@@ -1,0 +1,50 @@
+// One low-frequency waveform running over a phase measured in cycles.
+// WaveOscillator keeps the phase; each kind (waveforms.h) only says what
+// value a phase has.
+#pragma once
+
+class WaveOscillator {
+public:
+    WaveOscillator() = default;
+    virtual ~WaveOscillator() = default;
+
+    // Takes the rate, re-derives the increment and restarts at the start phase.
+    virtual void setSampleRate(float sr);
+    // Back to the start phase.
+    virtual void reset();
+    // The start phase, reduced to [0, 1): callers pass up to 2 (two phases
+    // added); anything non-finite starts at 0.
+    virtual void setPhaseOffset(float p);
+    virtual float getPhaseOffset() const { return phaseOffset; }
+    // One sample on; the owner keeps the increment below one cycle.
+    virtual void advance();
+    // The waveform at phase + offset, times the amplitude.
+    virtual float value(float offset) const;
+    virtual float current() const { return value(0.0f); }
+    // Hz; the phase keeps running.
+    virtual void setFrequency(float hz);
+    virtual float getFrequency() const { return frequency; }
+    virtual void setAmplitude(float a) { amplitude = a; }
+    virtual float getAmplitude() const { return amplitude; }
+
+    double getPhase() const { return phase; }
+
+protected:
+    // phase + offset as the kinds read it: t = 2 (phase + offset) as a float,
+    // its fractional part f, and whether t lies strictly inside (1, 2).
+    struct HalfCycle {
+        float f;
+        bool secondHalf;
+    };
+    HalfCycle halfCycleAt(float offset) const;
+
+    float sampleRate = 44100.0f;
+    float phaseOffset = 0.0f;
+    float frequency = 1.0f;
+    float amplitude = 1.0f;
+    // The running phase and its step are kept in double: in 32 bits a 0.01 Hz
+    // step at high sample rates falls below half a unit of the phase and the
+    // oscillator would stand still (or run visibly fast or slow).
+    double phase = 0.0;
+    double increment = 1.0 / 44100.0;
+};

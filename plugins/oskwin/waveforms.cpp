@@ -1,0 +1,39 @@
+#include "waveforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Both saw shapes are made of the same two segment pairs, in opposite halves.
+float slowRiseFastFall(float f) { return f < 0.8f ? 1.25f * f : 1.0f - 5.0f * (f - 0.8f); }
+float fastRiseSlowFall(float f) { return f < 0.2f ? 5.0f * f : 1.0f - 1.25f * (f - 0.2f); }
+
+}  // namespace
+
+float SineOscillator::value(float offset) const {
+    const float position = static_cast<float>(phase + static_cast<double>(offset));
+    return amplitude * std::sin(position * 6.2831855f);
+}
+
+float TriangleOscillator::value(float offset) const {
+    const HalfCycle h = halfCycleAt(offset);
+    const float u = h.f < 0.5f ? 2.0f * h.f : 1.0f - 2.0f * (h.f - 0.5f);
+    return amplitude * (h.secondHalf ? -u : u);
+}
+
+float SawtoothOscillator::value(float offset) const {
+    const HalfCycle h = halfCycleAt(offset);
+    return amplitude * (h.secondHalf ? -fastRiseSlowFall(h.f) : slowRiseFastFall(h.f));
+}
+
+float RampOscillator::value(float offset) const {
+    const HalfCycle h = halfCycleAt(offset);
+    return amplitude * (h.secondHalf ? -slowRiseFastFall(h.f) : fastRiseSlowFall(h.f));
+}
+
+float SquareOscillator::value(float offset) const {
+    const HalfCycle h = halfCycleAt(offset);
+    const float w = std::min(h.f < 0.5f ? 10.0f * h.f : 5.0f - 10.0f * (h.f - 0.5f), 1.0f);
+    return amplitude * (h.secondHalf ? -w : w);
+}

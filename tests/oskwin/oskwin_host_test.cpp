@@ -1,0 +1,353 @@
+// Oskwin driven through its descriptor, as a host drives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "lfo_reference.h"
+#include "plugin_under_test.h"
+#include "signals.h"
+
+namespace {
+
+using lfo_reference::Settings;
+
+const char* const kProduct = "Oskwin";
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// The factory program.
+const Settings kInit = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
+
+void expectNear(const StereoBuffer& actual, const StereoBuffer& expected, float tolerance) {
+    ASSERT_EQ(actual.frames(), expected.frames());
+    for (size_t i = 0; i < actual.frames(); ++i) {
+        ASSERT_NEAR(actual.left[i], expected.left[i], tolerance) << "left frame " << i;
+        ASSERT_NEAR(actual.right[i], expected.right[i], tolerance) << "right frame " << i;
+    }
+}
+
+// A text opcode answered into a buffer that already holds "unchanged".
+std::string textInto(PluginInstance& fx, int32_t opcode, int32_t index) {
+    char buffer[64] = "unchanged";
+    fx.dispatch(opcode, index, 0, buffer);
+    return buffer;
+}
+
+StereoBuffer testInput(size_t frames, uint32_t seed) { return StereoBuffer(noise(frames, seed), noise(frames, seed + 1)); }
+
+}  // namespace
+
+TEST(OskwinHost, DescriptorAndIdentity) {
+    auto fx = openPlugin(kProduct);
+    ASSERT_TRUE(fx);
+    AEffect* e = fx->effect();
+    EXPECT_EQ(e->magic, kEffectMagic);
+    EXPECT_EQ(e->uniqueID, 0x5333406a);
+    EXPECT_EQ(e->numPrograms, 5);
+    EXPECT_EQ(e->numParams, 11);
+    EXPECT_EQ(e->numInputs, 2);
+    EXPECT_EQ(e->numOutputs, 2);
+    EXPECT_EQ(e->flags, 0x18);
+    EXPECT_EQ(e->initialDelay, 0);
+    EXPECT_EQ(fx->dispatch(effGetPlugCategory), 1);
+    EXPECT_EQ(fx->effectName(), "Oskwin");
+    EXPECT_EQ(fx->productString(), "Oskwin");
+    EXPECT_FALSE(fx->vendorString().empty());
+    EXPECT_EQ(fx->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
+}
+
+TEST(OskwinHost, FreshInstanceTexts) {
+    auto fx = openPlugin(kProduct);
+    EXPECT_EQ(fx->program(), 0);
+    EXPECT_EQ(fx->programName(), "Init");
+    const char* names[] = {"LFO1Type", "LFO1Phase", "LFO2Type", "LFO2Phase", "1-2 Mix", "InitialPhase",
+                           "Frequency", "Range", "->FXType", "  Mix->", "->Output->"};
+    const char* displays[] = {"Sine", "0", "Sine", "0", "50", "0", "12.51", "100", "Tremolo", "100", "100"};
+    const char* labels[] = {"unchanged", "%", "unchanged", "%", "%", "%", "Hz", "%", "unchanged", "%", "%"};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(fx->paramName(i), names[i]) << i;
+        EXPECT_EQ(fx->paramDisplay(i), displays[i]) << i;
+        EXPECT_EQ(textInto(*fx, effGetParamLabel, i), labels[i]) << i;
+        EXPECT_EQ(fx->getParameter(i), (&kInit.lfo1Type)[i]) << i;
+    }
+    for (int32_t index : {11, 12, -1}) {
+        EXPECT_EQ(textInto(*fx, effGetParamName, index), "unchanged") << index;
+        EXPECT_EQ(textInto(*fx, effGetParamDisplay, index), "unchanged") << index;
+        EXPECT_EQ(textInto(*fx, effGetParamLabel, index), "unchanged") << index;
+        EXPECT_EQ(fx->getParameter(index), 0.0f) << index;
+    }
+}
+
+// A value whose waveform or effect-type number falls outside the names
+// shows as an empty text.
+TEST(OskwinHost, Displays) {
+    struct Case { int index; float value; const char* display; };
+    const Case cases[] = {
+        {6, 0.0f, "0.01"},      {6, 1.0f, "50.00"},     {6, 0.6f, "30.00"},    {6, 0.25f, "12.51"},
+        {6, kNaN, "0.01"},      {6, 2.0f, "50.00"},     {6, -1.0f, "0.01"},    // what the LFOs run at
+        {8, 0.49f, "Tremolo"},  {8, 0.5f, "Panning"},   {8, 1.0f, "Panning"},  {8, 0.0f, "Tremolo"},
+        {8, 1.5f, ""}, {8, -0.5f, ""}, {8, kNaN, "Tremolo"},
+        {10, 0.5f, "100"},      {10, 1.0f, "200"},      {10, 0.0f, "0"},       {10, 0.333f, "66"},
+        {0, 1.0f, "Square"},    {0, 0.2f, "Triangle"},  {0, 0.19f, "Sine"},    {2, 0.4f, "Sawtooth"},
+        {2, 0.6f, "Ramp"},      {2, 0.8f, "Square"},    {0, 1.1f, "Square"},   {0, 1.2f, ""},
+        {2, -0.2f, ""}, {0, kNaN, "Sine"},
+        {1, 0.999f, "99"},      {3, 0.25f, "25"},       {4, 0.5f, "50"},       {5, 1.0f, "100"},
+        {7, 0.456f, "45"},      {9, 0.0f, "0"},
+    };
+    auto fx = openPlugin(kProduct);
+    for (const Case& c : cases) {
+        fx->setParameter(c.index, c.value);
+        EXPECT_EQ(textInto(*fx, effGetParamDisplay, c.index), c.display) << c.index << " at " << c.value;
+        const float stored = fx->getParameter(c.index);
+        EXPECT_TRUE(std::isnan(c.value) ? std::isnan(stored) : stored == c.value) << c.index;
+    }
+}
+
+TEST(OskwinHost, FiveProgramsNamedInit) {
+    auto fx = openPlugin(kProduct);
+    bool answered = false;
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(fx->programNameIndexed(i, &answered), "Init") << i;
+        EXPECT_TRUE(answered) << i;
+    }
+    for (int32_t i : {5, -1, 100}) {
+        EXPECT_EQ(textInto(*fx, effGetProgramNameIndexed, i), "unchanged") << i;
+        fx->programNameIndexed(i, &answered);
+        EXPECT_FALSE(answered) << i;
+    }
+    // Edits live in the current program.
+    fx->setProgram(3);
+    fx->setParameter(6, 0.9f);
+    fx->setProgram(0);
+    EXPECT_EQ(fx->getParameter(6), 0.25f);
+    fx->setProgram(3);
+    EXPECT_EQ(fx->getParameter(6), 0.9f);
+    EXPECT_EQ(fx->paramDisplay(6), "45.00");
+}
+
+TEST(OskwinHost, FactoryProgramIsARaisedSineAtTwelvePointFiveHertz) {
+    struct Case { float rate; int32_t block; };
+    const Case cases[] = {{44100.0f, 512}, {48000.0f, 100}, {8000.0f, 33}, {96000.0f, 4096}, {384000.0f, 1000}};
+    for (const Case& c : cases) {
+        auto fx = startPlugin(kProduct, c.rate, c.block);
+        const size_t frames = static_cast<size_t>(c.rate);  // one second
+        const StereoBuffer in = testInput(frames, 3);
+        const StereoBuffer out = fx->render(in, c.block);
+        for (size_t n = 0; n < frames; ++n) {
+            const double gain = (1.0 + std::sin(lfo_reference::kTwoPi * 12.5075 * n / c.rate)) / 2.0;
+            ASSERT_NEAR(out.left[n], gain * in.left[n], 1e-5) << c.rate << " frame " << n;
+            ASSERT_NEAR(out.right[n], gain * in.right[n], 1e-5) << c.rate << " frame " << n;
+        }
+    }
+}
+
+TEST(OskwinHost, SignalPathMatchesTheReferenceForSeveralSettings) {
+    struct Case { Settings settings; float rate; };
+    const Case cases[] = {
+        // Two different LFOs blended, tremolo just below the switch point.
+        {{0.2f, 0.1f, 0.8f, 0.6f, 0.3f, 0.25f, 0.6f, 0.65f, 0.49f, 0.7f, 0.8f}, 44100.0f},
+        // The same, panning at the switch point.
+        {{0.2f, 0.1f, 0.8f, 0.6f, 0.3f, 0.25f, 0.6f, 0.65f, 0.5f, 0.7f, 0.8f}, 44100.0f},
+        // Sawtooth against ramp, only LFO 2 heard, start phases adding past one cycle.
+        {{0.4f, 0.9f, 0.6f, 0.7f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f, 1.0f, 0.1f}, 48000.0f},
+        // Only LFO 1; mostly dry with gain.
+        {{0.6f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.15f, 0.3f, 0.0f, 0.25f, 0.9f}, 22050.0f},
+        // The slowest LFO at the highest rate, half a cycle in.
+        {{0.3f, 0.5f, 0.3f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}, 384000.0f},
+        // Square at 50 Hz at the lowest rate.
+        {{0.9f, 0.0f, 0.9f, 0.25f, 0.5f, 0.0f, 1.0f, 0.8f, 0.7f, 0.9f, 0.3f}, 8000.0f},
+    };
+    for (const Case& c : cases) {
+        auto fx = startPlugin(kProduct, c.rate, 256);
+        lfo_reference::apply(*fx, c.settings);
+        const StereoBuffer in = testInput(20000, 7);
+        SCOPED_TRACE(c.rate);
+        expectNear(fx->render(in, 256), lfo_reference::render(in, c.settings, c.rate), 5e-5f);
+    }
+}
+
+TEST(OskwinHost, PanningWithFullRangeMovesTheWholeSignalToOneSide) {
+    // Squares held at +1 (phase 0.25) or -1 (phase 0.75) by the slowest rate.
+    struct Case { float initialPhase; float left, right; };
+    const Case cases[] = {{0.25f, 1.0f, 0.0f}, {0.75f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        auto fx = startPlugin(kProduct);
+        lfo_reference::apply(*fx, {1.0f, 0.0f, 1.0f, 0.0f, 0.5f, c.initialPhase, 0.0f, 1.0f, 0.5f, 1.0f, 0.5f});
+        const StereoBuffer in = testInput(4096, 11);
+        const StereoBuffer out = fx->render(in, 512);
+        for (size_t n = 0; n < in.frames(); ++n) {
+            ASSERT_EQ(out.left[n], c.left * in.left[n]) << n;
+            ASSERT_EQ(out.right[n], c.right * in.right[n]) << n;
+        }
+    }
+}
+
+TEST(OskwinHost, RangeZeroLeavesOnlyTheWetAndDryLevels) {
+    for (float mode : {0.0f, 1.0f}) {
+        auto fx = startPlugin(kProduct);
+        lfo_reference::apply(*fx, {0.9f, 0.3f, 0.5f, 0.6f, 0.4f, 0.1f, 0.8f, 0.0f, mode, 0.6f, 0.75f});
+        const StereoBuffer in = testInput(3000, 13);
+        const StereoBuffer out = fx->render(in, 128);
+        const double level = 0.6 + 0.4 * 1.5;  // wet x 1 + (1 - wet) x 2 x output
+        for (size_t n = 0; n < in.frames(); ++n) {
+            ASSERT_NEAR(out.left[n], level * in.left[n], 1e-6) << n;
+            ASSERT_NEAR(out.right[n], level * in.right[n], 1e-6) << n;
+        }
+    }
+}
+
+TEST(OskwinHost, OutputGainScalesOnlyTheDryShare) {
+    const StereoBuffer in = testInput(2000, 17);
+    // Fully wet: the output gain changes nothing.
+    auto quiet = startPlugin(kProduct);
+    quiet->setParameter(10, 0.05f);
+    auto loud = startPlugin(kProduct);
+    loud->setParameter(10, 0.95f);
+    const StereoBuffer a = quiet->render(in, 300);
+    const StereoBuffer b = loud->render(in, 300);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+    // Fully dry: input times twice the output value, whatever the LFOs do.
+    auto dry = startPlugin(kProduct);
+    dry->setParameter(9, 0.0f);
+    dry->setParameter(10, 0.7f);
+    const StereoBuffer out = dry->render(in, 300);
+    for (size_t n = 0; n < in.frames(); ++n) {
+        ASSERT_NEAR(out.left[n], 1.4f * in.left[n], 1e-6f) << n;
+        ASSERT_NEAR(out.right[n], 1.4f * in.right[n], 1e-6f) << n;
+    }
+}
+
+TEST(OskwinHost, RestartsAndRetunes) {
+    // What happens between two renders of the same settings: the LFOs either
+    // start again at their start phases or run on (possibly retuned).
+    const Settings base = {0.2f, 0.15f, 0.45f, 0.35f, 0.5f, 0.2f, 0.3f, 0.9f, 0.0f, 0.8f, 0.5f};
+    Settings retuned = base;
+    retuned.frequency = 0.7f;
+    Settings reshaped = base;
+    reshaped.lfo1Type = 0.9f;
+    reshaped.range = 0.6f;
+    const float rate = 44100.0f;
+    struct Case {
+        const char* what;
+        void (*action)(PluginInstance&);
+        const Settings* after;
+        bool restart1, restart2;
+    };
+    const Case cases[] = {
+        {"suspend and resume", [](PluginInstance& fx) { fx.suspend(); fx.resume(); }, &base, true, true},
+        {"program change", [](PluginInstance& fx) { fx.setProgram(0); }, &base, true, true},
+        {"sample rate", [](PluginInstance& fx) { fx.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f); }, &base,
+         true, true},
+        {"LFO1Phase", [](PluginInstance& fx) { fx.setParameter(1, 0.15f); }, &base, true, false},
+        {"LFO2Phase", [](PluginInstance& fx) { fx.setParameter(3, 0.35f); }, &base, false, true},
+        {"InitialPhase", [](PluginInstance& fx) { fx.setParameter(5, 0.2f); }, &base, true, true},
+        {"Frequency", [](PluginInstance& fx) { fx.setParameter(6, 0.7f); }, &retuned, false, false},
+        {"type and range",
+         [](PluginInstance& fx) {
+             fx.setParameter(0, 0.9f);
+             fx.setParameter(7, 0.6f);
+         },
+         &reshaped, false, false},
+        {"nothing", [](PluginInstance&) {}, &base, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fx = startPlugin(kProduct, rate, 512);
+        lfo_reference::apply(*fx, base);
+        const StereoBuffer first = testInput(3001, 19);
+        lfo_reference::Phases phases = lfo_reference::startPhases(base);
+        expectNear(fx->render(first, 512), lfo_reference::render(first, base, rate, phases), 5e-5f);
+
+        c.action(*fx);
+        const lfo_reference::Phases start = lfo_reference::startPhases(*c.after);
+        if (c.restart1) phases.lfo1 = start.lfo1;
+        if (c.restart2) phases.lfo2 = start.lfo2;
+        const StereoBuffer second = testInput(5000, 23);
+        expectNear(fx->render(second, 512), lfo_reference::render(second, *c.after, rate, phases), 5e-5f);
+    }
+}
+
+TEST(OskwinHost, AccumulatingProcessAddsAndReplacingOverwrites) {
+    const StereoBuffer in = testInput(300, 29);
+    const StereoBuffer expected = lfo_reference::render(in, kInit, 44100.0);
+    auto accumulating = startPlugin(kProduct, 44100.0f, 64);
+    StereoBuffer acc(300, 1.0f);
+    accumulating->process(in.left.data(), in.right.data(), acc.left.data(), acc.right.data(), 300);
+    auto replacing = startPlugin(kProduct, 44100.0f, 64);
+    StereoBuffer rep(300, 1.0f);
+    replacing->processReplacing(in.left.data(), in.right.data(), rep.left.data(), rep.right.data(), 300);
+    for (size_t n = 0; n < 300; ++n) {
+        ASSERT_NEAR(acc.left[n], 1.0f + expected.left[n], 2e-6f) << n;
+        ASSERT_NEAR(acc.right[n], 1.0f + expected.right[n], 2e-6f) << n;
+        ASSERT_NEAR(rep.left[n], expected.left[n], 2e-6f) << n;
+        ASSERT_NEAR(rep.right[n], expected.right[n], 2e-6f) << n;
+    }
+}
+
+TEST(OskwinHost, InPlaceProcessing) {
+    const Settings panning = {0.2f, 0.0f, 0.7f, 0.3f, 0.5f, 0.0f, 0.5f, 1.0f, 1.0f, 0.8f, 0.5f};
+    auto fx = startPlugin(kProduct);
+    lfo_reference::apply(*fx, panning);
+    StereoBuffer buffer = testInput(1024, 31);
+    const StereoBuffer expected = lfo_reference::render(buffer, panning, 44100.0);
+    fx->processReplacing(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 1024);
+    expectNear(buffer, expected, 5e-5f);
+}
+
+TEST(OskwinHost, OutOfRangeValuesActAsTheNearestEndOfTheRange) {
+    // Stored as sent, but processed exactly as the limited value (NaN as 0).
+    const Settings base = {0.5f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.4f, 0.8f, 0.0f, 0.6f, 0.7f};
+    struct Case { int index; float hostile; float equivalent; };
+    const Case cases[] = {
+        {0, 3.0f, 1.0f},  {0, kNaN, 0.0f},  {0, -kInf, 0.0f}, {1, 1e30f, 1.0f}, {1, -0.5f, 0.0f},
+        {3, kNaN, 0.0f},  {4, -2.0f, 0.0f}, {4, 2.0f, 1.0f},  {5, kNaN, 0.0f},  {5, kInf, 1.0f},
+        {6, 7.0f, 1.0f},  {6, kNaN, 0.0f},  {6, -3.0f, 0.0f}, {7, kNaN, 0.0f},  {7, 5.0f, 1.0f},
+        {7, -kInf, 0.0f}, {8, kNaN, 0.0f},  {8, 2.0f, 1.0f},  {9, kInf, 1.0f},  {9, kNaN, 0.0f},
+        {10, 4.0f, 1.0f}, {10, kNaN, 0.0f}, {10, -1.0f, 0.0f},
+    };
+    const StereoBuffer in = testInput(3000, 37);
+    for (const Case& c : cases) {
+        auto hostile = startPlugin(kProduct);
+        lfo_reference::apply(*hostile, base);
+        hostile->setParameter(c.index, c.hostile);
+        auto limited = startPlugin(kProduct);
+        lfo_reference::apply(*limited, base);
+        limited->setParameter(c.index, c.equivalent);
+        const StereoBuffer a = hostile->render(in, 256);
+        const StereoBuffer b = limited->render(in, 256);
+        EXPECT_EQ(a.left, b.left) << c.index << " at " << c.hostile;
+        EXPECT_EQ(a.right, b.right) << c.index << " at " << c.hostile;
+        const float stored = hostile->getParameter(c.index);
+        EXPECT_TRUE(std::isnan(c.hostile) ? std::isnan(stored) : stored == c.hostile) << c.index;
+    }
+}
+
+TEST(OskwinHost, HostileValuesEverywhereKeepOutputsFiniteAndBounded) {
+    const float hostile[] = {kNaN, kInf, -kInf, -5.0f, 7.0f, 1e30f, -1e-30f};
+    const StereoBuffer in = testInput(512, 41);
+    auto fx = startPlugin(kProduct, 44100.0f, 64);
+    for (float v : hostile) {
+        for (int i = 0; i < 11; ++i) {
+            fx->setParameter(i, v);
+            fx->paramDisplay(i);
+            const StereoBuffer out = fx->render(in, 64);
+            for (size_t n = 0; n < in.frames(); ++n) {
+                // Every gain is at most wet x 1 + (1 - wet) x 2.
+                ASSERT_LE(std::fabs(out.left[n]), 2.0f * std::fabs(in.left[n]) + 1e-6f) << i << " at " << v;
+                ASSERT_LE(std::fabs(out.right[n]), 2.0f * std::fabs(in.right[n]) + 1e-6f) << i << " at " << v;
+            }
+        }
+    }
+    // Odd and empty frame counts.
+    for (int32_t frames : {1, 0, -5, 3}) {
+        StereoBuffer out(512, 0.5f);
+        fx->processReplacing(in.left.data(), in.right.data(), out.left.data(), out.right.data(), frames);
+        fx->process(in.left.data(), in.right.data(), out.left.data(), out.right.data(), frames);
+        EXPECT_TRUE(allFinite(out.left) && allFinite(out.right)) << frames;
+        EXPECT_EQ(out.left[5], 0.5f) << frames;  // beyond the frames asked for
+    }
+}

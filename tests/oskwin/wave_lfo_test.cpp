@@ -1,0 +1,170 @@
+// One LFO: waveform choice, frequency mapping, range, restarts; and the
+// gain laws that turn the blend of two LFOs into channel gains.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "lfo_reference.h"
+#include "modulation_gains.h"
+#include "wave_lfo.h"
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+TEST(WaveLfo, FreshLfoIsAFiftyHertzFullRangeSineFromPhaseZero) {
+    WaveLfo lfo;
+    EXPECT_EQ(lfo.waveformIndex(), 0);
+    EXPECT_EQ(lfo.getFrequencyHz(), 50.0f);
+    EXPECT_EQ(lfo.getRange(), 1.0f);
+    EXPECT_EQ(lfo.getPhase(), 0.0);
+    for (int n = 0; n < 441; ++n) lfo.advance();  // 10 ms at 44.1 kHz: half a cycle
+    EXPECT_NEAR(lfo.getPhase(), 0.5, 1e-9);
+    lfo.advance();
+    EXPECT_NEAR(lfo.value(), std::sin(lfo_reference::kTwoPi * (0.5 + 50.0 / 44100.0)), 1e-6);
+}
+
+TEST(WaveLfo, WaveformSelectorPicksOneOfTheFiveKinds) {
+    struct Case { float v; int kind; };
+    const Case cases[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1},  {0.39f, 1},  {0.4f, 2},  {0.6f, 3},
+                          {0.79f, 3}, {0.8f, 4},  {1.0f, 4},  {1.5f, 4},   {-0.1f, 0}, {-3.0f, 0},
+                          {kNaN, 0},  {kInf, 4},  {-kInf, 0}, {1e30f, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(WaveLfo::waveformIndexFor(c.v), c.kind) << c.v;
+        WaveLfo lfo;
+        lfo.setSampleRate(1000.0f);
+        lfo.setFrequency(0.0f);
+        lfo.setStartPhase(0.3f);  // where the five kinds all differ
+        lfo.setWaveform(c.v);
+        EXPECT_EQ(lfo.waveformIndex(), c.kind) << c.v;
+        EXPECT_NEAR(lfo.value(), lfo_reference::wave(c.kind, 0.3), 2e-6) << c.v;
+        EXPECT_TRUE(std::isnan(c.v) ? std::isnan(lfo.getWaveform()) : lfo.getWaveform() == c.v) << c.v;
+    }
+}
+
+TEST(WaveLfo, FrequencySpansOneHundredthToFiftyHertz) {
+    struct Case { float v; double hz; };
+    const Case cases[] = {{0.0f, 0.01},  {1.0f, 50.0}, {0.25f, 12.5075}, {0.5f, 25.005}, {0.1f, 5.009},
+                          {kNaN, 0.01},  {-2.0f, 0.01}, {3.0f, 50.0},     {kInf, 50.0},  {-kInf, 0.01}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(WaveLfo::frequencyHzFor(c.v), c.hz, 1e-5 * c.hz) << c.v;
+        WaveLfo lfo;
+        lfo.setSampleRate(8000.0f);
+        lfo.setFrequency(c.v);
+        EXPECT_EQ(lfo.getFrequencyHz(), WaveLfo::frequencyHzFor(c.v));
+        for (int n = 0; n < 1000; ++n) lfo.advance();
+        EXPECT_NEAR(lfo.getPhase(), lfo_reference::fraction(1000.0 * c.hz / 8000.0), 1e-6) << c.v;
+    }
+}
+
+TEST(WaveLfo, RangeScalesEveryKindAndIsLimitedToOne) {
+    struct Case { float v; float range; };
+    const Case cases[] = {{0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {-1.0f, 0.0f}, {kNaN, 0.0f},
+                          {kInf, 1.0f}};
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 5; ++kind) {
+            WaveLfo lfo;
+            lfo.setWaveform(kind / 5.0f);
+            lfo.setStartPhase(0.3f);
+            lfo.setRange(c.v);
+            EXPECT_EQ(lfo.getRange(), c.range);
+            EXPECT_NEAR(lfo.value(), c.range * lfo_reference::wave(kind, 0.3), 2e-6) << c.v << " kind " << kind;
+        }
+    }
+}
+
+TEST(WaveLfo, StartPhasesRestartEveryOscillator) {
+    struct Case { float p; double start; };
+    const Case cases[] = {{0.0f, 0.0}, {0.5f, 0.5}, {1.0f, 0.0}, {1.5f, 0.5}, {2.0f, 0.0},
+                          {1.75f, 0.75}, {kNaN, 0.0}, {-0.5f, 0.5}};
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 5; ++kind) {
+            WaveLfo lfo;
+            lfo.setWaveform(kind / 5.0f);
+            for (int n = 0; n < 123; ++n) lfo.advance();
+            lfo.setStartPhase(c.p);
+            EXPECT_EQ(lfo.getPhase(), c.start) << c.p;
+            EXPECT_NEAR(lfo.value(), lfo_reference::wave(kind, c.start), 2e-6) << c.p << " kind " << kind;
+            for (int n = 0; n < 77; ++n) lfo.advance();
+            lfo.reset();
+            EXPECT_EQ(lfo.getPhase(), c.start) << c.p;
+        }
+    }
+}
+
+TEST(WaveLfo, AllFiveRunInLockStepSoSwitchingContinuesAtTheSamePhase) {
+    WaveLfo lfo;
+    lfo.setSampleRate(48000.0f);
+    lfo.setFrequency(0.37f);
+    lfo.setStartPhase(0.1f);
+    const double step = lfo_reference::frequencyHz(0.37f) / 48000.0;
+    int n = 0;
+    for (int kind = 0; kind < 5; ++kind) {
+        lfo.setWaveform(kind / 5.0f + 0.01f);
+        for (int i = 0; i < 1777; ++i, ++n) {
+            const double phase = lfo_reference::fraction(static_cast<double>(0.1f) + n * step);
+            ASSERT_NEAR(lfo.value(), lfo_reference::wave(kind, phase), 2e-5) << "kind " << kind << " sample " << n;
+            lfo.advance();
+        }
+    }
+}
+
+TEST(WaveLfo, RetuningAndRangeKeepThePhaseWhileANewRateRestarts) {
+    WaveLfo lfo;
+    lfo.setSampleRate(1000.0f);
+    lfo.setFrequency(0.0f);
+    lfo.setStartPhase(0.25f);
+    for (int n = 0; n < 500; ++n) lfo.advance();
+    const double running = lfo.getPhase();
+    EXPECT_NEAR(running, 0.25 + 500 * 0.01 / 1000.0, 1e-9);
+    lfo.setFrequency(1.0f);
+    lfo.setRange(0.5f);
+    lfo.setWaveform(0.9f);
+    EXPECT_EQ(lfo.getPhase(), running);
+    lfo.advance();
+    EXPECT_NEAR(lfo.getPhase(), running + 0.05, 1e-9);
+    lfo.setSampleRate(2000.0f);
+    EXPECT_EQ(lfo.getPhase(), 0.25);
+    lfo.advance();
+    EXPECT_NEAR(lfo.getPhase(), 0.275, 1e-9);  // 50 Hz kept, step re-derived
+    EXPECT_EQ(lfo.getStartPhase(), 0.25f);
+}
+
+TEST(ModulationGains, TremoloAndPanningLaws) {
+    struct Case { float x, range, tremolo, left, right; };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f, 1.0f, 1.0f},       // no depth: unity everywhere
+        {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},      // full depth, trough
+        {1.0f, 1.0f, 1.0f, 1.0f, 0.0f},       // full depth, crest
+        {0.0f, 1.0f, 0.5f, 0.5f, 0.5f},
+        {0.25f, 0.5f, 0.875f, 0.875f, 0.625f},
+        {-0.5f, 0.5f, 0.5f, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(tremoloGain(c.x, c.range), c.tremolo) << c.x << " " << c.range;
+        const PanGains pan = panningGains(c.x, c.range);
+        EXPECT_FLOAT_EQ(pan.left, c.left) << c.x << " " << c.range;
+        EXPECT_FLOAT_EQ(pan.right, c.right) << c.x << " " << c.range;
+    }
+}
+
+TEST(ModulationGains, GainsStayWithinOneMinusRangeAndOneAndPanSumsToTwoMinusRange) {
+    for (int r = 0; r <= 20; ++r) {
+        const float range = r / 20.0f;
+        for (int k = -50; k <= 50; ++k) {
+            const float x = range * k / 50.0f;
+            const float g = tremoloGain(x, range);
+            const PanGains pan = panningGains(x, range);
+            ASSERT_GE(g, 1.0f - range - 1e-6f);
+            ASSERT_LE(g, 1.0f + 1e-6f);
+            ASSERT_GE(std::min(pan.left, pan.right), 1.0f - range - 1e-6f);
+            ASSERT_LE(std::max(pan.left, pan.right), 1.0f + 1e-6f);
+            ASSERT_NEAR(pan.left + pan.right, 2.0f - range, 1e-6f);
+            ASSERT_NEAR(g, 1.0 - range + (x + range) / 2.0, 1e-6);
+        }
+    }
+}
