@@ -1,0 +1,62 @@
+#include "delay_plugin.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+namespace {
+
+enum Param { kDelay };
+
+const ParameterInfo kParameters[] = {
+    {"Delay", "samples", DelayPlugin::displayDelay},  // whole frames, 0..127
+};
+
+const float kInit[] = {0.0f};
+
+const DelayProgram kPrograms[] = {
+    {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo = describeEffect("Pindrel", 0x53646d39, 0, kParameters, kPrograms);
+
+}  // namespace
+
+DelayPlugin::DelayPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+
+int32_t DelayPlugin::delayFrames(float value) {
+    return std::clamp(truncToInt32(static_cast<double>(value) * 127.0), int32_t{0}, FrameDelayLine::kMaxDelay);
+}
+
+float DelayPlugin::controllerValue(int value) { return static_cast<float>((value & 0x7F) * kControllerScale); }
+
+void DelayPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
+    formatInt(text, kParamTextSize, delayFrames(value));
+}
+
+void DelayPlugin::resume() { hostWantMidi(1); }
+
+int32_t DelayPlugin::processEvents(VstEvents* events) {
+    // Stored like a host change; the line follows at the next block start.
+    forEachControlChange(events, [this](int controller, int value) {
+        if (controller == kDelayController) setParameter(kDelay, controllerValue(value));
+    });
+    return 1;
+}
+
+void DelayPlugin::applyParameter(int32_t index, float value) {
+    if (index == kDelay) line.setDelay(delayFrames(value));
+}
+
+void DelayPlugin::resetEngines() { line.reset(); }
+
+void DelayPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+        float left = 0.0f;
+        float right = 0.0f;
+        line.processFrame(inL[i], inR[i], left, right);
+        outL[i] = left;
+        outR[i] = right;
+    }
+}

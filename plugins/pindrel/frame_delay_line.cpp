@@ -1,0 +1,20 @@
+#include "frame_delay_line.h"
+
+#include <algorithm>
+#include <iterator>
+
+void FrameDelayLine::setDelay(int32_t frames) {
+    delaySamples = std::clamp(frames, int32_t{0}, kMaxDelay);
+    placeReadPoint();
+}
+
+void FrameDelayLine::reset() {
+    std::fill(std::begin(buffer), std::end(buffer), 0.0f);
+    writePos = 0;
+    placeReadPoint();
+}
+
+void FrameDelayLine::placeReadPoint() {
+    const int32_t r = writePos - delaySamples;
+    readPos = r < 0 ? r + kFrames : r;
+}

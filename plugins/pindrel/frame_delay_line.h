@@ -1,0 +1,42 @@
+// The stereo delay line of Pindrel: a fixed 256-float line holding the last
+// 128 frames (left in elements 0..127, right in 128..255), read a whole
+// number of frames, 0 to 127, behind the write point. No allocation ever.
+#pragma once
+
+#include <cstdint>
+
+class FrameDelayLine {
+public:
+    static constexpr int32_t kFrames = 128;
+    static constexpr int32_t kMaxDelay = kFrames - 1;
+
+    FrameDelayLine() { reset(); }
+
+    // Moves the read point to `frames` behind the write point (limited to
+    // 0..kMaxDelay), within the frames already in the line.
+    void setDelay(int32_t frames);
+    // Clears the line and starts writing at frame 0 again.
+    void reset();
+
+    int32_t delay() const { return delaySamples; }
+
+    // The frame is written before it is read, so a delay of 0 passes the
+    // input through and kMaxDelay reads the oldest frame in the line.
+    void processFrame(float inL, float inR, float& outL, float& outR) {
+        buffer[writePos] = inL;
+        buffer[writePos + kFrames] = inR;
+        outL = buffer[readPos];
+        outR = buffer[readPos + kFrames];
+        writePos = next(writePos);
+        readPos = next(readPos);
+    }
+
+private:
+    static int32_t next(int32_t pos) { return pos == kMaxDelay ? 0 : pos + 1; }
+    void placeReadPoint();
+
+    int32_t delaySamples = 0;
+    int32_t writePos = 0;
+    int32_t readPos = 0;
+    float buffer[2 * kFrames];
+};
