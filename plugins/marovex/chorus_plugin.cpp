@@ -1,0 +1,147 @@
+#include "chorus_plugin.h"
+
+#include "displays.h"
+#include "limit_to_unit.h"
+#include "text.h"
+
+namespace {
+
+// Index 0 is the crossover; each band's eight follow, low band first.
+enum BandParam { kVoices, kDelay, kFeedback, kLfoShape, kRange, kLfoFreq, kWet, kDry, kBandParams };
+constexpr int32_t kCrossover = 0;
+constexpr int32_t kLowBand = 1;
+constexpr int32_t kHighBand = kLowBand + kBandParams;
+
+const ParameterInfo kParameters[] = {
+    {"DividingFreq", "Hz", ChorusPlugin::displayCrossover},
+    {"LF FilterType", "", ChorusPlugin::displayVoiceCount},
+    {"LF DelayTime", "ms", ChorusPlugin::displayDelayTime},
+    {"LF Feedback", "%", ChorusPlugin::displayLevel},
+    {"LF LFOType", "", ChorusPlugin::displayLfoShape},
+    {"LF Range", "%", ChorusPlugin::displayLevel},
+    {"LF LFOFreq", "Hz", ChorusPlugin::displayLfoFrequency},
+    {"LF Wet", "%", ChorusPlugin::displayLevel},
+    {"LF Dry", "%", ChorusPlugin::displayLevel},
+    {"HF FilterType", "", ChorusPlugin::displayVoiceCount},
+    {"HF DelayTime", "ms", ChorusPlugin::displayDelayTime},
+    {"HF Feedback", "%", ChorusPlugin::displayLevel},
+    {"HF LFOType", "", ChorusPlugin::displayLfoShape},
+    {"HF Range", "%", ChorusPlugin::displayLevel},
+    {"HF LFOFreq", "Hz", ChorusPlugin::displayLfoFrequency},
+    {"HF Wet", "%", ChorusPlugin::displayLevel},
+    {"HF Dry", "%", ChorusPlugin::displayLevel},
+};
+
+// Values in parameter order: crossover; then for the low and the high band:
+// voices, delay, feedback, LFO shape, range, LFO rate, wet, dry.
+const float kInit[] = {0.4f,
+                       0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f,
+                       0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f};
+// A crossover near 130 Hz, a two-tap sine chorus on the low band, the high band dry.
+const float kDizozeZirir[] = {0.005f,
+                              0.5f, 0.4f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f, 1.0f,
+                              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+const ChorusProgram kPrograms[] = {
+    {"Init", kInit}, {"Dizoze Zirir", kDizozeZirir}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit},          {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo =
+    describeEffect("Marhovex", 0x71763772, ChorusPlugin::kLatency, kParameters, kPrograms);
+
+}  // namespace
+
+ChorusPlugin::ChorusPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) {
+    start();
+    if (lowPass.length() == 0 || compensation.delay() == 0 || lowVoice.bufferFrames() == 0 ||
+        highVoice.bufferFrames() == 0)
+        constructionFailed() = true;  // main hands the host no instance
+}
+
+double ChorusPlugin::crossoverFrequency(float value, float sampleRate) {
+    const double v = limitToUnit(value);
+    return (static_cast<double>(sampleRate) * 0.5 * 0.001 * 1000.0 - 20.0) * v + 20.0;
+}
+
+// Whole kilohertz of half the rate (the 32-bit 0.001 makes multiples of
+// 2000 Hz come out exact), so the text runs from 20 to 1000 k.
+void ChorusPlugin::displayCrossover(const EffectPlugin& plugin, float value, char* text) {
+    const int32_t k = truncToInt32(static_cast<double>(plugin.rate()) * 0.5 * static_cast<double>(0.001f));
+    const double range = 1000.0 * k - 20.0;
+    formatInt(text, kParamTextSize, truncToInt32(range * limitToUnit(value) + 20.0));
+}
+
+void ChorusPlugin::displayVoiceCount(const EffectPlugin&, float value, char* text) {
+    formatPrefixedFixed(text, kParamTextSize, "X", ChorusVoice::voiceCountFor(value), 0);
+}
+
+void ChorusPlugin::displayDelayTime(const EffectPlugin&, float value, char* text) {
+    formatFixed(text, kParamTextSize, static_cast<double>(ChorusVoice::delayFractionFor(value)) * 50.0, 2);
+}
+
+void ChorusPlugin::displayLfoShape(const EffectPlugin&, float value, char* text) {
+    copyText(text, value > 0.5f ? "Sine" : "Triangle", kParamTextSize);
+}
+
+void ChorusPlugin::displayLfoFrequency(const EffectPlugin&, float value, char* text) {
+    formatFixed(text, kParamTextSize, ChorusVoice::lfoFrequencyFor(value), 2);
+}
+
+void ChorusPlugin::displayLevel(const EffectPlugin& plugin, float value, char* text) {
+    displayPercent(plugin, limitToUnit(value), text);
+}
+
+void ChorusPlugin::applyParameter(int32_t index, float value) {
+    if (index == kCrossover) {
+        lowPass.design(crossoverFrequency(value, rate()));
+        return;
+    }
+    ChorusVoice& voice = index < kHighBand ? lowVoice : highVoice;
+    switch ((index - kLowBand) % kBandParams) {
+        case kVoices: voice.setVoiceCount(value); break;
+        case kDelay: voice.setDelayTime(value); break;
+        case kFeedback: voice.setFeedback(value); break;
+        case kLfoShape: voice.setLfoShape(value); break;
+        case kRange: voice.setRange(value); break;
+        case kLfoFreq: voice.setLfoFrequency(value); break;
+        default: break;  // the levels are read by the processing loop
+    }
+}
+
+void ChorusPlugin::resetEngines() {
+    lowPass.reset();
+    compensation.reset();
+    lowVoice.reset();
+    highVoice.reset();
+}
+
+void ChorusPlugin::sampleRateChanged(float newRate) {
+    lowPass.setSampleRateAndLength(newRate, kSplitterLength);
+    compensation.setSampleRateAndLength(newRate, kSplitterLength);
+    lowVoice.setSampleRate(newRate);
+    highVoice.setSampleRate(newRate);
+}
+
+void ChorusPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const float lowWet = limitToUnit(parameterValue(kLowBand + kWet));
+    const float lowDry = limitToUnit(parameterValue(kLowBand + kDry));
+    const float highWet = limitToUnit(parameterValue(kHighBand + kWet));
+    const float highDry = limitToUnit(parameterValue(kHighBand + kDry));
+    for (int32_t i = 0; i < frames; ++i) {
+        const float left = inL[i];
+        const float right = inR[i];
+        float lowL, lowR, delayedL, delayedR;
+        lowPass.processStereo(left, right, lowL, lowR);
+        compensation.processStereo(left, right, delayedL, delayedR);
+        const float highL = delayedL - lowL;
+        const float highR = delayedR - lowR;
+
+        float lowWetL, lowWetR, highWetL, highWetR;
+        lowVoice.processStereo(lowL, lowR, lowWetL, lowWetR);
+        highVoice.processStereo(highL, highR, highWetL, highWetR);
+
+        outL[i] = highL * highDry + lowL * lowDry + highWetL * highWet + lowWetL * lowWet;
+        outR[i] = highR * highDry + lowR * lowDry + highWetR * highWet + lowWetR * lowWet;
+    }
+}

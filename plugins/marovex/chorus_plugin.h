@@ -1,0 +1,42 @@
+// Marhovex: two-band chorus. A linear-phase crossover splits the input; each
+// band has its own chorus voice; dry bands and voices are mixed at their
+// own levels. The crossover's 25-sample delay is reported as latency.
+#pragma once
+
+#include "chorus_voice.h"
+#include "compensation_delay.h"
+#include "effect_plugin.h"
+#include "fir_filter.h"
+
+using ChorusProgram = FactoryProgram;
+
+class ChorusPlugin : public EffectPlugin {
+public:
+    explicit ChorusPlugin(audioMasterCallback host);
+
+    static constexpr int32_t kSplitterLength = 51;
+    static constexpr int32_t kLatency = 25;
+
+    // Crossover in Hz for a "DividingFreq" value: 20 Hz .. rate / 2.
+    static double crossoverFrequency(float value, float sampleRate);
+
+    static void displayCrossover(const EffectPlugin& plugin, float value, char* text);
+    static void displayVoiceCount(const EffectPlugin&, float value, char* text);
+    static void displayDelayTime(const EffectPlugin&, float value, char* text);
+    static void displayLfoShape(const EffectPlugin&, float value, char* text);
+    static void displayLfoFrequency(const EffectPlugin&, float value, char* text);
+    static void displayLevel(const EffectPlugin&, float value, char* text);
+
+protected:
+    void applyParameter(int32_t index, float value) override;
+    void resetEngines() override;
+    void sampleRateChanged(float newRate) override;
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    // Held by their own types so the per-sample calls bind statically.
+    FirFilter lowPass;
+    CompensationDelay compensation;
+    ChorusVoice lowVoice;
+    ChorusVoice highVoice;
+};

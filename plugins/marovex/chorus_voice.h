@@ -1,0 +1,75 @@
+// One band's chorus: a stereo delay line read by one to four linearly
+// interpolated taps whose delays one LFO sweeps, with the tap sum fed back.
+// Outputs the effect signal only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class ChorusVoice {
+public:
+    static constexpr int32_t kMaxTaps = 4;
+    // The line is this many frames longer than the longest base delay.
+    static constexpr int32_t kHeadroomFrames = 512;
+
+    // Setting mappings of the host's 0..1 value (limited to 0..1 first, NaN as
+    // 0), shared with the plug-in's displays.
+    static int32_t voiceCountFor(float v);
+    static float delayFractionFor(float v);
+    static float lfoFrequencyFor(float v);
+    static float depthFor(float v);
+    // 513 + trunc(rate x 0.05) frames.
+    static int32_t bufferFramesFor(float sampleRate);
+
+    ChorusVoice() = default;
+    ChorusVoice(const ChorusVoice&) = delete;
+    ChorusVoice& operator=(const ChorusVoice&) = delete;
+
+    // Re-creates the cleared line for the rate (allocates: never on the audio
+    // thread) and sets a 0.3035 delay fraction and a 10 Hz LFO. When the
+    // memory cannot be had the previous line and rate stay (false).
+    bool setSampleRate(float sampleRate);
+    void setVoiceCount(float v);
+    void setDelayTime(float v);
+    void setFeedback(float v);
+    void setLfoShape(float v);
+    void setRange(float v);
+    void setLfoFrequency(float v);
+    // Clears the line and restarts the LFO; the settings stay.
+    void reset();
+
+    void processStereo(float inL, float inR, float& outL, float& outR);
+
+    int32_t bufferFrames() const { return frames; }
+    int32_t voiceCount() const { return taps; }
+    float delayFraction() const { return fraction; }
+    float delaySamples() const { return baseDelay; }
+    float feedbackGain() const { return gain; }
+    float depth() const { return sweepDepth; }
+    float lfoFrequency() const { return frequency; }
+    bool sineShape() const { return shape > 0.5f; }
+    float phase() const { return lfoPhase; }
+    // The tap's delay in frames used by the last processed frame.
+    float tapDelay(int32_t i) const { return tapDelays[i]; }
+
+private:
+    void placeTaps();
+    void updateGain() { gain = feedbackValue * 0.9f / static_cast<float>(taps); }
+
+    float rate = 0.0f;
+    int32_t frames = 0;
+    int32_t taps = 1;
+    float fraction = 0.0f;
+    float baseDelay = 0.0f;
+    float feedbackValue = 0.0f;
+    float gain = 0.0f;
+    float frequency = 0.0f;
+    float shape = 0.0f;
+    float rangeValue = 0.0f;
+    float sweepDepth = 0.1f;
+    float tapDelays[kMaxTaps] = {};
+    std::unique_ptr<float[]> buffer;  // 2F floats, frames interleaved left, right
+    int32_t writeIndex = 0;
+    float lfoPhase = 0.0f;
+    float phaseIncrement = 0.0f;
+};

@@ -1,0 +1,50 @@
+#include "compensation_delay.h"
+
+#include <algorithm>
+#include <new>
+
+void CompensationDelay::setSampleRate(double) { setLength(50); }
+
+void CompensationDelay::setSampleRateAndLength(double, int32_t requestedLength) { setLength(requestedLength); }
+
+bool CompensationDelay::setLength(int32_t requested) {
+    const int32_t l = (tapCountFor(requested) - 1) / 2;
+    std::unique_ptr<float[]> newBuffers(new (std::nothrow) float[2 * static_cast<size_t>(l)]);
+    const bool sized = newBuffers != nullptr;
+    if (sized) {
+        buffers = std::move(newBuffers);
+        length = l;
+    }
+    reset();
+    return sized;
+}
+
+void CompensationDelay::reset() {
+    if (length > 0) std::fill(buffers.get(), buffers.get() + 2 * length, 0.0f);
+    position = 0;
+}
+
+void CompensationDelay::processStereo(float inL, float inR, float& outL, float& outR) {
+    if (length == 0) {
+        outL = outR = 0.0f;
+        return;
+    }
+    float* left = buffers.get();
+    float* right = left + length;
+    outL = left[position];
+    outR = right[position];
+    left[position] = inL;
+    right[position] = inR;
+    if (++position == length) position = 0;
+}
+
+void CompensationDelay::processMono(float in, float& out) {
+    if (length == 0) {
+        out = 0.0f;
+        return;
+    }
+    float* left = buffers.get();
+    out = left[position];
+    left[position] = in;
+    if (++position == length) position = 0;
+}

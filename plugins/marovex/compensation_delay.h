@@ -1,0 +1,29 @@
+// Delays a stereo pair by the centre delay of a FirFilter of the same
+// requested length, so that input minus low band lines up with the low band.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fir_filter.h"
+
+class CompensationDelay : public FirFilter {
+public:
+    // Sizes for the delay of a 50-tap request (23).
+    void setSampleRate(double sampleRate) override;
+    void processStereo(float inL, float inR, float& outL, float& outR) override;
+    void processMono(float in, float& out) override;
+    void setSampleRateAndLength(double sampleRate, int32_t requestedLength) override;
+    void reset() override;
+
+    // L = (tapCountFor(requested) - 1) / 2. Allocates; keeps the previous
+    // buffers (false) when the memory cannot be had.
+    bool setLength(int32_t requested);
+
+    int32_t delay() const { return length; }
+
+private:
+    std::unique_ptr<float[]> buffers;  // left then right, L values each
+    int32_t length = 0;
+    int32_t position = 0;
+};

@@ -1,0 +1,258 @@
+// The crossover's two engines: the windowed-sinc FIR low-pass and the delay
+// that lines the input up with it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "compensation_delay.h"
+#include "fir_filter.h"
+#include "reference_chorus.h"
+#include "signals.h"
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+struct Bands {
+    std::vector<float> low, delayed, high;
+};
+
+// Runs the split over x on both channels (right = -x / 2) and returns the left bands.
+Bands split(FirFilter& filter, CompensationDelay& delay, const std::vector<float>& x) {
+    Bands b;
+    for (float v : x) {
+        float lowL, lowR, dL, dR;
+        filter.processStereo(v, -0.5f * v, lowL, lowR);
+        delay.processStereo(v, -0.5f * v, dL, dR);
+        EXPECT_EQ(lowR, static_cast<float>(-0.5 * lowL)) << "channels share the coefficients";
+        EXPECT_EQ(dR, -0.5f * dL);
+        b.low.push_back(lowL);
+        b.delayed.push_back(dL);
+        b.high.push_back(dL - lowL);
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST(BandSplitter, RequestedLengthsGiveFourKPlusThreeTaps) {
+    struct Case { int32_t requested, taps, delay; };
+    const Case cases[] = {{0, 7, 3}, {5, 7, 3}, {50, 47, 23}, {51, 51, 25}, {54, 51, 25}, {-100, 7, 3}, {7, 7, 3}};
+    for (const Case& c : cases) {
+        FirFilter filter;
+        CompensationDelay delay;
+        filter.setSampleRateAndLength(kRate, c.requested);
+        delay.setSampleRateAndLength(kRate, c.requested);
+        EXPECT_EQ(filter.length(), c.taps) << c.requested;
+        EXPECT_EQ(delay.delay(), c.delay) << c.requested;
+        // Undesigned, the filter is the unit impulse at its centre: both
+        // engines delay by the same (N - 1) / 2 and the high band is silent.
+        const std::vector<float> x = noise(200, 3);
+        const Bands b = split(filter, delay, x);
+        const std::vector<float> expected = delayed(x, static_cast<size_t>(c.delay));
+        for (size_t n = 0; n < x.size(); ++n) {
+            ASSERT_EQ(b.low[n], expected[n]) << c.requested << " frame " << n;
+            ASSERT_EQ(b.delayed[n], expected[n]) << c.requested << " frame " << n;
+            ASSERT_EQ(b.high[n], 0.0f);
+        }
+    }
+}
+
+TEST(BandSplitter, SampleRateAloneSizesFromTheRate) {
+    FirFilter filter;
+    filter.setSampleRate(44100.0);
+    EXPECT_EQ(filter.length(), 47);
+    filter.setSampleRate(96000.0);  // 108 taps asked: 107
+    EXPECT_EQ(filter.length(), 107);
+    CompensationDelay delay;
+    delay.setSampleRate(96000.0);
+    EXPECT_EQ(delay.delay(), 23);
+}
+
+TEST(BandSplitter, CoefficientsFollowTheWindowedSinc) {
+    struct Case { double rate, cutoff; };
+    const Case cases[] = {{44100, 20}, {44100, 130.15}, {44100, 1000}, {44100, 8832}, {48000, 9612}, {96000, 30000},
+                          {8000, 3999}};
+    for (const Case& c : cases) {
+        FirFilter filter;
+        filter.setSampleRateAndLength(c.rate, 51);
+        filter.design(c.cutoff);
+        const std::vector<double> h = reference::lowPass(c.cutoff, c.rate, 51);
+        for (int i = 0; i < 51; ++i) {
+            ASSERT_NEAR(filter.coefficient(i), h[i], 1e-15) << c.cutoff << " tap " << i;
+            ASSERT_EQ(filter.coefficient(i), filter.coefficient(50 - i)) << "symmetric";
+        }
+        EXPECT_EQ(filter.coefficient(0), 0.0);
+        EXPECT_NEAR(filter.coefficient(25), 2 * c.cutoff / c.rate, 1e-15) << "h[25] = w0 / pi";
+    }
+}
+
+TEST(BandSplitter, LowBandGainAtZeroHertzIsWhatTheWindowLeaves) {
+    // Sums of the reference coefficients as the design notes quote them.
+    struct Case { double cutoff, gain, tolerance; };
+    const Case cases[] = {{20, 0.011, 0.001}, {130, 0.073, 0.002}, {1000, 0.52, 0.01}, {4400, 1.0, 0.001},
+                          {15000, 1.0, 0.001}};
+    for (const Case& c : cases) {
+        FirFilter filter;
+        filter.setSampleRateAndLength(kRate, 51);
+        filter.design(c.cutoff);
+        double sum = 0;
+        for (int i = 0; i < 51; ++i) sum += filter.coefficient(i);
+        EXPECT_NEAR(sum, c.gain, c.tolerance) << c.cutoff;
+    }
+    FirFilter filter;
+    filter.setSampleRateAndLength(kRate, 51);
+    filter.design(20);
+    EXPECT_NEAR(filter.coefficient(25), 0.000907, 1e-6);
+}
+
+TEST(BandSplitter, ImpulseResponseIsTheCoefficients) {
+    FirFilter filter;
+    CompensationDelay delay;
+    filter.setSampleRateAndLength(kRate, 51);
+    delay.setSampleRateAndLength(kRate, 51);
+    filter.design(8832);
+    EXPECT_NEAR(filter.coefficient(25), 0.4005, 1e-4);
+    const std::vector<double> h = reference::lowPass(8832, kRate, 51);
+    const Bands b = split(filter, delay, impulse(80));
+    for (size_t n = 0; n < 80; ++n) {
+        const double expected = n < 51 ? h[n] : 0.0;
+        ASSERT_NEAR(b.low[n], expected, 1e-7 * std::abs(expected)) << n;
+    }
+    EXPECT_EQ(b.low[0], 0.0f);
+    EXPECT_EQ(b.low[50], 0.0f);
+    EXPECT_NEAR(b.high[25], 1.0 - h[25], 1e-7);
+}
+
+TEST(BandSplitter, DesignAtOrAboveHalfTheRateGivesTheDelayedInput) {
+    const double cutoffs[] = {22050, 22050.5, 30000, 1e12, std::numeric_limits<double>::infinity()};
+    for (double cutoff : cutoffs) {
+        FirFilter filter;
+        CompensationDelay delay;
+        filter.setSampleRateAndLength(kRate, 51);
+        delay.setSampleRateAndLength(kRate, 51);
+        filter.design(cutoff);
+        EXPECT_NEAR(filter.coefficient(25), 1.0, 1e-15);
+        for (int i = 0; i < 51; ++i)
+            if (i != 25) {
+                ASSERT_NEAR(filter.coefficient(i), 0.0, 1e-15) << cutoff << " tap " << i;
+            }
+        const std::vector<float> x = noise(300, 5);
+        const Bands b = split(filter, delay, x);
+        const std::vector<float> expected = delayed(x, 25);
+        for (size_t n = 0; n < x.size(); ++n) {
+            ASSERT_NEAR(b.low[n], expected[n], 1e-6f) << cutoff << " frame " << n;
+            ASSERT_NEAR(b.high[n], 0.0f, 1e-6f);
+        }
+    }
+}
+
+TEST(BandSplitter, NegativeOrNaNCutoffSendsEverythingToTheHighBand) {
+    const double cutoffs[] = {0.0, -50.0, std::nan("")};
+    for (double cutoff : cutoffs) {
+        FirFilter filter;
+        CompensationDelay delay;
+        filter.setSampleRateAndLength(kRate, 51);
+        delay.setSampleRateAndLength(kRate, 51);
+        filter.design(cutoff);
+        for (int i = 0; i < 51; ++i) ASSERT_EQ(filter.coefficient(i), 0.0) << cutoff;
+        const std::vector<float> x = noise(100, 6);
+        const Bands b = split(filter, delay, x);
+        const std::vector<float> expected = delayed(x, 25);
+        for (size_t n = 0; n < x.size(); ++n) {
+            ASSERT_EQ(b.low[n], 0.0f);
+            ASSERT_EQ(b.high[n], expected[n]);
+        }
+    }
+}
+
+TEST(BandSplitter, BandsSumToTheInputDelayedByTwentyFive) {
+    const double cutoffs[] = {20, 130.15, 1000, 3000, 8832, 15000, 21000};
+    const std::vector<float> x = noise(1500, 7);
+    const std::vector<float> late = delayed(x, 25);
+    for (double cutoff : cutoffs) {
+        FirFilter filter;
+        CompensationDelay delay;
+        filter.setSampleRateAndLength(kRate, 51);
+        delay.setSampleRateAndLength(kRate, 51);
+        filter.design(cutoff);
+        const std::vector<double> low = reference::convolve(reference::lowPass(cutoff, kRate, 51), x);
+        const Bands b = split(filter, delay, x);
+        for (size_t n = 0; n < x.size(); ++n) {
+            ASSERT_NEAR(b.low[n], low[n], 1e-6) << cutoff << " frame " << n;
+            ASSERT_EQ(b.delayed[n], late[n]);
+            ASSERT_NEAR(b.low[n] + b.high[n], late[n], 2e-7f) << cutoff << " frame " << n;
+        }
+    }
+}
+
+TEST(BandSplitter, RedesignKeepsTheHistoryAndSwitchesTheWholeSet) {
+    // Each product h[k] x[n-k] enters the transposed state when x[n-k]
+    // arrives, with the set in force then; no term is lost or mixed.
+    FirFilter filter;
+    filter.setSampleRateAndLength(kRate, 51);
+    filter.design(1000);
+    const std::vector<double> before = reference::lowPass(1000, kRate, 51);
+    const std::vector<double> after = reference::lowPass(12000, kRate, 51);
+    const std::vector<float> x = noise(400, 8);
+    const size_t change = 200;
+    for (size_t n = 0; n < x.size(); ++n) {
+        if (n == change) filter.design(12000);
+        float outL, outR;
+        filter.processStereo(x[n], x[n], outL, outR);
+        double expected = 0;
+        for (size_t k = 0; k < 51 && k <= n; ++k) expected += (n - k < change ? before : after)[k] * x[n - k];
+        ASSERT_NEAR(outL, expected, 1e-6) << n;
+    }
+}
+
+TEST(BandSplitter, SubnormalLowBandComesOutAsPositiveZero) {
+    FirFilter filter;
+    filter.setSampleRateAndLength(kRate, 51);
+    filter.design(8832);
+    // 1.2e-38 is normal; times h[25] = 0.4 it is not.
+    const float tiny = 1.2e-38f;
+    ASSERT_TRUE(std::isnormal(tiny));
+    for (float sign : {1.0f, -1.0f}) {
+        filter.reset();
+        for (int n = 0; n < 60; ++n) {
+            float outL, outR;
+            filter.processStereo(n == 0 ? sign * tiny : 0.0f, n == 0 ? sign * 1e-3f : 0.0f, outL, outR);
+            ASSERT_EQ(outL, 0.0f) << n;
+            ASSERT_FALSE(std::signbit(outL)) << n;
+            if (n == 25) {  // the same path with normal values
+                EXPECT_NEAR(outR, sign * 0.4005e-3f, 1e-7f);
+            }
+        }
+    }
+}
+
+TEST(BandSplitter, ResetClearsTheHistoryOnly) {
+    FirFilter filter;
+    CompensationDelay delay;
+    filter.setSampleRateAndLength(kRate, 51);
+    delay.setSampleRateAndLength(kRate, 51);
+    filter.design(5000);
+    split(filter, delay, noise(100, 9));
+    filter.reset();
+    delay.reset();
+    const Bands silent = split(filter, delay, std::vector<float>(60, 0.0f));
+    for (size_t n = 0; n < 60; ++n) {
+        ASSERT_EQ(silent.low[n], 0.0f);
+        ASSERT_EQ(silent.delayed[n], 0.0f);
+    }
+    EXPECT_NEAR(filter.coefficient(25), 2 * 5000 / kRate, 1e-15);
+}
+
+TEST(BandSplitter, MonoDelayUsesTheLeftLine) {
+    CompensationDelay delay;
+    delay.setSampleRateAndLength(kRate, 51);
+    const std::vector<float> x = noise(100, 10);
+    const std::vector<float> expected = delayed(x, 25);
+    for (size_t n = 0; n < x.size(); ++n) {
+        float out;
+        delay.processMono(x[n], out);
+        ASSERT_EQ(out, expected[n]);
+    }
+}
