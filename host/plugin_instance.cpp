@@ -68,6 +68,7 @@ intptr_t PluginInstance::sendMidi(const std::vector<MidiMessage>& messages) {
         std::memset(&e, 0, sizeof(e));
         e.type = kVstMidiType;
         e.byteSize = sizeof(VstMidiEvent);
+        e.deltaFrames = messages[i].deltaFrames;
         e.midiData[0] = static_cast<char>(messages[i].status);
         e.midiData[1] = static_cast<char>(messages[i].data1);
         e.midiData[2] = static_cast<char>(messages[i].data2);

@@ -23,6 +23,7 @@ struct MidiMessage {
     uint8_t status;
     uint8_t data1;
     uint8_t data2;
+    int32_t deltaFrames = 0;  // offset into the next processed block
 };
 
 class PluginInstance {

@@ -1,0 +1,13 @@
+// The subcommands of plughost. Each adds itself to the command line; its
+// callback throws HostError for the user's mistakes.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+void addInfoCommand(CLI::App& app);
+void addRenderCommand(CLI::App& app);
+void addDemoCommand(CLI::App& app);
+void addPlotCommand(CLI::App& app);
+void addBenchCommand(CLI::App& app);

@@ -1,0 +1,15 @@
+// A MIDI control change from the command line: --cc CHANNEL:CONTROLLER:VALUE[@FRAME].
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ControlChange {
+    int channel = 1;  // 1..16
+    int controller = 0;
+    int value = 0;
+    int64_t frame = 0;  // sent with the block that holds this frame
+};
+
+// Throws HostError naming the text and the expected form.
+ControlChange parseControlChange(const std::string& text);

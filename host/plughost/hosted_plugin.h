@@ -1,0 +1,66 @@
+// One plug-in opened the way a host opens it, with its channels adapted to a
+// stereo signal: extra inputs get silence, extra outputs are ignored, a mono
+// input gets the mid signal and a mono output feeds both sides.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control_change.h"
+#include "parameter_setting.h"
+#include "plugin_instance.h"
+#include "plugin_library.h"
+
+// Values of the process-level answer (audioMasterGetCurrentProcessLevel).
+enum class ProcessLevel : intptr_t { Realtime = 2, Offline = 4 };
+
+class HostedPlugin {
+public:
+    // Loads the library, calls its entry, opens the instance and sets its
+    // rate and block size; processing starts with `resume`. Throws HostError.
+    HostedPlugin(const std::string& path, double sampleRate, int32_t blockSize,
+                 ProcessLevel level = ProcessLevel::Offline);
+    ~HostedPlugin();
+    HostedPlugin(const HostedPlugin&) = delete;
+    HostedPlugin& operator=(const HostedPlugin&) = delete;
+
+    PluginInstance& instance() { return *plugin; }
+    const AEffect& descriptor() const { return *plugin->effect(); }
+    const std::string& path() const { return libraryPath; }
+    int32_t latency() const { return descriptor().initialDelay; }
+    int32_t parameterCount() const { return descriptor().numParams; }
+    int32_t programCount() const { return descriptor().numPrograms; }
+    int32_t blockSize() const { return maxFrames; }
+    double sampleRate() const { return rate; }
+
+    // How the channels are adapted, one sentence each (empty for stereo).
+    std::vector<std::string> channelNotes() const;
+
+    // Throws HostError for a program number the plug-in does not have.
+    void selectProgram(int32_t program);
+    // Resolves every setting first (so a bad one changes nothing), then sets.
+    void applySettings(const std::vector<ParameterSetting>& settings);
+
+    // Mains on and start of processing; `suspend` undoes both.
+    void resume();
+    void suspend();
+
+    // Sends the changes as one event list, each at its offset into the block
+    // that starts at `blockStart`.
+    void sendControlChanges(const std::vector<ControlChange>& changes, int64_t blockStart);
+
+    // frames <= blockSize(); outputs may not alias inputs.
+    void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
+private:
+    std::string libraryPath;
+    double rate;
+    int32_t maxFrames;
+    bool running = false;
+    std::unique_ptr<PluginLibrary> library;   // outlives the instance
+    std::unique_ptr<PluginInstance> plugin;
+    std::vector<std::vector<float>> inputs, outputs;
+    std::vector<float*> inputPointers, outputPointers;
+};

@@ -1,0 +1,120 @@
+#include "plot_figure.h"
+
+#include <plplot/plplot.h>
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+#include "audio_file.h"
+#include "host_error.h"
+
+namespace {
+
+// Colour map 0: background, foreground, then a palette that reads on white.
+const int kColours[][3] = {{255, 255, 255}, {0, 0, 0},     {31, 119, 180},  {255, 127, 14},
+                           {44, 160, 44},   {214, 39, 40}, {148, 103, 189}, {140, 86, 75},
+                           {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
+constexpr int kFirstCurveColour = 2;
+constexpr int kPaletteSize = 10;
+
+bool hasDevice(const std::string& name) {
+    const char** menu = nullptr;
+    const char** devices = nullptr;
+    int count = 0;
+    plgDevs(&menu, &devices, &count);
+    for (int i = 0; i < count; ++i)
+        if (name == devices[i]) return true;
+    return false;
+}
+
+// PLplot would otherwise end the process on an internal error.
+int keepRunning(const char*) { return 1; }
+
+void drawPanel(const Panel& panel) {
+    pladv(0);
+    plvpor(0.08, 0.78, 0.12, 0.90);
+    const auto x = [&](double value) { return panel.logX ? std::log10(value) : value; };
+    plwind(x(panel.xMin), x(panel.xMax), panel.yMin, panel.yMax);
+    plcol0(1);
+    plwidth(1.0);
+    pllsty(1);
+    plbox(panel.logX ? "bcnstgl" : "bcnstg", 0.0, 0, "bcnstvg", 0.0, 0);
+    pllab(panel.xLabel.c_str(), panel.yLabel.c_str(), panel.title.c_str());
+
+    std::vector<PLINT> options, textColours, lineColours, lineStyles;
+    std::vector<PLFLT> lineWidths;
+    std::vector<const char*> texts;
+    for (const Curve& curve : panel.curves) {
+        std::vector<PLFLT> xs, ys;
+        for (size_t i = 0; i < curve.x.size() && i < curve.y.size(); ++i) {
+            if (!std::isfinite(curve.y[i])) continue;
+            xs.push_back(x(curve.x[i]));
+            ys.push_back(curve.y[i]);
+        }
+        const PLINT colour = kFirstCurveColour + curve.colour % kPaletteSize;
+        plcol0(colour);
+        pllsty(curve.dashed ? 3 : 1);
+        plwidth(2.0);
+        if (!xs.empty()) plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
+        if (curve.label.empty()) continue;
+        options.push_back(PL_LEGEND_LINE);
+        textColours.push_back(1);
+        lineColours.push_back(colour);
+        lineStyles.push_back(curve.dashed ? 3 : 1);
+        lineWidths.push_back(2.0);
+        texts.push_back(curve.label.c_str());
+    }
+    pllsty(1);
+    plwidth(1.0);
+    if (texts.empty()) return;
+    PLFLT legendWidth = 0, legendHeight = 0;
+    const PLINT n = static_cast<PLINT>(texts.size());
+    pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+             PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.05, 0, 1, 1, 0, 0, n,
+             options.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
+             lineColours.data(), lineStyles.data(), lineWidths.data(), nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> drawFigure(const std::string& basePath, const std::vector<Panel>& panels, int width,
+                                    int heightPerPanel) {
+    static std::mutex plplotLock;  // PLplot keeps global state
+    std::lock_guard<std::mutex> lock(plplotLock);
+    plsexit(keepRunning);
+    if (!hasDevice("pngcairo")) throw HostError("PLplot's cairo driver is missing (install plplot-driver-cairo)");
+
+    std::vector<std::string> written;
+    for (const char* device : {"pngcairo", "svgcairo"}) {
+        if (!hasDevice(device)) continue;
+        const std::string path = basePath + (std::string(device) == "pngcairo" ? ".png" : ".svg");
+        const std::string temporary = temporarySibling(path);
+        PLINT stream = 0;
+        plmkstrm(&stream);
+        plsdev(device);
+        plsfnam(temporary.c_str());
+        const std::string geometry =
+            std::to_string(width) + "x" + std::to_string(heightPerPanel * static_cast<int>(panels.size()));
+        plsetopt("geometry", geometry.c_str());
+        plscmap0n(static_cast<PLINT>(sizeof kColours / sizeof kColours[0]));
+        for (PLINT i = 0; i < static_cast<PLINT>(sizeof kColours / sizeof kColours[0]); ++i)
+            plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
+        plssub(1, static_cast<PLINT>(panels.size()));
+        plinit();
+        plschr(0.0, 0.9);
+        for (const Panel& panel : panels) drawPanel(panel);
+        plend1();
+
+        std::error_code error;
+        if (!std::filesystem::exists(temporary, error))
+            throw HostError("PLplot wrote no " + std::string(device) + " file for " + path);
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            std::filesystem::remove(temporary, error);
+            throw HostError("cannot write " + path + ": " + error.message());
+        }
+        written.push_back(path);
+    }
+    return written;
+}

@@ -1,0 +1,20 @@
+// A one-line progress bar on stderr, shown only when stderr is a terminal.
+#pragma once
+
+#include <string>
+
+class ProgressBar {
+public:
+    // `enabled` false draws nothing at all.
+    ProgressBar(std::string label, bool enabled);
+    ~ProgressBar();
+    void update(double fraction);  // 0..1
+
+    // Whether stderr is a terminal.
+    static bool stderrIsTerminal();
+
+private:
+    std::string label;
+    bool enabled;
+    int drawn = -1;  // last percentage drawn
+};
