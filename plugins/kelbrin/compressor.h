@@ -1,0 +1,87 @@
+// Stereo-linked feed-forward compressor with a seven-frame look-ahead.
+//
+// One peak detector follows the louder channel in "detector units" (linear
+// amplitude x 65536, plus 1e-6, so full scale sits at log2 = 16 and silence
+// keeps a logarithm). The envelope rises geometrically with the attack time
+// and falls linearly with the release time or the automatic (ARC) release; a
+// fixed one-pole smoother follows; above the threshold a base-2 gain law with
+// a soft-knee blend yields one gain for both channels, applied to the frame
+// that entered seven frames earlier.
+//
+// Setters take the host's 0..1 value (limited to 0..1, NaN as 0) and derive
+// their pairs (threshold level and logarithm, ratio and inverse, time and
+// coefficient) in one call. The engine is single-threaded: its owner calls
+// setters and process from the same thread, so no frame sees half a pair.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class Compressor {
+public:
+    Compressor();
+
+    // Clears the history, derives the smoother for the rate and puts threshold
+    // (0 dB), ratio (1:1), attack (0 ms) and release (5 ms) back to their
+    // defaults; knee and auto release are kept.
+    void setSampleRate(float rate);
+    // Clears envelopes, stored gain and the look-ahead ring; settings stay.
+    void reset();
+
+    void setThreshold(float v);  // -60 v dB
+    void setRatio(float v);      // 0.5..1 below v = 0.5, 1..10 up to 0.95, infinite above
+    void setAttack(float v);     // 200 v ms
+    void setRelease(float v);    // 1995 v + 5 ms
+    void setKnee(float v);       // blend of the hard and the soft law
+    void setArc(float v);        // automatic release for every value other than 0
+
+    void process(float left, float right, float& outLeft, float& outRight);
+
+    // Read-outs of the settings and the detector state.
+    double smoothingCoefficient() const { return smoothing; }
+    double envelopeLevel() const { return envelope; }
+    double smoothedLevel() const { return smoothed; }
+    float lastGain() const { return gain; }
+    float thresholdDecibels() const { return thresholdDb; }
+    double thresholdLevel() const { return threshold; }
+    double thresholdLog2() const { return thresholdLog; }
+    float ratio() const { return ratioValue; }
+    float inverseRatio() const { return inverseRatioValue; }  // 0: infinite ratio
+    float knee() const { return kneeValue; }
+    bool autoRelease() const { return arc; }
+    float attackMilliseconds() const { return attackMs; }
+    float attackCoefficient() const { return attackCoeff; }
+    float releaseMilliseconds() const { return releaseMs; }
+    float releaseCoefficient() const { return releaseCoeff; }
+    float samplesPerMillisecond() const { return samplesPerMs; }
+
+    static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
+    static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
+    static constexpr int kLookAheadFrames = 7;
+
+private:
+    double gainExponent(double overshootLog) const;
+
+    static constexpr int kRingSize = 16;  // eight stereo frames
+    static constexpr uint8_t kRingMask = kRingSize - 1;
+
+    float gain = 1.0f;
+    double smoothing = 0.0;
+    double envelope = kLevelOffset;
+    double smoothed = kLevelOffset;
+    uint8_t writePos = 0;
+    uint8_t readPos = 2;
+    std::array<float, kRingSize> ring{};
+    float thresholdDb = 0.0f;
+    double threshold = kFullScale + kLevelOffset;
+    double thresholdLog = 16.0;
+    float ratioValue = 1.0f;
+    float inverseRatioValue = 1.0f;
+    float kneeValue = 0.0f;
+    bool arc = false;
+    float releaseMs = 5.0f;
+    float releaseCoeff = 0.0f;
+    float attackMs = 0.0f;
+    float attackCoeff = 1.0f;
+    float samplesPerMs = 44.1f;
+};

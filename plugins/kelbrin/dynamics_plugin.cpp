@@ -1,0 +1,115 @@
+#include "dynamics_plugin.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "displays.h"
+#include "text.h"
+#include "unit_interval.h"
+
+namespace {
+
+enum Param { kInputGain, kThreshold, kRatio, kAttack, kRelease, kKnee, kArc, kOutputGain };
+
+const ParameterInfo kParameters[] = {
+    {"InputGain", "dB", DynamicsPlugin::displayDecibels},     // 10^(3 (v - 0.5)): -30..+30 dB
+    {"Threshold", "dB", DynamicsPlugin::displayThreshold},    // -60 v dB
+    {"Ratio", "", DynamicsPlugin::displayRatio},              // 0.5:1..1:1..10:1, then infinite
+    {"AttackTime", "ms", DynamicsPlugin::displayAttack},      // 200 v ms
+    {"ReleaseTime", "ms", DynamicsPlugin::displayRelease},    // 1995 v + 5 ms
+    {"Softknee", "%", DynamicsPlugin::displayKnee},           // knee blend v
+    {"ARC", "", DynamicsPlugin::displayArc},                  // automatic release for v other than 0
+    {"OutputGain", "dB", DynamicsPlugin::displayDecibels},    // 10^(3 (v - 0.5)): -30..+30 dB
+};
+
+// 0 dB in and out, threshold 0 dB, 1:1, attack 0 ms, release 5 ms, no knee,
+// ARC off: the level is untouched, the audio delayed by the look-ahead.
+const float kInit[] = {0.5f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+
+const DynamicsProgram kPrograms[] = {
+    {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo = describeEffect("Kelbrin", 0x68453061, 0, kParameters, kPrograms);
+
+float decibelsOf(float v) { return (limitToUnit(v) - 0.5f) * 60.0f; }
+float gainOf(float v) { return std::pow(10.0f, 3.0f * (limitToUnit(v) - 0.5f)); }
+
+// Large but finite input stays finite through the gains.
+float saturate(float x) { return x > FLT_MAX ? FLT_MAX : (x < -FLT_MAX ? -FLT_MAX : x); }
+
+}  // namespace
+
+DynamicsPlugin::DynamicsPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+
+void DynamicsPlugin::displayDecibels(const EffectPlugin&, float value, char* text) {
+    formatFixed(text, kParamTextSize, decibelsOf(value), 1);
+}
+
+void DynamicsPlugin::displayThreshold(const EffectPlugin&, float value, char* text) {
+    formatFixed(text, kParamTextSize, -60.0f * limitToUnit(value), 1);  // 0 shows "-0.0"
+}
+
+void DynamicsPlugin::displayRatio(const EffectPlugin&, float value, char* text) {
+    const float v = limitToUnit(value);
+    const float r = (v - 0.5f) * 20.0f + 1.0f;
+    if (v < 0.5f)
+        formatFixed(text, kParamTextSize, v + 0.5f, 2);
+    else if (r <= 10.0f)
+        formatFixed(text, kParamTextSize, r, 1);
+    else
+        copyText(text, "oo", kParamTextSize);
+    const int used = static_cast<int>(std::strlen(text));
+    copyText(text + used, ":1.0", kParamTextSize - used);
+}
+
+void DynamicsPlugin::displayAttack(const EffectPlugin&, float value, char* text) {
+    formatInt(text, kParamTextSize, truncToInt32(200.0f * limitToUnit(value)));
+}
+
+void DynamicsPlugin::displayRelease(const EffectPlugin&, float value, char* text) {
+    formatInt(text, kParamTextSize, truncToInt32(1995.0f * limitToUnit(value) + 5.0f));
+}
+
+void DynamicsPlugin::displayKnee(const EffectPlugin& plugin, float value, char* text) {
+    displayPercent(plugin, limitToUnit(value), text);
+}
+
+// "PASS" below 0.5 although the automatic release already runs above 0.
+void DynamicsPlugin::displayArc(const EffectPlugin& plugin, float value, char* text) {
+    displayPassAct(plugin, limitToUnit(value), text);
+}
+
+// Audio thread, at a block start: every setter derives its pair here, so
+// the frames of a block all see complete settings.
+void DynamicsPlugin::applyParameter(int32_t index, float value) {
+    switch (index) {
+        case kInputGain: inputGain = gainOf(value); break;
+        case kThreshold: compressor.setThreshold(value); break;
+        case kRatio: compressor.setRatio(value); break;
+        case kAttack: compressor.setAttack(value); break;
+        case kRelease: compressor.setRelease(value); break;
+        case kKnee: compressor.setKnee(value); break;
+        case kArc: compressor.setArc(value); break;
+        case kOutputGain: outputGain = gainOf(value); break;
+        default: break;
+    }
+}
+
+void DynamicsPlugin::resetEngines() { compressor.reset(); }
+
+// Clears the history and the rate-dependent settings; the framework then
+// re-applies the current program, so every setting is derived again.
+void DynamicsPlugin::sampleRateChanged(float newRate) { compressor.setSampleRate(newRate); }
+
+void DynamicsPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
+                                 int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+        float left = 0.0f;
+        float right = 0.0f;
+        compressor.process(saturate(inL[i] * inputGain), saturate(inR[i] * inputGain), left, right);
+        outL[i] = saturate(left * outputGain);
+        outR[i] = saturate(right * outputGain);
+    }
+}

@@ -1,0 +1,34 @@
+// Kelbrin: stereo compressor with input gain, threshold, ratio (upward
+// expansion below 1:1, infinite above 10:1), attack, release, soft knee,
+// automatic release (ARC) and output gain.
+#pragma once
+
+#include "compressor.h"
+#include "effect_plugin.h"
+
+using DynamicsProgram = FactoryProgram;
+
+class DynamicsPlugin : public EffectPlugin {
+public:
+    explicit DynamicsPlugin(audioMasterCallback host);
+
+    // Display texts, from the stored value limited as the audio path limits it.
+    static void displayDecibels(const EffectPlugin&, float value, char* text);
+    static void displayThreshold(const EffectPlugin&, float value, char* text);
+    static void displayRatio(const EffectPlugin&, float value, char* text);
+    static void displayAttack(const EffectPlugin&, float value, char* text);
+    static void displayRelease(const EffectPlugin&, float value, char* text);
+    static void displayKnee(const EffectPlugin&, float value, char* text);
+    static void displayArc(const EffectPlugin&, float value, char* text);
+
+protected:
+    void applyParameter(int32_t index, float value) override;
+    void resetEngines() override;
+    void sampleRateChanged(float newRate) override;
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    Compressor compressor;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+};

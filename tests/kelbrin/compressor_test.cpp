@@ -1,0 +1,423 @@
+// The compressor engine alone, against the formulas it is built from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "compressor.h"
+#include "reference_compressor.h"
+#include "signals.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct HostValues {
+    float threshold = 0.0f, ratio = 0.5f, attack = 0.0f, release = 0.0f, knee = 0.0f, arc = 0.0f;
+};
+
+Compressor makeCompressor(float rate, const HostValues& v) {
+    Compressor c;
+    c.setSampleRate(rate);
+    c.setThreshold(v.threshold);
+    c.setRatio(v.ratio);
+    c.setAttack(v.attack);
+    c.setRelease(v.release);
+    c.setKnee(v.knee);
+    c.setArc(v.arc);
+    c.reset();
+    return c;
+}
+
+// Runs a constant stereo input and returns the last output frame.
+std::pair<float, float> settle(Compressor& c, float left, float right, int frames) {
+    float outL = 0.0f, outR = 0.0f;
+    for (int i = 0; i < frames; ++i) c.process(left, right, outL, outR);
+    return {outL, outR};
+}
+
+bool isPositiveZero(float x) { return x == 0.0f && !std::signbit(x); }
+
+}  // namespace
+
+TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
+    struct Case { float rate; double quoted; };  // quoted: value stated for the rate (0: none)
+    const Case cases[] = {{8000.0f, 0.0}, {11025.0f, 0.0}, {44100.0f, 0.93381}, {48000.0f, 0.93881},
+                          {96000.0f, 0.96834}, {384000.0f, 0.0}, {1536000.0f, 0.0}};
+    for (const Case& c : cases) {
+        Compressor comp;
+        comp.setSampleRate(c.rate);
+        const double spm = static_cast<double>(c.rate * 0.001f);
+        const double b = 2.0 - std::cos(kReferencePi / spm);
+        EXPECT_NEAR(comp.smoothingCoefficient(), b * b - std::sqrt(b * b - 1.0), 1e-15) << c.rate;
+        if (c.quoted != 0.0) {
+            EXPECT_NEAR(comp.smoothingCoefficient(), c.quoted, 1e-5) << c.rate;
+        }
+    }
+    // Below the turn near 6.4 kHz the formula climbs (past 1 near 3.4 kHz): held at 0.75.
+    for (float rate : {1000.0f, 2000.0f, 3000.0f, 3400.0f, 5000.0f, 6000.0f}) {
+        Compressor comp;
+        comp.setSampleRate(rate);
+        EXPECT_EQ(comp.smoothingCoefficient(), 0.75) << rate;
+    }
+    // Continuous at the turn.
+    for (float rate : {6380.0f, 6420.0f}) {
+        Compressor comp;
+        comp.setSampleRate(rate);
+        EXPECT_NEAR(comp.smoothingCoefficient(), 0.75, 1e-5) << rate;
+    }
+}
+
+TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
+    Compressor c;
+    c.setSampleRate(44100.0f);
+    const float spm = 44100.0f * 0.001f;
+
+    c.setThreshold(0.0f);
+    EXPECT_EQ(c.thresholdDecibels(), 0.0f);
+    EXPECT_TRUE(std::signbit(c.thresholdDecibels()));  // -60 x 0
+    EXPECT_DOUBLE_EQ(c.thresholdLevel(), 65536.0 + 1e-6);
+    EXPECT_NEAR(c.thresholdLog2(), 16.0, 1e-9);
+    c.setThreshold(1.0f);
+    EXPECT_EQ(c.thresholdDecibels(), -60.0f);
+    EXPECT_NEAR(c.thresholdLevel(), 65.536 + 1e-6, 1e-9);
+    EXPECT_NEAR(c.thresholdLog2(), std::log2(65.536 + 1e-6), 1e-12);
+    EXPECT_NEAR(c.thresholdLog2(), 6.03, 0.005);
+
+    struct RatioCase { float v; float ratio; float inverse; };
+    const RatioCase ratios[] = {{0.0f, 0.5f, 2.0f},   {0.25f, 0.75f, 1.0f / 0.75f}, {0.49f, 0.99f, 1.0f / 0.99f},
+                                {0.5f, 1.0f, 1.0f},   {0.65f, 4.0f, 0.25f},         {0.95f, 10.0f, 0.1f},
+                                {0.96f, 10.2f, 0.0f}, {1.0f, 11.0f, 0.0f}};
+    for (const RatioCase& r : ratios) {
+        c.setRatio(r.v);
+        EXPECT_NEAR(c.ratio(), r.ratio, 1e-5f) << r.v;
+        EXPECT_NEAR(c.inverseRatio(), r.inverse, 1e-5f) << r.v;
+    }
+    c.setRatio(0.95f);
+    EXPECT_GT(c.inverseRatio(), 0.0f);  // 10:1 is still finite
+
+    struct TimeCase { float v; float attackMs; float attackCoeff; float releaseMs; };
+    const TimeCase times[] = {{0.0f, 0.0f, 1.0f, 5.0f},
+                              {0.5f, 100.0f, 1.0f / (100.0f * spm), 1002.5f},
+                              {1.0f, 200.0f, 1.0f / (200.0f * spm), 2000.0f}};
+    for (const TimeCase& t : times) {
+        c.setAttack(t.v);
+        c.setRelease(t.v);
+        EXPECT_FLOAT_EQ(c.attackMilliseconds(), t.attackMs);
+        EXPECT_FLOAT_EQ(c.attackCoefficient(), t.attackCoeff);
+        EXPECT_FLOAT_EQ(c.releaseMilliseconds(), t.releaseMs);
+        EXPECT_FLOAT_EQ(c.releaseCoefficient(), 1.0f / (t.releaseMs * spm));
+    }
+    // An attack shorter than one frame is instant, never beyond.
+    c.setAttack(1e-5f);
+    EXPECT_EQ(c.attackCoefficient(), 1.0f);
+
+    c.setKnee(0.3f);
+    EXPECT_EQ(c.knee(), 0.3f);
+    for (float v : {0.3f, 0.001f, 0.5f, 1.0f}) {
+        c.setArc(v);
+        EXPECT_TRUE(c.autoRelease()) << v;
+    }
+    c.setArc(0.0f);
+    EXPECT_FALSE(c.autoRelease());
+}
+
+TEST(Compressor, OutOfRangeValuesAreLimitedToTheRange) {
+    struct Case { float v; float limited; };
+    const Case cases[] = {{-1.0f, 0.0f}, {kNaN, 0.0f}, {-kInf, 0.0f}, {2.0f, 1.0f}, {kInf, 1.0f}, {1e30f, 1.0f}};
+    for (const Case& c : cases) {
+        Compressor actual, expected;
+        actual.setThreshold(c.v); expected.setThreshold(c.limited);
+        actual.setRatio(c.v); expected.setRatio(c.limited);
+        actual.setAttack(c.v); expected.setAttack(c.limited);
+        actual.setRelease(c.v); expected.setRelease(c.limited);
+        actual.setKnee(c.v); expected.setKnee(c.limited);
+        actual.setArc(c.v); expected.setArc(c.limited);
+        EXPECT_EQ(actual.thresholdLevel(), expected.thresholdLevel()) << c.v;
+        EXPECT_EQ(actual.ratio(), expected.ratio()) << c.v;
+        EXPECT_EQ(actual.inverseRatio(), expected.inverseRatio()) << c.v;
+        EXPECT_EQ(actual.attackCoefficient(), expected.attackCoefficient()) << c.v;
+        EXPECT_EQ(actual.releaseCoefficient(), expected.releaseCoefficient()) << c.v;
+        EXPECT_EQ(actual.knee(), expected.knee()) << c.v;
+        EXPECT_EQ(actual.autoRelease(), expected.autoRelease()) << c.v;
+        const std::vector<float> x = noise(200, 3, 4.0f);
+        for (float s : x) {
+            float l, r;
+            actual.process(s, -s, l, r);
+            ASSERT_TRUE(std::isfinite(l) && std::isfinite(r)) << c.v;
+        }
+    }
+}
+
+TEST(Compressor, DelaysBySevenFramesAndScalesOnlyAboveTheThreshold) {
+    // Threshold 0 dB: a full-scale impulse leaves unscaled at frame 7.
+    Compressor c = makeCompressor(44100.0f, {});
+    for (int i = 0; i < 20; ++i) {
+        float l = 1.0f, r = 1.0f;
+        c.process(i == 0 ? 1.0f : 0.0f, i == 0 ? -0.5f : 0.0f, l, r);
+        EXPECT_EQ(l, i == 7 ? 1.0f : 0.0f) << i;
+        EXPECT_EQ(r, i == 7 ? -0.5f : 0.0f) << i;
+    }
+    // Threshold -60 dB, limiting: the impulse at frame 7 meets the detector
+    // raised by the impulse itself and leaves scaled.
+    Compressor limiter = makeCompressor(44100.0f, {1.0f, 1.0f});
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i <= 7; ++i) limiter.process(i == 0 ? 1.0f : 0.0f, 0.0f, l, r);
+    EXPECT_GT(l, 0.0f);
+    EXPECT_LT(l, 1.0f);
+    EXPECT_FLOAT_EQ(l, limiter.lastGain());
+
+    // 1:1 without knee leaves every frame exact even far above the threshold.
+    Compressor unity = makeCompressor(48000.0f, {1.0f, 0.5f});
+    const std::vector<float> x = noise(3000, 5);
+    const std::vector<float> y = noise(3000, 6);
+    const std::vector<float> dx = delayed(x, 7), dy = delayed(y, 7);
+    for (size_t i = 0; i < x.size(); ++i) {
+        unity.process(x[i], y[i], l, r);
+        ASSERT_EQ(l, dx[i]) << i;
+        ASSERT_EQ(r, dy[i]) << i;
+    }
+    EXPECT_GT(unity.smoothedLevel(), unity.thresholdLevel());  // the gain law did run
+}
+
+TEST(Compressor, ConstantInputSettlesAtTheGainOfTheLaw) {
+    struct Case { float threshold, ratio, knee, amplitude; };
+    const Case cases[] = {
+        {1.0f / 3.0f, 0.65f, 0.0f, 1.0f},   // -20 dB, 4:1, hard
+        {1.0f / 3.0f, 0.65f, 1.0f, 1.0f},   // -20 dB, 4:1, soft
+        {1.0f / 3.0f, 0.95f, 0.5f, 1.0f},   // 10:1, half knee
+        {2.0f / 3.0f, 0.55f, 0.25f, 0.5f},  // -40 dB, 2:1
+        {0.25f, 0.8f, 0.75f, 0.9f},         // -15 dB, 7:1
+        {1.0f / 3.0f, 1.0f, 1.0f, 1.0f},    // infinite: the knee does nothing
+        {1.0f / 3.0f, 0.0f, 0.0f, 1.0f},    // 0.5:1 expands upwards
+        {1.0f / 3.0f, 0.25f, 1.0f, 0.5f},   // 0.75:1, the knee does nothing
+        {0.5f, 0.65f, 0.0f, 0.01f},         // below the threshold: no gain
+    };
+    for (const Case& k : cases) {
+        Compressor c = makeCompressor(44100.0f, {k.threshold, k.ratio, 0.0f, 0.0f, k.knee});
+        const auto out = settle(c, k.amplitude, -k.amplitude, 4000);
+        CompressorSettings s;
+        s.thresholdDb = -60.0 * k.threshold;
+        s.ratio = ratioOf(k.ratio);
+        s.knee = k.knee;
+        const double expectedDb = settledGainDb(s, k.amplitude);
+        EXPECT_NEAR(20.0 * std::log10(out.first / k.amplitude), expectedDb, 1e-4)
+            << k.threshold << " " << k.ratio << " " << k.knee;
+        EXPECT_EQ(out.first, -out.second);
+    }
+    // The headline figures, from the gain law by hand.
+    Compressor hard = makeCompressor(44100.0f, {1.0f / 3.0f, 0.65f});
+    EXPECT_NEAR(20.0 * std::log10(settle(hard, 1.0f, 1.0f, 4000).first), -15.0, 0.01);
+    Compressor soft = makeCompressor(44100.0f, {1.0f / 3.0f, 0.65f, 0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(20.0 * std::log10(settle(soft, 1.0f, 1.0f, 4000).first), -10.2, 0.05);
+}
+
+TEST(Compressor, InfiniteRatioBringsTheSmoothedLevelToTheThreshold) {
+    for (float amplitude : {1.0f, 0.3f, 4.0f}) {
+        Compressor c = makeCompressor(44100.0f, {0.5f, 1.0f, 0.0f, 0.0f, 0.7f});
+        const auto out = settle(c, amplitude, 0.0f, 4000);
+        EXPECT_NEAR(c.smoothedLevel() * c.lastGain() / c.thresholdLevel(), 1.0, 1e-6) << amplitude;
+        EXPECT_NEAR(out.first, std::pow(10.0, -30.0 / 20.0), 1e-6) << amplitude;  // -30 dB threshold
+    }
+}
+
+TEST(Compressor, ExpansionBoostsAboveTheThresholdOnly) {
+    Compressor c = makeCompressor(44100.0f, {1.0f / 3.0f, 0.2f});  // 0.7:1 at -20 dB
+    // Below: -26 dB passes exactly.
+    const float quiet = 0.05f;
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < 2000; ++i) {
+        c.process(quiet, quiet, l, r);
+        if (i >= 7) {
+            ASSERT_EQ(l, quiet) << i;
+        }
+    }
+    EXPECT_EQ(c.lastGain(), 1.0f);
+    // Above: 0.5 (-6 dB, 14 dB over) is boosted by 14 (1/0.7 - 1) dB.
+    const auto out = settle(c, 0.5f, 0.5f, 4000);
+    EXPECT_GT(c.lastGain(), 1.0f);
+    EXPECT_NEAR(20.0 * std::log10(out.first / 0.5), 20.0 * std::log10(0.5 / 0.1) * (1.0 / 0.7 - 1.0), 1e-3);
+}
+
+TEST(Compressor, ALevelSettlingAtTheThresholdAppliesNoGain) {
+    // Full scale against a 0 dB threshold: the detector input equals the
+    // threshold level exactly and the smoothed level settles onto it from
+    // below. No frame may be scaled: the companion subnormal sample passes
+    // unflushed, which only the gain step would change.
+    Compressor c = makeCompressor(44100.0f, {0.0f, 1.0f});
+    const float tiny = 1e-40f;
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < 5000; ++i) {
+        c.process(1.0f, tiny, l, r);
+        if (i >= 7) {
+            ASSERT_EQ(l, 1.0f) << i;
+            ASSERT_EQ(r, tiny) << i;
+        }
+        ASSERT_EQ(c.lastGain(), 1.0f) << i;
+    }
+    EXPECT_LE(c.smoothedLevel(), c.thresholdLevel());
+    EXPECT_NEAR(c.smoothedLevel(), c.thresholdLevel(), 1e-6);
+}
+
+TEST(Compressor, SilenceNeverTriggersGain) {
+    for (float threshold : {0.0f, 0.5f, 1.0f}) {
+        Compressor c = makeCompressor(44100.0f, {threshold, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f});
+        settle(c, 1.0f, 1.0f, 100);  // loud first, then silence for 20 s
+        float l = 1.0f, r = 1.0f;
+        for (int i = 0; i < 882000; ++i) c.process(0.0f, 0.0f, l, r);
+        EXPECT_EQ(c.lastGain(), 1.0f) << threshold;
+        EXPECT_LT(c.smoothedLevel(), c.thresholdLevel());
+        EXPECT_NEAR(c.envelopeLevel(), 1e-6, 1e-9);
+        EXPECT_TRUE(isPositiveZero(l) && isPositiveZero(r));
+    }
+}
+
+TEST(Compressor, AttackZeroFollowsRisingInputAtOnceAndLongerAttacksMoveGeometrically) {
+    Compressor instant = makeCompressor(44100.0f, {1.0f, 0.65f});
+    float l, r;
+    for (int i = 1; i <= 200; ++i) {
+        const float x = 0.004f * static_cast<float>(i);
+        instant.process(i % 2 ? x : 0.1f * x, i % 2 ? -0.1f * x : -x, l, r);
+        ASSERT_EQ(instant.envelopeLevel(), static_cast<double>(x) * 65536.0 + 1e-6) << i;
+    }
+    // Attack 10 ms at 44.1 kHz: each rising frame covers the fraction k of
+    // the remaining distance in the logarithm.
+    Compressor slow = makeCompressor(44100.0f, {1.0f, 0.65f, 0.05f});
+    const double k = 1.0 / (10.0 * 44.1);
+    double e = 1e-6;
+    const double f = static_cast<double>(0.8f) * 65536.0 + 1e-6;
+    for (int i = 0; i < 2000; ++i) {
+        slow.process(0.8f, 0.0f, l, r);
+        e = std::exp(std::log(e) + k * (std::log(f) - std::log(e)));
+        ASSERT_NEAR(slow.envelopeLevel() / e, 1.0, 1e-6) << i;
+    }
+    // An attack shorter than a frame (k would be 11) never overshoots.
+    Compressor tiny = makeCompressor(44100.0f, {1.0f, 0.65f, 1e-5f});
+    tiny.process(0.8f, 0.0f, l, r);
+    EXPECT_EQ(tiny.envelopeLevel(), f);
+}
+
+TEST(Compressor, ReleaseIsLinearOrAutomatic) {
+    // Linear: the distance to the input shrinks by the release coefficient.
+    Compressor c = makeCompressor(44100.0f, {1.0f, 0.5f, 0.0f, 0.1f});  // 204.5 ms
+    float l, r;
+    c.process(1.0f, 1.0f, l, r);
+    const double quiet = 0.1 * 65536.0 + 1e-6;
+    double e = 65536.0 + 1e-6;
+    for (int i = 0; i < 3000; ++i) {
+        c.process(0.1f, 0.1f, l, r);
+        e -= (e - quiet) / (204.5 * 44.1);
+        ASSERT_NEAR(c.envelopeLevel() / e, 1.0, 1e-6) << i;
+    }
+    // Automatic, with no gain change: 5 ms whatever the release setting.
+    Compressor arc = makeCompressor(48000.0f, {0.0f, 0.65f, 0.0f, 1.0f, 0.0f, 0.3f});
+    arc.process(1.0f, 1.0f, l, r);
+    e = 65536.0 + 1e-6;
+    for (int i = 0; i < 500; ++i) {
+        arc.process(0.0f, 0.0f, l, r);
+        e -= (e - 1e-6) / (5.0 * 48.0);
+        ASSERT_NEAR(arc.envelopeLevel() / e, 1.0, 1e-6) << i;
+    }
+}
+
+TEST(Compressor, MatchesTheReferenceModelOnBursts) {
+    struct Case { float rate; HostValues v; CompressorSettings s; };
+    const Case cases[] = {
+        {44100.0f, {0.5f, 0.65f, 0.05f, 0.1f, 0.0f, 0.0f}, {44100.0, -30.0, 0, 0.0, 10.0, 204.5, false}},
+        {48000.0f, {0.25f, 0.8f, 0.005f, 0.0f, 1.0f, 1.0f}, {48000.0, -15.0, 0, 1.0, 1.0, 5.0, true}},
+        {96000.0f, {0.75f, 1.0f, 0.0f, 0.5f, 0.0f, 0.2f}, {96000.0, -45.0, 0, 0.0, 0.0, 1002.5, true}},
+        {44100.0f, {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f}, {44100.0, -30.0, 0, 0.0, 0.0, 5.0, true}},
+        {1000.0f, {0.5f, 0.65f, 0.0f, 0.0f, 0.5f, 0.0f}, {1000.0, -30.0, 0, 0.5, 0.0, 5.0, false}},
+        {3000.0f, {0.5f, 0.65f, 0.05f, 0.0f, 0.5f, 1.0f}, {3000.0, -30.0, 0, 0.5, 10.0, 5.0, true}},
+    };
+    for (const Case& k : cases) {
+        Compressor c = makeCompressor(k.rate, k.v);
+        CompressorSettings s = k.s;
+        s.ratio = ratioOf(k.v.ratio);
+        ReferenceCompressor ref(s);
+        const size_t n = 20000;
+        const std::vector<float> a = noise(n, 11), b = noise(n, 12);
+        for (size_t i = 0; i < n; ++i) {
+            const float level = (i / 2500) % 2 ? 0.02f : 0.9f;  // bursts and pauses
+            float l, r;
+            c.process(a[i] * level, b[i] * level, l, r);
+            const auto expected = ref.process(a[i] * level, b[i] * level);
+            ASSERT_NEAR(l, expected.first, 1e-6 + 1e-5 * std::fabs(expected.first)) << k.rate << " frame " << i;
+            ASSERT_NEAR(r, expected.second, 1e-6 + 1e-5 * std::fabs(expected.second)) << k.rate << " frame " << i;
+        }
+    }
+}
+
+TEST(Compressor, LowSampleRatesStayStableAndSettle) {
+    for (float rate : {1000.0f, 3000.0f}) {
+        Compressor c = makeCompressor(rate, {1.0f / 3.0f, 0.65f});
+        const auto out = settle(c, 1.0f, 1.0f, 2000);
+        EXPECT_NEAR(20.0 * std::log10(out.first), -15.0, 0.01) << rate;
+        settle(c, 0.0f, 0.0f, 2000);
+        EXPECT_TRUE(std::isfinite(c.smoothedLevel()));
+        EXPECT_LT(c.smoothedLevel(), 1e-3) << rate;  // decayed, not diverged
+    }
+}
+
+TEST(Compressor, SubnormalResultsComeOutAsPositiveZero) {
+    // -60 dB limiting pulls full scale down to about 0.001: a 1e-38 companion
+    // would become subnormal and must come out as +0, whatever its sign.
+    for (float companion : {2e-38f, -2e-38f, 5e-39f}) {
+        Compressor c = makeCompressor(44100.0f, {1.0f, 1.0f});
+        const auto out = settle(c, 1.0f, companion, 3000);
+        EXPECT_NEAR(out.first, 0.001, 1e-5);
+        EXPECT_TRUE(isPositiveZero(out.second)) << companion;
+    }
+    // A normal result keeps its value.
+    Compressor c = makeCompressor(44100.0f, {1.0f, 1.0f});
+    EXPECT_NEAR(settle(c, 1.0f, -1e-30f, 3000).second, -1e-33f, 1e-38f);
+}
+
+TEST(Compressor, ResetClearsHistoryAndKeepsSettings) {
+    Compressor c = makeCompressor(44100.0f, {0.5f, 0.8f, 0.1f, 0.2f, 0.4f, 1.0f});
+    const std::vector<float> x = noise(1000, 21);
+    float l, r;
+    for (float s : x) c.process(s, s, l, r);
+    c.reset();
+    Compressor fresh = makeCompressor(44100.0f, {0.5f, 0.8f, 0.1f, 0.2f, 0.4f, 1.0f});
+    EXPECT_EQ(c.lastGain(), 1.0f);
+    for (size_t i = 0; i < x.size(); ++i) {
+        float fl, fr;
+        c.process(x[i], -x[i], l, r);
+        fresh.process(x[i], -x[i], fl, fr);
+        ASSERT_EQ(l, fl) << i;
+        ASSERT_EQ(r, fr) << i;
+    }
+}
+
+TEST(Compressor, AutomaticReleaseAfterARatioSwitchStillFalls) {
+    // Boosting at 0.5:1 stores a gain of 10; switched to 4:1 the next release
+    // frame must still pull the envelope down, not push it up.
+    Compressor c = makeCompressor(44100.0f, {1.0f / 3.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
+    settle(c, 1.0f, 1.0f, 4000);
+    ASSERT_GT(c.lastGain(), 9.0f);
+    c.setRatio(0.65f);
+    const double before = c.envelopeLevel();
+    float l, r;
+    c.process(0.0f, 0.0f, l, r);
+    EXPECT_LT(c.envelopeLevel(), before);
+    EXPECT_GT(c.envelopeLevel(), 1e-6);
+    for (int i = 0; i < 20000; ++i) {
+        c.process(0.0f, 0.0f, l, r);
+        ASSERT_TRUE(std::isfinite(l) && c.envelopeLevel() > 0.0) << i;
+    }
+}
+
+TEST(Compressor, NonFiniteInputDoesNotPoisonTheDetector) {
+    for (float bad : {kNaN, kInf, -kInf}) {
+        Compressor c = makeCompressor(44100.0f, {1.0f / 3.0f, 0.65f});
+        float l, r;
+        c.process(bad, 0.0f, l, r);
+        EXPECT_TRUE(std::isfinite(c.envelopeLevel()) && std::isfinite(c.smoothedLevel()));
+        const auto out = settle(c, 1.0f, 1.0f, 60000);
+        EXPECT_NEAR(20.0 * std::log10(out.first), -15.0, 0.01) << bad;
+    }
+}
