@@ -1,0 +1,76 @@
+// One biquad section per channel with one shared coefficient set, designed
+// from the cookbook formulas. Coefficients are stored divided by a0 with the
+// feedback terms negated; zero and subnormal values are flushed to +0 both in
+// the coefficients and in the output.
+#pragma once
+
+#include <cstdint>
+
+#include "flush.h"
+#include "sample_processor.h"
+
+enum class FilterResponse : int32_t {
+    LowPass,
+    HighPass,
+    BandPassSkirt,  // gain q at the centre frequency
+    BandPassPeak,   // 0 dB at the centre frequency
+    Notch,
+    Peaking,
+    LowShelf,
+    HighShelf,
+};
+
+struct BiquadCoefficients {
+    float c0 = 1.0f;  // b0 / a0
+    float c1 = 0.0f;  // b1 / a0
+    float c2 = 0.0f;  // b2 / a0
+    float c3 = 0.0f;  // -a1 / a0, on the previous output
+    float c4 = 0.0f;  // -a2 / a0, on the output before that
+};
+
+class BiquadFilter : public SampleProcessor {
+public:
+    // Designs never come closer to half the sample rate than this share of
+    // the rate: at exactly half, both poles sit at -1 and history can grow.
+    static constexpr double kHighestDesignFraction = 0.499;
+
+    // Stores the rate and clears the history; the coefficients stay.
+    void setSampleRate(double rate) override;
+
+    // Replaces the coefficients (history kept). gainDb matters for Peaking
+    // and the shelves only. A design that cannot give finite, stable
+    // coefficients (q <= 0, non-finite values) keeps the previous set.
+    void design(FilterResponse response, double frequency, double q, double gainDb);
+
+    void processStereo(float inL, float inR, float& outL, float& outR) override {
+        outL = left.process(c, inL);
+        outR = right.process(c, inR);
+    }
+    void processMono(float in, float& out) override { out = left.process(c, in); }
+
+    void reset();
+
+    const BiquadCoefficients& coefficients() const { return c; }
+    double sampleRate() const { return rate; }
+
+private:
+    struct History {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+        float process(const BiquadCoefficients& k, float x) {
+            const double sum = double(k.c0) * x + double(k.c1) * x1 + double(k.c2) * x2 +
+                               double(k.c3) * y1 + double(k.c4) * y2;
+            const float y = flushSubnormal(static_cast<float>(sum));
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    BiquadCoefficients c;
+    History left;
+    History right;
+    double rate = 44100.0;
+};

@@ -1,0 +1,4 @@
+#include "entry.h"
+#include "filter_plugin.h"
+
+AEffect* createPluginInstance(audioMasterCallback host) { return createInstance<FilterPlugin>(host); }

@@ -1,0 +1,39 @@
+// Tarvel: multimode resonant filter (eight biquad responses) with dry/wet
+// mix, input and output gain; MIDI controllers 71 and 74 move the resonance
+// and the cutoff.
+#pragma once
+
+#include "biquad_filter.h"
+#include "effect_plugin.h"
+
+using FilterProgram = FactoryProgram;
+
+class FilterPlugin : public EffectPlugin {
+public:
+    explicit FilterPlugin(audioMasterCallback host);
+
+    enum Param { kFilterType, kFilterGain, kResonance, kCutoffFreq, kMix, kInput, kOutput };
+
+    // The parameter mappings, shared by the displays and the design. Values
+    // outside 0..1 (and NaN) are limited here, where they are used.
+    static FilterResponse responseFor(float filterType);
+    static double gainDbFor(float filterGain);
+    static double qFor(float resonance);
+    static double cutoffHzFor(float cutoffFreq, float sampleRate);
+
+    static void displayFilterType(const EffectPlugin&, float value, char* text);
+    static void displayFilterGain(const EffectPlugin&, float value, char* text);
+    static void displayCutoff(const EffectPlugin& plugin, float value, char* text);
+
+    int32_t processEvents(VstEvents* events) override;
+    void resume() override;
+
+protected:
+    void applyParameter(int32_t index, float value) override;
+    void resetEngines() override;
+    void sampleRateChanged(float newRate) override;
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    BiquadFilter filter;
+};
