@@ -1,0 +1,4 @@
+# The packaged GoogleTest libraries are built for the native 64-bit target
+# only: a cross build compiles GoogleTest from its packaged sources with its
+# own compiler instead (see googletest/GTestConfig.cmake).
+set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/googletest CACHE PATH "GoogleTest built from source" FORCE)

@@ -1,0 +1,25 @@
+// Test suites run once per built plug-in, named Cross/<Suite>.<Test>/<Product>.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "deliverables.h"
+
+class ProductTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        spec = findDeliverable(GetParam());
+        ASSERT_NE(spec, nullptr) << GetParam() << " is built but missing from deliverables.cpp";
+    }
+    const DeliverableSpec& deliverable() const { return *spec; }
+
+private:
+    const DeliverableSpec* spec = nullptr;
+};
+
+#define INSTANTIATE_BUILT_PRODUCTS(suite)                                                  \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                  \
+    INSTANTIATE_TEST_SUITE_P(Cross, suite, ::testing::ValuesIn(builtPlugins()),            \
+                             [](const ::testing::TestParamInfo<std::string>& info) { return info.param; })

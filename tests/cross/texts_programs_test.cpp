@@ -1,0 +1,176 @@
+// Names, labels, value texts, factory programs and MIDI control of each built
+// plug-in, through the descriptor as a host drives it.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "deliverables.h"
+#include "plugin_under_test.h"
+#include "product_param.h"
+#include "vendor.h"
+
+namespace {
+
+// A host buffer pre-filled with a marker, so "writes nothing" is visible.
+struct MarkedText {
+    char bytes[64];
+    MarkedText() {
+        std::memset(bytes, '#', sizeof bytes);
+        bytes[sizeof bytes - 1] = '\0';
+    }
+    bool untouched() const {
+        for (size_t i = 0; i + 1 < sizeof bytes; ++i)
+            if (bytes[i] != '#') return false;
+        return true;
+    }
+};
+
+std::string queried(PluginInstance& plugin, int32_t opcode, int32_t index, MarkedText& text) {
+    plugin.dispatch(opcode, index, 0, text.bytes);
+    return std::string(text.bytes, strnlen(text.bytes, sizeof text.bytes));
+}
+
+using Texts = ProductTest;
+
+TEST_P(Texts, IdentityStrings) {
+    auto plugin = startPlugin(GetParam());
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->effectName(), deliverable().effectName);
+    EXPECT_EQ(plugin->productString(), deliverable().effectName);
+    EXPECT_EQ(plugin->vendorString(), kVendorText);
+    EXPECT_EQ(plugin->dispatch(effGetPlugCategory), kPlugCategEffect);
+}
+
+TEST_P(Texts, ParameterNamesAndLabels) {
+    const DeliverableSpec& spec = deliverable();
+    auto plugin = startPlugin(spec.product);
+    ASSERT_TRUE(plugin);
+    for (size_t i = 0; i < spec.paramNames.size(); ++i) {
+        SCOPED_TRACE("parameter " + std::to_string(i));
+        const auto index = static_cast<int32_t>(i);
+        EXPECT_EQ(plugin->paramName(index), spec.paramNames[i]);
+        MarkedText label;
+        const std::string written = queried(*plugin, effGetParamLabel, index, label);
+        if (spec.paramLabels[i] == nullptr)
+            EXPECT_TRUE(label.untouched()) << "label written: \"" << written << "\"";
+        else
+            EXPECT_EQ(written, spec.paramLabels[i]);
+    }
+    // One past the last parameter: no name, no value text.
+    const auto past = static_cast<int32_t>(spec.paramNames.size());
+    MarkedText name, display;
+    queried(*plugin, effGetParamName, past, name);
+    queried(*plugin, effGetParamDisplay, past, display);
+    EXPECT_TRUE(name.untouched());
+    EXPECT_TRUE(display.untouched());
+}
+
+void expectDisplays(const DeliverableSpec& spec) {
+    auto plugin = startPlugin(spec.product, 44100.0f);
+    ASSERT_TRUE(plugin);
+    for (const DisplayCase& c : spec.displays) {
+        plugin->setParameter(c.index, c.value);
+        EXPECT_EQ(plugin->paramDisplay(c.index), c.text) << "parameter " << c.index << " at " << c.value;
+    }
+}
+
+TEST_P(Texts, ValueTexts) { expectDisplays(deliverable()); }
+
+// Host texts use '.' whatever locale the host process runs in.
+TEST_P(Texts, ValueTextsInACommaLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "German", "deu"}) {
+        if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) {
+        std::setlocale(LC_ALL, saved.c_str());
+        GTEST_SKIP() << "no comma locale installed";
+    }
+    expectDisplays(deliverable());
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+using Programs = ProductTest;
+
+TEST_P(Programs, FactoryNamesByIndex) {
+    const DeliverableSpec& spec = deliverable();
+    auto plugin = openPlugin(spec.product);
+    ASSERT_TRUE(plugin);
+    for (size_t p = 0; p < spec.programs.size(); ++p) {
+        bool answered = false;
+        EXPECT_EQ(plugin->programNameIndexed(static_cast<int32_t>(p), &answered), spec.programs[p].name);
+        EXPECT_TRUE(answered) << "program " << p;
+    }
+    bool answered = true;
+    MarkedText past;
+    EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, static_cast<int32_t>(spec.programs.size()), 0,
+                               past.bytes),
+              0);
+    EXPECT_TRUE(past.untouched());
+    plugin->programNameIndexed(-1, &answered);
+    EXPECT_FALSE(answered);
+}
+
+TEST_P(Programs, SelectingAProgramAppliesItsValues) {
+    const DeliverableSpec& spec = deliverable();
+    auto plugin = startPlugin(spec.product);
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->program(), 0);
+    // Walk backwards so every selection changes the program.
+    for (size_t p = spec.programs.size(); p-- > 0;) {
+        SCOPED_TRACE("program " + std::to_string(p));
+        plugin->setProgram(static_cast<int32_t>(p));
+        EXPECT_EQ(plugin->program(), static_cast<int32_t>(p));
+        EXPECT_EQ(plugin->programName(), spec.programs[p].name);
+        for (size_t i = 0; i < spec.programs[p].values.size(); ++i)
+            EXPECT_EQ(plugin->getParameter(static_cast<int32_t>(i)), spec.programs[p].values[i]) << "param " << i;
+    }
+    // A program number past the bank is ignored.
+    plugin->setProgram(static_cast<int32_t>(spec.programs.size()));
+    EXPECT_EQ(plugin->program(), 0);
+}
+
+TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
+    const DeliverableSpec& spec = deliverable();
+    auto plugin = startPlugin(spec.product);
+    ASSERT_TRUE(plugin);
+    const int32_t last = static_cast<int32_t>(spec.paramNames.size()) - 1;
+    plugin->setParameter(last, 0.625f);
+    char name[kProgramNameSize] = "Edited";
+    plugin->dispatch(effSetProgramName, 0, 0, name);
+    plugin->setProgram(1);
+    EXPECT_EQ(plugin->getParameter(last), spec.programs[1].values[static_cast<size_t>(last)]);
+    EXPECT_EQ(plugin->programName(), spec.programs[1].name);
+    plugin->setProgram(0);
+    EXPECT_EQ(plugin->getParameter(last), 0.625f);
+    EXPECT_EQ(plugin->programName(), "Edited");
+    EXPECT_EQ(plugin->programNameIndexed(0), "Edited");
+}
+
+// The event list's layout differs between pointer widths.
+TEST_P(Programs, MidiControllersMoveTheirParameters) {
+    const DeliverableSpec& spec = deliverable();
+    if (spec.controllers.empty()) GTEST_SKIP() << spec.product << " follows no controller";
+    auto plugin = startPlugin(spec.product);
+    ASSERT_TRUE(plugin);
+    for (const ControllerCase& c : spec.controllers) {
+        plugin->setParameter(c.index, 0.5f);
+        // Last message of the list wins; a note-on and another controller change nothing.
+        EXPECT_EQ(plugin->sendMidi({{0x90, 60, 100}, {0xB3, static_cast<uint8_t>(c.controller), 1},
+                                    {0xB0, 7, 5}, {0xBF, static_cast<uint8_t>(c.controller),
+                                                   static_cast<uint8_t>(c.value)}}),
+                  1);
+        EXPECT_EQ(plugin->getParameter(c.index), c.expected)
+            << "controller " << c.controller << " value " << c.value;
+    }
+}
+
+INSTANTIATE_BUILT_PRODUCTS(Texts);
+INSTANTIATE_BUILT_PRODUCTS(Programs);
+
+}  // namespace
