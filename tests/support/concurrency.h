@@ -13,6 +13,7 @@ struct StressOptions {
     int32_t blockSize = 64;
     float sampleRate = 44100.0f;
     bool sendMidi = false;       // also send controller lists from the audio thread
+    bool allTexts = false;       // also every text query of every index, over-long names
     uint32_t seed = 1;
 };
 

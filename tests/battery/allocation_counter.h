@@ -1,0 +1,27 @@
+// Counts heap calls (malloc family, and through it operator new and delete)
+// made by the counting thread while counting is on. The test executable
+// replaces the C allocator, so calls from inside the plug-in libraries are
+// counted too. Not for sanitizer builds, which replace the allocator
+// themselves.
+#pragma once
+
+#include <cstddef>
+
+struct HeapCalls {
+    size_t allocations = 0;
+    size_t releases = 0;
+};
+
+// Counts the heap calls `body` makes in this thread.
+template <class Body>
+HeapCalls countHeapCalls(Body body);
+
+void startCountingHeapCalls();
+HeapCalls stopCountingHeapCalls();
+
+template <class Body>
+HeapCalls countHeapCalls(Body body) {
+    startCountingHeapCalls();
+    body();
+    return stopCountingHeapCalls();
+}

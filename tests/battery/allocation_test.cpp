@@ -1,0 +1,90 @@
+// The audio path allocates nothing: once an instance is set up, process,
+// processReplacing and processEvents (and the parameter changes, program
+// switches and history resets they apply) make no heap call at all.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "allocation_counter.h"
+#include "battery_support.h"
+#include "host_callback.h"
+#include "plugin_under_test.h"
+
+namespace {
+
+class AudioPathHeap : public ::testing::TestWithParam<PluginFacts> {
+protected:
+    const std::string& product() const { return GetParam().product; }
+};
+
+// A ready-made controller list for the audio thread.
+struct ControllerList {
+    std::vector<VstMidiEvent> events;
+    std::vector<char> storage;
+    ControllerList() : events(64) {
+        storage.resize(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
+        auto* list = reinterpret_cast<VstEvents*>(storage.data());
+        list->numEvents = static_cast<int32_t>(events.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            VstMidiEvent& e = events[i];
+            e = VstMidiEvent{};
+            e.type = kVstMidiType;
+            e.byteSize = sizeof(VstMidiEvent);
+            e.midiData[0] = static_cast<char>(0xB0 | (i % 16));
+            e.midiData[1] = static_cast<char>(i % 3 == 0 ? 71 : i % 3 == 1 ? 74 : 94);
+            e.midiData[2] = static_cast<char>((i * 37) % 128);
+            list->events[i] = reinterpret_cast<VstEvent*>(&e);
+        }
+    }
+    VstEvents* list() { return reinterpret_cast<VstEvents*>(storage.data()); }
+};
+
+}  // namespace
+
+// The counter sees what the plug-in library itself allocates and frees.
+TEST_P(AudioPathHeap, CounterSeesThePluginsOwnHeapCalls) {
+    const PluginLibrary& library = pluginLibrary(product());
+    AEffect* effect = nullptr;
+    const HeapCalls creation = countHeapCalls([&] { effect = library.entry()(HostCallback::callback); });
+    ASSERT_NE(effect, nullptr);
+    const HeapCalls closing = countHeapCalls([&] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); });
+    EXPECT_GT(creation.allocations, 0u);
+    EXPECT_GT(closing.releases, 0u);
+}
+
+TEST_P(AudioPathHeap, ProcessingAllocatesNothing) {
+    constexpr int32_t kAnnounced = 512;
+    for (float rate : {8000.0f, 44100.0f, 384000.0f}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        auto fx = startPlugin(product(), rate, kAnnounced);
+        ASSERT_TRUE(fx);
+        AEffect* e = fx->effect();
+        const StereoBuffer in = noiseBlock(70000, 1);
+        StereoBuffer out(70000);
+        ControllerList controllers;
+        std::mt19937 random(1);
+        std::vector<float> values(512);
+        for (float& v : values) v = static_cast<float>(random() % 1001) / 1000.0f;
+        float* inputs[2] = {const_cast<float*>(in.left.data()), const_cast<float*>(in.right.data())};
+        float* outputs[2] = {out.left.data(), out.right.data()};
+
+        for (int round = 0; round < 24; ++round) {
+            // Host-thread changes, applied by the next block.
+            if (round % 4 == 1) e->setParameter(e, round % e->numParams, values[round]);
+            if (round % 4 == 2) e->dispatcher(e, effSetProgram, 0, round % e->numPrograms, nullptr, 0.0f);
+            if (round % 4 == 3) e->dispatcher(e, effMainsChanged, 0, round % 8 == 3 ? 0 : 1, nullptr, 0.0f);
+            const int32_t frames = round % 6 == 5 ? 65536 : round % 6 == 4 ? kAnnounced + 1 : 1 + round * 20;
+            const HeapCalls calls = countHeapCalls([&] {
+                e->dispatcher(e, effProcessEvents, 0, 0, controllers.list(), 0.0f);
+                e->processReplacing(e, inputs, outputs, frames);
+                e->process(e, inputs, outputs, frames);
+                e->processReplacing(e, outputs, outputs, frames);  // in place
+            });
+            EXPECT_EQ(calls.allocations, 0u) << "round " << round << ", " << frames << " frames";
+            EXPECT_EQ(calls.releases, 0u) << "round " << round << ", " << frames << " frames";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPlugins, AudioPathHeap, ::testing::ValuesIn(batteryPlugins()),
+                         [](const auto& info) { return productName(info.param); });
