@@ -10,15 +10,21 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// One channel through the transposed form: y = h0 x + s1; s[i] = h[i] x + s[i+1]
-// in increasing i (so s[i+1] still holds the previous sample's value);
-// s[N-1] = h[N-1] x. The middle loop has no carried dependency the compiler
-// cannot see through, so it vectorises; every term is rounded as written.
-inline double filterOne(double x, double* __restrict s, const double* __restrict h, int32_t n) {
-    const double y = h[0] * x + s[1];
-    for (int32_t i = 1; i < n - 1; ++i) s[i] = h[i] * x + s[i + 1];
-    s[n - 1] = h[n - 1] * x;
-    return y;
+// Both channels through the transposed form: y = h0 x + s1; s[i] = h[i] x +
+// s[i+1] in increasing i (so s[i+1] still holds the previous sample's value);
+// s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
+// cannot see through, so it vectorises, and the two channels share each
+// coefficient load; every term is rounded as written.
+inline void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
+                       const double* __restrict h, int32_t n, double& yl, double& yr) {
+    yl = h[0] * xl + sl[1];
+    yr = h[0] * xr + sr[1];
+    for (int32_t i = 1; i < n - 1; ++i) {
+        sl[i] = h[i] * xl + sl[i + 1];
+        sr[i] = h[i] * xr + sr[i + 1];
+    }
+    sl[n - 1] = h[n - 1] * xl;
+    sr[n - 1] = h[n - 1] * xr;
 }
 
 }  // namespace
@@ -90,7 +96,8 @@ void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
         outL = outR = 0.0f;
         return;
     }
-    const double* h = coefficients();
-    outL = flushSubnormal(static_cast<float>(filterOne(inL, leftState(), h, taps)));
-    outR = flushSubnormal(static_cast<float>(filterOne(inR, rightState(), h, taps)));
+    double yl, yr;
+    filterPair(inL, inR, leftState(), rightState(), coefficients(), taps, yl, yr);
+    outL = flushSubnormal(static_cast<float>(yl));
+    outR = flushSubnormal(static_cast<float>(yr));
 }

@@ -18,21 +18,32 @@ struct Bands {
     std::vector<float> low, delayed, high;
 };
 
-// Runs the split over x on both channels (right = -x / 2) and returns the left bands.
-Bands split(FirFilter& filter, CompensationDelay& delay, const std::vector<float>& x) {
-    Bands b;
-    for (float v : x) {
-        float lowL, lowR, dL, dR;
-        filter.processStereo(v, -0.5f * v, lowL, lowR);
-        delay.processStereo(v, -0.5f * v, dL, dR);
-        EXPECT_EQ(lowR, static_cast<float>(-0.5 * lowL)) << "channels share the coefficients";
-        EXPECT_EQ(dR, -0.5f * dL);
-        b.low.push_back(lowL);
-        b.delayed.push_back(dL);
-        b.high.push_back(dL - lowL);
+// The two engines side by side, sized alike, as the plug-in runs them.
+struct Splitter {
+    explicit Splitter(int32_t length = 51, double rate = kRate) {
+        filter.setSampleRateAndLength(rate, length);
+        delay.setSampleRateAndLength(rate, length);
     }
-    return b;
-}
+
+    // Runs x on both channels (right = -x / 2) and returns the left bands.
+    Bands run(const std::vector<float>& x) {
+        Bands b;
+        for (float v : x) {
+            float lowL, lowR, dL, dR;
+            filter.processStereo(v, -0.5f * v, lowL, lowR);
+            delay.processStereo(v, -0.5f * v, dL, dR);
+            EXPECT_EQ(lowR, static_cast<float>(-0.5 * lowL)) << "channels share the coefficients";
+            EXPECT_EQ(dR, -0.5f * dL);
+            b.low.push_back(lowL);
+            b.delayed.push_back(dL);
+            b.high.push_back(dL - lowL);
+        }
+        return b;
+    }
+
+    FirFilter filter;
+    CompensationDelay delay;
+};
 
 }  // namespace
 
@@ -40,16 +51,13 @@ TEST(BandSplitter, RequestedLengthsGiveFourKPlusThreeTaps) {
     struct Case { int32_t requested, taps, delay; };
     const Case cases[] = {{0, 7, 3}, {5, 7, 3}, {50, 47, 23}, {51, 51, 25}, {54, 51, 25}, {-100, 7, 3}, {7, 7, 3}};
     for (const Case& c : cases) {
-        FirFilter filter;
-        CompensationDelay delay;
-        filter.setSampleRateAndLength(kRate, c.requested);
-        delay.setSampleRateAndLength(kRate, c.requested);
-        EXPECT_EQ(filter.length(), c.taps) << c.requested;
-        EXPECT_EQ(delay.delay(), c.delay) << c.requested;
+        Splitter s(c.requested);
+        EXPECT_EQ(s.filter.length(), c.taps) << c.requested;
+        EXPECT_EQ(s.delay.delay(), c.delay) << c.requested;
         // Undesigned, the filter is the unit impulse at its centre: both
         // engines delay by the same (N - 1) / 2 and the high band is silent.
         const std::vector<float> x = noise(200, 3);
-        const Bands b = split(filter, delay, x);
+        const Bands b = s.run(x);
         const std::vector<float> expected = delayed(x, static_cast<size_t>(c.delay));
         for (size_t n = 0; n < x.size(); ++n) {
             ASSERT_EQ(b.low[n], expected[n]) << c.requested << " frame " << n;
@@ -108,14 +116,11 @@ TEST(BandSplitter, LowBandGainAtZeroHertzIsWhatTheWindowLeaves) {
 }
 
 TEST(BandSplitter, ImpulseResponseIsTheCoefficients) {
-    FirFilter filter;
-    CompensationDelay delay;
-    filter.setSampleRateAndLength(kRate, 51);
-    delay.setSampleRateAndLength(kRate, 51);
-    filter.design(8832);
-    EXPECT_NEAR(filter.coefficient(25), 0.4005, 1e-4);
+    Splitter s;
+    s.filter.design(8832);
+    EXPECT_NEAR(s.filter.coefficient(25), 0.4005, 1e-4);
     const std::vector<double> h = reference::lowPass(8832, kRate, 51);
-    const Bands b = split(filter, delay, impulse(80));
+    const Bands b = s.run(impulse(80));
     for (size_t n = 0; n < 80; ++n) {
         const double expected = n < 51 ? h[n] : 0.0;
         ASSERT_NEAR(b.low[n], expected, 1e-7 * std::abs(expected)) << n;
@@ -128,18 +133,15 @@ TEST(BandSplitter, ImpulseResponseIsTheCoefficients) {
 TEST(BandSplitter, DesignAtOrAboveHalfTheRateGivesTheDelayedInput) {
     const double cutoffs[] = {22050, 22050.5, 30000, 1e12, std::numeric_limits<double>::infinity()};
     for (double cutoff : cutoffs) {
-        FirFilter filter;
-        CompensationDelay delay;
-        filter.setSampleRateAndLength(kRate, 51);
-        delay.setSampleRateAndLength(kRate, 51);
-        filter.design(cutoff);
-        EXPECT_NEAR(filter.coefficient(25), 1.0, 1e-15);
+        Splitter s;
+        s.filter.design(cutoff);
+        EXPECT_NEAR(s.filter.coefficient(25), 1.0, 1e-15);
         for (int i = 0; i < 51; ++i)
             if (i != 25) {
-                ASSERT_NEAR(filter.coefficient(i), 0.0, 1e-15) << cutoff << " tap " << i;
+                ASSERT_NEAR(s.filter.coefficient(i), 0.0, 1e-15) << cutoff << " tap " << i;
             }
         const std::vector<float> x = noise(300, 5);
-        const Bands b = split(filter, delay, x);
+        const Bands b = s.run(x);
         const std::vector<float> expected = delayed(x, 25);
         for (size_t n = 0; n < x.size(); ++n) {
             ASSERT_NEAR(b.low[n], expected[n], 1e-6f) << cutoff << " frame " << n;
@@ -151,14 +153,11 @@ TEST(BandSplitter, DesignAtOrAboveHalfTheRateGivesTheDelayedInput) {
 TEST(BandSplitter, NegativeOrNaNCutoffSendsEverythingToTheHighBand) {
     const double cutoffs[] = {0.0, -50.0, std::nan("")};
     for (double cutoff : cutoffs) {
-        FirFilter filter;
-        CompensationDelay delay;
-        filter.setSampleRateAndLength(kRate, 51);
-        delay.setSampleRateAndLength(kRate, 51);
-        filter.design(cutoff);
-        for (int i = 0; i < 51; ++i) ASSERT_EQ(filter.coefficient(i), 0.0) << cutoff;
+        Splitter s;
+        s.filter.design(cutoff);
+        for (int i = 0; i < 51; ++i) ASSERT_EQ(s.filter.coefficient(i), 0.0) << cutoff;
         const std::vector<float> x = noise(100, 6);
-        const Bands b = split(filter, delay, x);
+        const Bands b = s.run(x);
         const std::vector<float> expected = delayed(x, 25);
         for (size_t n = 0; n < x.size(); ++n) {
             ASSERT_EQ(b.low[n], 0.0f);
@@ -172,13 +171,10 @@ TEST(BandSplitter, BandsSumToTheInputDelayedByTwentyFive) {
     const std::vector<float> x = noise(1500, 7);
     const std::vector<float> late = delayed(x, 25);
     for (double cutoff : cutoffs) {
-        FirFilter filter;
-        CompensationDelay delay;
-        filter.setSampleRateAndLength(kRate, 51);
-        delay.setSampleRateAndLength(kRate, 51);
-        filter.design(cutoff);
+        Splitter s;
+        s.filter.design(cutoff);
         const std::vector<double> low = reference::convolve(reference::lowPass(cutoff, kRate, 51), x);
-        const Bands b = split(filter, delay, x);
+        const Bands b = s.run(x);
         for (size_t n = 0; n < x.size(); ++n) {
             ASSERT_NEAR(b.low[n], low[n], 1e-6) << cutoff << " frame " << n;
             ASSERT_EQ(b.delayed[n], late[n]);
@@ -229,20 +225,17 @@ TEST(BandSplitter, SubnormalLowBandComesOutAsPositiveZero) {
 }
 
 TEST(BandSplitter, ResetClearsTheHistoryOnly) {
-    FirFilter filter;
-    CompensationDelay delay;
-    filter.setSampleRateAndLength(kRate, 51);
-    delay.setSampleRateAndLength(kRate, 51);
-    filter.design(5000);
-    split(filter, delay, noise(100, 9));
-    filter.reset();
-    delay.reset();
-    const Bands silent = split(filter, delay, std::vector<float>(60, 0.0f));
+    Splitter s;
+    s.filter.design(5000);
+    s.run(noise(100, 9));
+    s.filter.reset();
+    s.delay.reset();
+    const Bands silent = s.run(std::vector<float>(60, 0.0f));
     for (size_t n = 0; n < 60; ++n) {
         ASSERT_EQ(silent.low[n], 0.0f);
         ASSERT_EQ(silent.delayed[n], 0.0f);
     }
-    EXPECT_NEAR(filter.coefficient(25), 2 * 5000 / kRate, 1e-15);
+    EXPECT_NEAR(s.filter.coefficient(25), 2 * 5000 / kRate, 1e-15);
 }
 
 TEST(BandSplitter, MonoDelayUsesTheLeftLine) {
