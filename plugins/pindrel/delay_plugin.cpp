@@ -52,11 +52,7 @@ void DelayPlugin::applyParameter(int32_t index, float value) {
 void DelayPlugin::resetEngines() { line.reset(); }
 
 void DelayPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) {
-        float left = 0.0f;
-        float right = 0.0f;
-        line.processFrame(inL[i], inR[i], left, right);
-        outL[i] = left;
-        outR[i] = right;
-    }
+    // The inputs are taken by value before the outputs are written, so the
+    // host may pass the same buffers for both.
+    for (int32_t i = 0; i < frames; ++i) line.processFrame(inL[i], inR[i], outL[i], outR[i]);
 }
