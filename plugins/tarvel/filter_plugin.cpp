@@ -4,7 +4,7 @@
 
 #include "displays.h"
 #include "text.h"
-#include "unit_range.h"
+#include "unit_interval.h"
 
 namespace {
 

@@ -214,7 +214,6 @@ TEST(BiquadFilter, TinyOutputsAreFlushedToPositiveZeroAndFedBackAsZero) {
         EXPECT_EQ(y, 0.0f);
         EXPECT_FALSE(std::signbit(y)) << x;
     }
-    EXPECT_EQ(std::fabs(FLT_MIN), FLT_MIN);
     float y = 0;
     transparent.processMono(FLT_MIN, y);  // the smallest normal passes
     EXPECT_EQ(y, FLT_MIN);
