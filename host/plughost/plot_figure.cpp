@@ -19,9 +19,11 @@ constexpr int kFirstCurveColour = 2;
 constexpr int kPaletteSize = 10;
 
 bool hasDevice(const std::string& name) {
-    const char** menu = nullptr;
-    const char** devices = nullptr;
-    int count = 0;
+    // The caller provides the arrays and says how long they are.
+    std::vector<const char*> menuStorage(128), deviceStorage(128);
+    const char** menu = menuStorage.data();
+    const char** devices = deviceStorage.data();
+    int count = static_cast<int>(deviceStorage.size());
     plgDevs(&menu, &devices, &count);
     for (int i = 0; i < count; ++i)
         if (name == devices[i]) return true;
@@ -71,7 +73,7 @@ void drawPanel(const Panel& panel) {
     PLFLT legendWidth = 0, legendHeight = 0;
     const PLINT n = static_cast<PLINT>(texts.size());
     pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.05, 0, 1, 1, 0, 0, n,
+             PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.05, 0, 1, 1, 0, 0, n,
              options.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
              lineColours.data(), lineStyles.data(), lineWidths.data(), nullptr, nullptr, nullptr, nullptr);
 }

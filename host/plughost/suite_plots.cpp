@@ -66,7 +66,7 @@ std::vector<std::string> plotTarvelResponses(const std::string& outDir) {
     tarvel.show("Input", 100.0);
     tarvel.show("Output", 100.0);
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
-    Panel panel{"Tarvel: the eight responses at 1 kHz, resonance 20 %, gain +12 dB (measured from an impulse)",
+    Panel panel{"Tarvel: eight responses, 1 kHz, resonance 20 %, gain +12 dB (impulse measured)",
                 "frequency (Hz)", "magnitude (dB)", true, 20.0, 20000.0, -48.0, 24.0, {}};
     int colour = 0;
     for (const DisplayChoice& response : tarvel.choices("FilterType")) {
@@ -80,7 +80,7 @@ std::vector<std::string> plotTarvelResponses(const std::string& outDir) {
 std::vector<std::string> plotMarovexBands(const std::string& outDir) {
     Subject marovex("Marovex");
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
-    Panel panel{"Marovex: low band (solid) and high band (dashed) at three crossovers, dry bands only",
+    Panel panel{"Marovex: low (solid) and high (dashed) band at three crossovers",
                 "frequency (Hz)", "magnitude (dB)", true, 20.0, 20000.0, -60.0, 6.0, {}};
     marovex.show("LF Wet", 0.0);
     marovex.show("HF Wet", 0.0);
@@ -116,7 +116,7 @@ std::vector<std::string> plotKelbrinCurves(const std::string& outDir) {
                                 {4, 0, "4:1", false},           {10, 0, "10:1", false},
                                 {INFINITY, 0, "oo:1", false},   {4, 50, "4:1, knee 50 %", true},
                                 {4, 100, "4:1, knee 100 %", true}};
-    Panel panel{"Kelbrin: static curve, threshold -30 dB (steady input level, after settling)", "input level (dBFS)",
+    Panel panel{"Kelbrin: static curve, threshold -30 dB (steady level, settled)", "input level (dBFS)",
                 "output level (dBFS)", false, -60.0, 0.0, -60.0, 0.0, {}};
     const size_t settle = static_cast<size_t>(0.2 * kRate);
     int colour = 0;

@@ -1,0 +1,167 @@
+// A small VST 2.x effect written straight against the ABI records, whose
+// output is easy to predict, so plughost's hosting can be checked exactly.
+// Compile definitions pick the variant: FIXTURE_INPUTS, FIXTURE_OUTPUTS,
+// FIXTURE_LATENCY, FIXTURE_ACCUMULATING_ONLY, FIXTURE_NULL_ENTRY.
+//
+// Output channel o = gain x input o delayed by the latency; outputs beyond the
+// inputs give (o + 1) x the last input,
+// plus 1000 x every input beyond the second on output 0 (they should be silent).
+// Gain is 2 x parameter 0 ("Gain"); control change 7 sets parameter 0 to
+// value / 127 from the event's frame in the block on. Programs set the gain.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "vst_abi.h"
+
+namespace {
+
+constexpr int kInputs = FIXTURE_INPUTS;
+constexpr int kOutputs = FIXTURE_OUTPUTS;
+constexpr int kLatency = FIXTURE_LATENCY;
+constexpr int kParams = 5;
+constexpr int kPrograms = 3;
+constexpr int kMaxPending = 64;
+const char* const kParamNames[kParams] = {"Gain", "HostVersion", "HostRate", "HostBlock", "HostLevel"};
+const char* const kProgramNames[kPrograms] = {"Unity", "Half", "Silent"};
+const float kProgramGains[kPrograms] = {0.5f, 0.25f, 0.0f};
+
+struct Fixture {
+    AEffect effect;
+    audioMasterCallback host;
+    float gainValue = 0.5f;
+    int program = 0;
+    float history[kInputs > 0 ? kInputs : 1][kLatency + 1] = {};
+    int pendingCount = 0;
+    int pendingFrame[kMaxPending];
+    float pendingValue[kMaxPending];
+};
+
+Fixture* self(AEffect* e) { return static_cast<Fixture*>(e->object); }
+
+void copyText(void* ptr, const char* text, size_t size) {
+    if (ptr == nullptr || size == 0) return;
+    char* out = static_cast<char*>(ptr);
+    size_t i = 0;
+    for (; i + 1 < size && text[i] != '\0'; ++i) out[i] = text[i];
+    out[i] = '\0';
+}
+
+intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float) {
+    Fixture* f = self(e);
+    char text[64];
+    switch (opcode) {
+        case effClose: delete f; return 1;
+        case effSetProgram:
+            if (value >= 0 && value < kPrograms) {
+                f->program = static_cast<int>(value);
+                f->gainValue = kProgramGains[value];
+            }
+            return 0;
+        case effGetProgram: return f->program;
+        case effGetProgramName: copyText(ptr, kProgramNames[f->program], 24); return 0;
+        case effGetProgramNameIndexed:
+            if (index < 0 || index >= kPrograms) return 0;
+            copyText(ptr, kProgramNames[index], 24);
+            return 1;
+        case effGetParamName:
+            if (index >= 0 && index < kParams) copyText(ptr, kParamNames[index], 24);
+            return 0;
+        case effGetParamLabel: copyText(ptr, index == 0 ? "x" : "", 24); return 0;
+        case effGetParamDisplay:
+            // The host's answers, asked at the moment of display.
+            if (index == 0) std::snprintf(text, sizeof text, "%.3f", 2.0 * f->gainValue);
+            else if (index == 1) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterVersion, 0, 0, nullptr, 0)));
+            else if (index == 2) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetSampleRate, 0, 0, nullptr, 0)));
+            else if (index == 3) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetBlockSize, 0, 0, nullptr, 0)));
+            else if (index == 4) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0)));
+            else return 0;
+            copyText(ptr, text, 24);
+            return 0;
+        case effMainsChanged:
+            if (value == 0) std::memset(f->history, 0, sizeof f->history);
+            return 0;
+        case effProcessEvents: {
+            const VstEvents* events = static_cast<const VstEvents*>(ptr);
+            for (int32_t i = 0; events && i < events->numEvents; ++i) {
+                const VstEvent* event = events->events[i];
+                if (event->type != kVstMidiType) continue;
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+                if ((midi->midiData[0] & 0xF0) != 0xB0 || midi->midiData[1] != 7) continue;
+                if (f->pendingCount == kMaxPending) continue;
+                f->pendingFrame[f->pendingCount] = midi->deltaFrames;
+                f->pendingValue[f->pendingCount] = (midi->midiData[2] & 0x7F) / 127.0f;
+                ++f->pendingCount;
+            }
+            return 1;
+        }
+        case effGetEffectName: copyText(ptr, "Fixture", 32); return 1;
+        case effGetVendorString: copyText(ptr, "Test Bench", 64); return 1;
+        case effGetProductString: copyText(ptr, "Fixture Product", 64); return 1;
+        case effGetPlugCategory: return kPlugCategEffect;
+        case effGetVstVersion: return 2400;
+        default: return 0;
+    }
+}
+
+void setParameter(AEffect* e, int32_t index, float value) {
+    if (index == 0) self(e)->gainValue = value;
+}
+float getParameter(AEffect* e, int32_t index) { return index == 0 ? self(e)->gainValue : 0.0f; }
+
+void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate) {
+    Fixture* f = self(e);
+    for (int32_t i = 0; i < frames; ++i) {
+        for (int p = 0; p < f->pendingCount; ++p)
+            if (f->pendingFrame[p] == i) f->gainValue = f->pendingValue[p];
+        const float gain = 2.0f * f->gainValue;
+        float delayed[kInputs > 0 ? kInputs : 1] = {};
+        for (int c = 0; c < kInputs; ++c) {
+            float* line = f->history[c];
+            line[kLatency] = in[c][i];
+            delayed[c] = line[0];
+            std::memmove(line, line + 1, sizeof(float) * kLatency);
+        }
+        for (int o = 0; o < kOutputs; ++o) {
+            const int source = o < kInputs ? o : kInputs - 1;
+            // Outputs beyond the inputs repeat the last input, scaled by their number.
+            const float scale = o < kInputs ? 1.0f : static_cast<float>(o + 1);
+            float sample = kInputs > 0 ? gain * delayed[source] * scale : 0.0f;
+            if (o == 0)
+                for (int c = 2; c < kInputs; ++c) sample += 1000.0f * in[c][i];
+            out[o][i] = accumulate ? out[o][i] + sample : sample;
+        }
+    }
+    f->pendingCount = 0;
+}
+
+void processReplacing(AEffect* e, float** in, float** out, int32_t frames) { render(e, in, out, frames, false); }
+void processAccumulating(AEffect* e, float** in, float** out, int32_t frames) { render(e, in, out, frames, true); }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+    if (FIXTURE_NULL_ENTRY) return nullptr;
+    if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0) return nullptr;
+    Fixture* f = new (std::nothrow) Fixture();
+    if (f == nullptr) return nullptr;
+    AEffect& e = f->effect;
+    std::memset(&e, 0, sizeof e);
+    f->host = host;
+    e.magic = kEffectMagic;
+    e.dispatcher = dispatcher;
+    e.process = processAccumulating;
+    e.setParameter = setParameter;
+    e.getParameter = getParameter;
+    e.numPrograms = kPrograms;
+    e.numParams = kParams;
+    e.numInputs = kInputs;
+    e.numOutputs = kOutputs;
+    e.flags = FIXTURE_ACCUMULATING_ONLY ? 0 : effFlagsCanReplacing;
+    e.initialDelay = kLatency;
+    e.object = f;
+    e.uniqueID = 0x46697874;  // 'Fixt'
+    e.version = 1;
+    e.processReplacing = FIXTURE_ACCUMULATING_ONLY ? nullptr : processReplacing;
+    return &e;
+}

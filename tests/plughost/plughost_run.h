@@ -1,0 +1,44 @@
+// Runs the built plughost as a user would, and small file helpers for its tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plugin_instance.h"
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// plughost with these arguments (each passed as one word), stdin empty.
+RunResult runPlughost(const std::vector<std::string>& args);
+
+// The same under a pseudo-terminal (stderr is a terminal); output mixed into `out`.
+RunResult runPlughostOnTerminal(const std::vector<std::string>& args);
+
+std::string fixturePath(const std::string& name);  // tests/plughost fixtures
+
+// A fresh, empty folder for one test, removed by the destructor.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> entries() const;  // file names, sorted
+    std::string path;
+};
+
+struct WavData {
+    StereoBuffer audio;
+    int sampleRate = 0;
+    int channels = 0;
+    int format = 0;  // libsndfile's format code
+};
+
+// Writes float WAV with `channels` 1 or 2 (mono writes the left side).
+void writeTestWav(const std::string& path, const StereoBuffer& audio, int sampleRate, int channels = 2);
+WavData readTestWav(const std::string& path);
+
+// Number of text lines (newline-terminated or not).
+int lineCount(const std::string& text);
