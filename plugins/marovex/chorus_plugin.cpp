@@ -1,7 +1,7 @@
 #include "chorus_plugin.h"
 
 #include "displays.h"
-#include "limit_to_unit.h"
+#include "unit_interval.h"
 #include "text.h"
 
 namespace {

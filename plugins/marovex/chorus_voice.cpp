@@ -5,7 +5,7 @@
 #include <new>
 
 #include "flush.h"
-#include "limit_to_unit.h"
+#include "unit_interval.h"
 #include "text.h"
 
 int32_t ChorusVoice::voiceCountFor(float v) {
