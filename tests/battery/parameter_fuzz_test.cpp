@@ -229,5 +229,29 @@ TEST_P(ParameterFuzz, NonMidiEventsChangeNothing) {
     for (int32_t i = 0; i < numParams; ++i) EXPECT_EQ(fx->getParameter(i), 0.25f) << "parameter " << i;
 }
 
+// Rates a host should never send, through both rate opcodes: the output
+// stays finite, and a valid rate afterwards brings the instance back.
+TEST_P(ParameterFuzz, AbsurdSampleRates) {
+    const float rates[] = {0.0f, -44100.0f, 1.0f, 999.0f, 2e6f, 1e30f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int32_t opcode : {effSetSampleRate, effSetBlockSizeAndSampleRate}) {
+        for (float rate : rates) {
+            SCOPED_TRACE("opcode " + std::to_string(opcode) + ", rate " + std::to_string(rate));
+            auto fx = startPlugin(product(), 44100.0f, 512);
+            ASSERT_TRUE(fx);
+            fx->dispatch(opcode, 0, 512, nullptr, rate);
+            fx->setProgram(fx->effect()->numPrograms - 1);
+            std::mt19937 random(11);
+            setAllParametersValid(*fx, random);
+            std::string problem;
+            for (int b = 0; b < 4; ++b) ASSERT_TRUE(block(*fx, 512, static_cast<uint32_t>(b), 0.0, problem)) << problem;
+            fx->dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+            fx->suspend();
+            fx->resume();
+            for (int b = 0; b < 4; ++b) ASSERT_TRUE(block(*fx, 512, static_cast<uint32_t>(b), bound(), problem)) << problem;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPlugins, ParameterFuzz, ::testing::ValuesIn(batteryPlugins()),
                          [](const auto& info) { return productName(info.param); });
