@@ -54,12 +54,21 @@ public:
     double sampleRate() const { return rate; }
 
 private:
+    static constexpr double kRunawayLevel = 1e30;  // about +600 dBFS
     struct History {
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 
         float process(const BiquadCoefficients& k, float x) {
             const double sum = double(k.c0) * x + double(k.c1) * x1 + double(k.c2) * x2 +
                                double(k.c3) * y1 + double(k.c4) * y2;
+            // Every fixed design is stable, but coefficients switched between
+            // extremes from sample to sample can make a direct-form section
+            // grow without bound. No audio comes near kRunawayLevel; past it
+            // the history restarts from silence instead of reaching infinity.
+            if (!(sum <= kRunawayLevel && sum >= -kRunawayLevel)) {
+                *this = History{};
+                return 0.0f;
+            }
             const float y = flushSubnormal(static_cast<float>(sum));
             x2 = x1;
             x1 = x;

@@ -121,7 +121,7 @@ TEST_P(TextQueries, ProgramTextsForEveryIndex) {
             EXPECT_EQ(current.text(), indexed.text());
         }
     }
-    for (intptr_t program : {intptr_t{-2}, intptr_t{INT32_MIN}, intptr_t{INT32_MAX}, intptr_t{1} << 40}) {
+    for (intptr_t program : {intptr_t{-2}, intptr_t{INT32_MIN}, intptr_t{INT32_MAX}, static_cast<intptr_t>(int64_t{1} << 40)}) {
         fx->setProgram(0);
         fx->dispatch(effSetProgram, 0, program);
         EXPECT_EQ(fx->program(), 0) << program;

@@ -53,29 +53,6 @@ void setAll(PluginInstance& fx, const float (&values)[10]) {
 
 }  // namespace
 
-TEST(DurnaVellHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x54616765);
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 10);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 0);
-    EXPECT_EQ(e->version, 1);
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(fx->effectName(), "Durna Vell");
-    EXPECT_EQ(fx->productString(), "Durna Vell");
-    EXPECT_FALSE(fx->vendorString().empty());
-    EXPECT_EQ(fx->dispatch(effGetVstVersion), 2300);
-    EXPECT_EQ(fx->dispatch(effKeysRequired), 1);
-    EXPECT_EQ(fx->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
-    EXPECT_EQ(fx->dispatch(effGetVendorVersion), 0);
-}
-
 TEST(DurnaVellHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);

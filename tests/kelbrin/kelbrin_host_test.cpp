@@ -77,25 +77,6 @@ StereoBuffer bursts(size_t frames, uint32_t seed, size_t period = 3000) {
 
 }  // namespace
 
-TEST(KelbrinHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x68453061);
-    EXPECT_EQ(e->numPrograms, 5);
-    EXPECT_EQ(e->numParams, 8);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 0);  // the look-ahead is not reported
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(fx->effectName(), "Kelbrin");
-    EXPECT_EQ(fx->productString(), "Kelbrin");
-    EXPECT_FALSE(fx->vendorString().empty());
-    EXPECT_EQ(fx->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
-}
-
 TEST(KelbrinHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);

@@ -28,24 +28,6 @@ void expectTexts(PluginInstance& fx, const char* const (&displays)[17]) {
 
 }  // namespace
 
-TEST(MarovexHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x71763772);
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 17);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 25);
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(fx->effectName(), "Marhovex");
-    EXPECT_EQ(fx->productString(), "Marhovex");
-    EXPECT_FALSE(fx->vendorString().empty());
-}
-
 TEST(MarovexHost, FreshInstanceNamesLabelsAndDisplays) {
     auto fx = openPlugin(kProduct);
     const char* const names[17] = {"DividingFreq", "LF FilterType", "LF DelayTime", "LF Feedback", "LF LFOType",

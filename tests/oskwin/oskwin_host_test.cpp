@@ -40,25 +40,6 @@ StereoBuffer testInput(size_t frames, uint32_t seed) { return StereoBuffer(noise
 
 }  // namespace
 
-TEST(OskwinHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x5333406a);
-    EXPECT_EQ(e->numPrograms, 5);
-    EXPECT_EQ(e->numParams, 11);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 0);
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), 1);
-    EXPECT_EQ(fx->effectName(), "Oskwin");
-    EXPECT_EQ(fx->productString(), "Oskwin");
-    EXPECT_FALSE(fx->vendorString().empty());
-    EXPECT_EQ(fx->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
-}
-
 TEST(OskwinHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);

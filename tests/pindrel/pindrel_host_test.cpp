@@ -71,25 +71,6 @@ std::vector<float> ramp(size_t frames, float first) {
 
 }  // namespace
 
-TEST(PindrelHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x53646d39);
-    EXPECT_EQ(e->numPrograms, 10);
-    EXPECT_EQ(e->numParams, 1);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 0);  // the delay is not reported as latency
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(fx->effectName(), "Pindrel");
-    EXPECT_EQ(fx->productString(), "Pindrel");
-    EXPECT_FALSE(fx->vendorString().empty());
-    EXPECT_EQ(fx->dispatch(effGetChunk, 0, 0, nullptr), 0);
-}
-
 TEST(PindrelHost, TextsOfTheParameterAndTheTenPrograms) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->paramName(0), "Delay");

@@ -309,3 +309,23 @@ TEST(BiquadFilter, RedesignWhileRunningKeepsTheHistory) {
         }
     }
 }
+
+// Switching between two stable designs on every sample can pump energy into a
+// direct-form section; the output must stay finite and bounded anyway.
+TEST(BiquadFilter, DesignsSwitchedEverySampleNeverRunAway) {
+    struct Case { double lowHz, highHz, q; };
+    const Case cases[] = {{20.0, 22000.0, 0.95}, {5514.0, 22000.0, 0.95}, {20.0, 22000.0, 8.0}};
+    for (const Case& c : cases) {
+        BiquadFilter filter;
+        filter.setSampleRate(44100.0);
+        float peakOut = 0.0f;
+        for (int n = 0; n < 200000; ++n) {
+            filter.design(FilterResponse::LowPass, n % 2 ? c.highHz : c.lowHz, c.q, 0.0);
+            float l = 0, r = 0;
+            filter.processStereo(n == 0 ? 1.0f : 0.0f, n % 7 == 0 ? 1.0f : -1.0f, l, r);
+            ASSERT_TRUE(std::isfinite(l) && std::isfinite(r)) << n;
+            peakOut = std::max({peakOut, std::fabs(l), std::fabs(r)});
+        }
+        EXPECT_LE(peakOut, 1e30f);
+    }
+}

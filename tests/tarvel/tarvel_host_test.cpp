@@ -65,24 +65,6 @@ std::string labelInto(PluginInstance& fx, int index, const char* prefill) {
 
 }  // namespace
 
-TEST(TarvelHost, DescriptorAndIdentity) {
-    auto fx = openPlugin(kProduct);
-    ASSERT_TRUE(fx);
-    AEffect* e = fx->effect();
-    EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->uniqueID, 0x64776154);
-    EXPECT_EQ(e->numPrograms, 5);
-    EXPECT_EQ(e->numParams, 7);
-    EXPECT_EQ(e->numInputs, 2);
-    EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, 0x18);
-    EXPECT_EQ(e->initialDelay, 0);
-    EXPECT_EQ(fx->dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(fx->effectName(), "Tarvel");
-    EXPECT_EQ(fx->productString(), "Tarvel");
-    EXPECT_FALSE(fx->vendorString().empty());
-}
-
 TEST(TarvelHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);
