@@ -93,6 +93,11 @@ void EffectPlugin::setBlockSize(int32_t newBlockSize) {
     scratch.resize(newBlockSize);
 }
 
+void EffectPlugin::setBlockSizeAndSampleRate(int32_t newBlockSize, float newSampleRate) {
+    setBlockSize(newBlockSize);
+    setSampleRate(newSampleRate);
+}
+
 void EffectPlugin::suspend() { pendingReset.store(true, std::memory_order_release); }
 
 int32_t EffectPlugin::getPlugCategory() { return kPlugCategEffect; }

@@ -66,6 +66,9 @@ public:
     void getParamName(int32_t index, char* text) override;
     void setSampleRate(float newSampleRate) override;
     void setBlockSize(int32_t newBlockSize) override;
+    // Goes through setBlockSize and setSampleRate, so the engines follow the
+    // new rate exactly as they do for effSetSampleRate.
+    void setBlockSizeAndSampleRate(int32_t newBlockSize, float newSampleRate) override;
     void suspend() override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
     int32_t getPlugCategory() override;

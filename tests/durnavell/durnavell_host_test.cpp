@@ -287,3 +287,17 @@ TEST(DurnaVellHost, HostileValuesKeepOutputsFinite) {
     EXPECT_TRUE(allFinite(out.left));
     EXPECT_TRUE(allFinite(out.right));
 }
+
+// Opcode 43 must re-size the rings like effSetSampleRate: at 96 kHz "[D]" at 0
+// delays the left channel by 1440 samples, and absurd rates are not taken.
+TEST(DurnaVellHost, BlockSizeAndSampleRateOpcodeRebuildsTheDelays) {
+    auto fx = startPlugin(kProduct);
+    EXPECT_EQ(fx->dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, 96000.0f), 1);
+    fx->dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, -44100.0f);
+    fx->dispatch(effSetBlockSizeAndSampleRate, 0, 256, nullptr, std::nanf(""));
+    const float values[10] = {0.0f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
+    setAll(*fx, values);
+    const StereoBuffer out = fx->render(StereoBuffer(impulse(2000), impulse(2000)), 256);
+    EXPECT_NEAR(out.left[1440], 0.5f, 1e-6f);
+    for (size_t i = 0; i < 1440; ++i) ASSERT_EQ(out.left[i], 0.0f) << i;
+}
