@@ -84,5 +84,13 @@ StereoBuffer demoMaterial() {
     drums(out, 0, section, noise);
     chord(out, section, section);
     noiseSweep(out, 2 * section, section, noise);
+    // Peak at -3 dBFS, leaving room for plug-ins that add level.
+    float peak = 0.0f;
+    for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
+    const float scale = peak > 0.0f ? 0.7079f / peak : 1.0f;
+    for (size_t i = 0; i < out.frames(); ++i) {
+        out.left[i] *= scale;
+        out.right[i] *= scale;
+    }
     return out;
 }

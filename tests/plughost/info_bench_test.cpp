@@ -2,12 +2,44 @@
 // whether it changed the signal.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 #include "plughost_run.h"
 #include "plugin_under_test.h"
 
 namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+// Whether some line of `text` has exactly these leading words.
+bool hasRow(const std::string& text, const std::vector<std::string>& leading) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = words(line);
+        if (w.size() >= leading.size() && std::equal(leading.begin(), leading.end(), w.begin())) return true;
+    }
+    return false;
+}
+
+// Whether the line after the line starting with `heading` starts with `next`.
+bool hasRowAfter(const std::string& text, const std::vector<std::string>& previous,
+                 const std::vector<std::string>& next) {
+    std::istringstream in(text);
+    std::vector<std::string> last;
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = words(line);
+        if (last == previous && w == next) return true;
+        last = w;
+    }
+    return false;
+}
 
 // The line of `text` that starts (after blanks) with `start`.
 std::string lineStarting(const std::string& text, const std::string& start) {
@@ -38,13 +70,14 @@ TEST(PlughostInfo, FixtureDescriptorParametersProgramsAndHostAnswers) {
     // Parameter rows: index, name, display, label, value. The fixture shows
     // the host's answers as displays: version 2400, rate and block as opened,
     // process level offline (4).
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n +0 +Gain +1\.000 +x +0\.5\n)"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n +1 +HostVersion +2400 +0\n)"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n +2 +HostRate +44100 )"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n +3 +HostBlock +512 )"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n +4 +HostLevel +4 )"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(programs \(3\):\n +0 +Unity\n +1 +Half\n +2 +Silent\n)")))
-        << run.out;
+    EXPECT_TRUE(hasRow(run.out, {"0", "Gain", "1.000", "x", "0.5"})) << run.out;
+    EXPECT_TRUE(hasRow(run.out, {"1", "HostVersion", "2400", "0"})) << run.out;
+    EXPECT_TRUE(hasRow(run.out, {"2", "HostRate", "44100"})) << run.out;
+    EXPECT_TRUE(hasRow(run.out, {"3", "HostBlock", "512"})) << run.out;
+    EXPECT_TRUE(hasRow(run.out, {"4", "HostLevel", "4"})) << run.out;
+    EXPECT_TRUE(hasRowAfter(run.out, {"programs", "(3):"}, {"0", "Unity"})) << run.out;
+    EXPECT_TRUE(hasRowAfter(run.out, {"0", "Unity"}, {"1", "Half"})) << run.out;
+    EXPECT_TRUE(hasRowAfter(run.out, {"1", "Half"}, {"2", "Silent"})) << run.out;
 }
 
 TEST(PlughostInfo, OurPluginFoundByNameInAnyCaseListsWhatTheHostLibrarySees) {
@@ -54,14 +87,13 @@ TEST(PlughostInfo, OurPluginFoundByNameInAnyCaseListsWhatTheHostLibrarySees) {
         EXPECT_NE(lineStarting(run.out, "unique ID:").find("0x54616765 'Tage'"), std::string::npos) << run.out;
         EXPECT_NE(lineStarting(run.out, "flags:").find("CanMono CanReplacing"), std::string::npos) << run.out;
         auto direct = openPlugin("DurnaVell");
-        for (int i = 0; i < direct->effect()->numParams; ++i) {
-            const std::regex row("\\n +" + std::to_string(i) + " +" + std::regex_replace(direct->paramName(i), std::regex(R"([\[\]\-<>()+.*?])"), "\\$&") + " ");
-            EXPECT_TRUE(std::regex_search(run.out, row)) << "parameter " << i << " in:\n" << run.out;
+        for (int i = 0; i < direct->effect()->numParams; ++i)
+        {
+            EXPECT_TRUE(hasRow(run.out, {std::to_string(i), direct->paramName(i)})) << "parameter " << i << run.out;
+            EXPECT_NE(run.out.find(" " + direct->paramDisplay(i) + " "), std::string::npos) << "display " << i;
         }
         for (int p = 0; p < direct->effect()->numPrograms; ++p)
-            EXPECT_TRUE(std::regex_search(run.out, std::regex("\\n +" + std::to_string(p) + " +" +
-                                                              std::regex_replace(direct->programNameIndexed(p), std::regex(R"([\[\]\-<>()+.*?])"), "\\$&") + "\\n")))
-                << "program " << p;
+            EXPECT_TRUE(hasRow(run.out, {std::to_string(p), direct->programNameIndexed(p)})) << "program " << p;
     }
 }
 
@@ -70,23 +102,27 @@ TEST(PlughostBench, ReportsEveryPluginWithBestMedianAndWhetherItChangedTheSignal
                                        "--block", "128", "--passes", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // fixture_thru at its factory Gain 0.5 passes the signal unchanged.
-    const std::regex number(R"( +[0-9]+\.[0-9]+ +[0-9]+\.[0-9]+ +[0-9]+ +[0-9]+  )");
+    // Columns: name, best and median ns per frame, best and median x real time, verdict.
+    const auto timings = [](const std::vector<std::string>& w) {
+        if (w.size() < 6) return false;
+        for (size_t i = 1; i <= 4; ++i)
+            if (!(std::strtod(w[i].c_str(), nullptr) > 0.0)) return false;
+        return std::strtod(w[1].c_str(), nullptr) <= std::strtod(w[2].c_str(), nullptr);  // best <= median
+    };
     bool sawThru = false, sawDurna = false;
-    size_t begin = 0;
-    while (begin < run.out.size()) {
-        const size_t end = run.out.find('\n', begin);
-        const std::string line = run.out.substr(begin, end - begin);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> w = words(line);
         if (line.find("fixture_thru") != std::string::npos) {
             sawThru = true;
-            EXPECT_TRUE(std::regex_search(line, number)) << line;
-            EXPECT_NE(line.find("unchanged"), std::string::npos) << line;
+            EXPECT_TRUE(timings(w)) << line;
+            EXPECT_EQ(w.back(), "unchanged") << line;
         }
         if (line.rfind("durnavell", 0) == 0) {
             sawDurna = true;
-            EXPECT_TRUE(std::regex_search(line, number)) << line;
+            EXPECT_TRUE(timings(w)) << line;
             EXPECT_NE(line.find("differs"), std::string::npos) << line;
         }
-        begin = end + 1;
     }
     EXPECT_TRUE(sawThru && sawDurna) << run.out;
     EXPECT_NE(run.out.find("3 passes of 0.2 s"), std::string::npos) << run.out;
