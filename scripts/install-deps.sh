@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config locales
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libfftw3-dev libcli11-dev libplplot-dev plplot-driver-cairo
-  zam-plugins bsdutils
+  zam-plugins bsdutils lsp-plugins-vst dpf-plugins-vst
 )
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
   mapfile -t extra < <(grep -v '^#' "$(dirname "$0")/extra-packages.txt" | grep -v '^$')
