@@ -8,6 +8,20 @@
 #include "commands.h"
 #include "host_error.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
+// cache for the life of the process on purpose; that is not our leak.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+// Thread-sanitizer builds: pango's font thread and the font libraries under
+// PLplot's cairo driver are not instrumented, so their own locking is invisible.
+extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libglib-2.0.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\n"
+           "race:libpangocairo-1.0.so\nrace:libcairo.so\nrace:libharfbuzz.so\nrace:libfreetype.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     CLI::App app("plughost: a command-line host for VST 2.x effect plug-ins");
     app.require_subcommand(1);
