@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ring_delay.h"
+
 class ShortDelay {
 public:
     // Re-sizes the ring for the stored sample rate (allocates; not for the
@@ -21,6 +23,11 @@ public:
         writePos = writePos == length ? 0 : writePos + 1;
         readPos = readPos == length ? 0 : readPos + 1;
         return out;
+    }
+
+    // processSample over a run of samples, in place.
+    void processRun(float* samples, int32_t count) {
+        ringDelayRun(buffer.data(), length + 1, delaySamples, writePos, readPos, samples, samples, count);
     }
 
     int32_t lengthSamples() const { return length; }

@@ -82,18 +82,36 @@ void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float levelLeft = 2.0f * g * (1.0f - d);
     const float levelRight = 2.0f * g * d;
     const float sign = invert ? -1.0f : 1.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float L = inL[i];
-        const float R = inR[i];
-        const float dl = leftDelay.processSample(L - k * R);
-        const float dr = rightDelay.processSample(R - k * L);
-        const float m1 = (1.0f - a) * (dl + dr) + a * dl;
-        const float m2 = (1.0f - a) * (dl + dr) + a * dr;
-        const float x1 = wetLeft * m1 + y * L;
-        const float x2 = wetRight * m2 + y * R;
-        const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
-        const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
-        outL[i] = sign * (levelLeft * p1);
-        outR[i] = sign * (levelRight * p2);
+    // In runs: the delay-line inputs of the run, both lines in one go, then
+    // the mixing loop, which the compiler vectorises.
+    constexpr int32_t kRun = 256;
+    float delayedL[kRun];
+    float delayedR[kRun];
+    for (int32_t start = 0; start < frames; start += kRun) {
+        const int32_t n = frames - start < kRun ? frames - start : kRun;
+        const float* inRunL = inL + start;
+        const float* inRunR = inR + start;
+        for (int32_t i = 0; i < n; ++i) {
+            delayedL[i] = inRunL[i] - k * inRunR[i];
+            delayedR[i] = inRunR[i] - k * inRunL[i];
+        }
+        leftDelay.processRun(delayedL, n);
+        rightDelay.processRun(delayedR, n);
+        float* outRunL = outL + start;
+        float* outRunR = outR + start;
+        for (int32_t i = 0; i < n; ++i) {
+            const float L = inRunL[i];
+            const float R = inRunR[i];
+            const float dl = delayedL[i];
+            const float dr = delayedR[i];
+            const float m1 = (1.0f - a) * (dl + dr) + a * dl;
+            const float m2 = (1.0f - a) * (dl + dr) + a * dr;
+            const float x1 = wetLeft * m1 + y * L;
+            const float x2 = wetRight * m2 + y * R;
+            const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
+            const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
+            outRunL[i] = sign * (levelLeft * p1);
+            outRunR[i] = sign * (levelRight * p2);
+        }
     }
 }

@@ -52,7 +52,7 @@ void DelayPlugin::applyParameter(int32_t index, float value) {
 void DelayPlugin::resetEngines() { line.reset(); }
 
 void DelayPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    // The inputs are taken by value before the outputs are written, so the
-    // host may pass the same buffers for both.
-    for (int32_t i = 0; i < frames; ++i) line.processFrame(inL[i], inR[i], outL[i], outR[i]);
+    // Each run of inputs is copied into the line before its outputs are
+    // written, so the host may pass the same buffers for both.
+    line.processBlock(inL, inR, outL, outR, frames);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ring_delay.h"
+
 void FrameDelayLine::setDelay(int32_t frames) {
     delaySamples = std::clamp(frames, int32_t{0}, kMaxDelay);
     placeReadPoint();
@@ -17,4 +19,12 @@ void FrameDelayLine::reset() {
 void FrameDelayLine::placeReadPoint() {
     const int32_t r = writePos - delaySamples;
     readPos = r < 0 ? r + kFrames : r;
+}
+
+void FrameDelayLine::processBlock(const float* inL, const float* inR, float* outL, float* outR,
+                                  int32_t frames) {
+    int32_t write = writePos;
+    int32_t read = readPos;
+    ringDelayRun(buffer, kFrames, delaySamples, write, read, inL, outL, frames);
+    ringDelayRun(buffer + kFrames, kFrames, delaySamples, writePos, readPos, inR, outR, frames);
 }

@@ -47,6 +47,9 @@ public:
         outR = right.process(c, inR);
     }
     void processMono(float in, float& out) override { out = left.process(c, in); }
+    // processStereo over a run of frames, in place; both channels are worked
+    // side by side in one register where the machine allows.
+    void processStereoRun(float* samplesL, float* samplesR, int32_t frames);
 
     void reset();
 

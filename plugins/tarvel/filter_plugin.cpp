@@ -106,12 +106,20 @@ void FilterPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float mix = limitToUnit(parameterValue(kMix));
     const float dry = 1.0f - mix;
     const float outputGain = 2.0f * limitToUnit(parameterValue(kOutput));
-    for (int32_t i = 0; i < frames; ++i) {
-        const float xL = inL[i] * input;
-        const float xR = inR[i] * input;
-        float yL, yR;
-        filter.processStereo(xL, xR, yL, yR);
-        outL[i] = (dry * xL + mix * yL) * outputGain;
-        outR[i] = (dry * xR + mix * yR) * outputGain;
+    // In runs: the scaled input, the filter over the whole run, then the
+    // mix, which the compiler vectorises.
+    constexpr int32_t kRun = 256;
+    float xL[kRun], xR[kRun], yL[kRun], yR[kRun];
+    for (int32_t start = 0; start < frames; start += kRun) {
+        const int32_t n = frames - start < kRun ? frames - start : kRun;
+        for (int32_t i = 0; i < n; ++i) {
+            xL[i] = yL[i] = inL[start + i] * input;
+            xR[i] = yR[i] = inR[start + i] * input;
+        }
+        filter.processStereoRun(yL, yR, n);
+        for (int32_t i = 0; i < n; ++i) {
+            outL[start + i] = (dry * xL[i] + mix * yL[i]) * outputGain;
+            outR[start + i] = (dry * xR[i] + mix * yR[i]) * outputGain;
+        }
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "frame_delay_line.h"
@@ -80,5 +82,28 @@ TEST(FrameDelayLine, ResetGivesExactZerosForTheDelayThenTheSignal) {
         EXPECT_EQ(line.delay(), d);
         const StereoBuffer in(noise(300, 5), noise(300, 6));
         expectExactlyDelayed(run(line, in), in, static_cast<size_t>(d));
+    }
+}
+
+// processBlock copies runs of frames; every delay and block length must
+// still give each input exactly `delay` frames later, also when the host
+// processes in place and the runs wrap around the line mid-block.
+TEST(FrameDelayLine, BlocksProcessedInPlaceAreExactlyDelayed) {
+    const int32_t delays[] = {0, 1, 63, 64, 65, 127};
+    const int32_t blocks[] = {1, 7, 128, 129, 512};
+    const StereoBuffer in(noise(1500, 3), noise(1500, 4));
+    for (int32_t d : delays) {
+        for (int32_t block : blocks) {
+            FrameDelayLine line;
+            line.setDelay(d);
+            StereoBuffer out = in;  // processed in place
+            for (size_t start = 0; start < in.frames(); start += static_cast<size_t>(block)) {
+                const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.frames() - start));
+                line.processBlock(out.left.data() + start, out.right.data() + start, out.left.data() + start,
+                                  out.right.data() + start, n);
+            }
+            SCOPED_TRACE("block " + std::to_string(block));
+            expectExactlyDelayed(out, in, static_cast<size_t>(d));
+        }
     }
 }

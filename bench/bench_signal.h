@@ -1,0 +1,37 @@
+// What every benchmark here shares: 512-frame blocks of the same stereo
+// noise, and the time reported per stereo frame.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+constexpr int32_t kBenchBlock = 512;
+
+struct BenchNoise {
+    float left[kBenchBlock];
+    float right[kBenchBlock];
+
+    // Uniform noise in -0.5..0.5 (about -6 dBFS peak), seeded, so every run
+    // processes the same input.
+    static const BenchNoise& block() {
+        static const BenchNoise noise = [] {
+            BenchNoise n{};
+            std::mt19937 random(7);
+            std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
+            for (int32_t i = 0; i < kBenchBlock; ++i) {
+                n.left[i] = unit(random);
+                n.right[i] = unit(random);
+            }
+            return n;
+        }();
+        return noise;
+    }
+};
+
+// Adds a "frame" counter: seconds per stereo frame (shown in ns).
+inline void reportPerFrame(benchmark::State& state) {
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBenchBlock,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
