@@ -41,6 +41,21 @@ void biquad(benchmark::State& state, double frequency, double q) {
     runBlocks(state, [&](float l, float r, float& ol, float& orr) { filter.processStereo(l, r, ol, orr); });
 }
 
+// The same filter over whole blocks at once, as the plug-in runs it.
+void biquadRun(benchmark::State& state, double frequency, double q) {
+    BiquadFilter filter;
+    filter.setSampleRate(kRate);
+    filter.design(FilterResponse::LowPass, frequency, q, 0.0);
+    const BenchNoise& noise = BenchNoise::block();
+    BenchNoise work = noise;
+    for (auto _ : state) {
+        work = noise;
+        filter.processStereoRun(work.left, work.right, kBenchBlock);
+        benchmark::DoNotOptimize(work);
+    }
+    reportPerFrame(state);
+}
+
 // Kelbrin's factory program (1:1 at 0 dB, only the look-ahead) and a hard
 // setting: -30 dB, 9:1, half knee, 0.2 ms attack, automatic release.
 void compressor(benchmark::State& state, bool hard) {
@@ -112,6 +127,7 @@ void shortDelay(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(biquad, factory, 21980.0, 0.95);
 BENCHMARK_CAPTURE(biquad, highQ, 2000.0, 8.0);
+BENCHMARK_CAPTURE(biquadRun, highQ, 2000.0, 8.0);
 BENCHMARK_CAPTURE(compressor, factory, false);
 BENCHMARK_CAPTURE(compressor, hardWithArc, true);
 BENCHMARK(fir);

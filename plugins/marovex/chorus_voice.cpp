@@ -5,6 +5,7 @@
 #include <new>
 
 #include "flush.h"
+#include "small_trunc.h"
 #include "unit_interval.h"
 #include "text.h"
 
@@ -96,7 +97,7 @@ void ChorusVoice::placeTaps() {
         const float s = 1.0f / static_cast<float>(taps);
         for (int32_t i = taps - 1; i >= 0; --i) {
             const float u = static_cast<float>(i) * s + a;
-            const float f = u - std::trunc(u);
+            const float f = u - truncSmall(u);  // u in 0..3
             const float t = f < 0.5f ? 2.0f * f : 1.0f - (f - 0.5f) * 2.0f;
             const float wave = u > 1.0f && u < 2.0f ? -t : t;
             tapDelays[i] = std::min(((wave + 1.0f) * halfDepth + floor) * baseDelay, baseDelay);

@@ -15,7 +15,12 @@ constexpr double kPi = 3.141592653589793;
 // s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
-inline void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
+// Built for AVX2 too where the loader can pick a clone (ELF); the same
+// operations in the same order, so both builds give the same samples.
+#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
                        const double* __restrict h, int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
     yr = h[0] * xr + sr[1];

@@ -104,25 +104,31 @@ void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, flo
     const float wet = limitToUnit(parameterValue(kWet));
     const float dry = (1.0f - wet) * outputGain;
     const float range = lfo1.getRange();
-    for (int32_t i = 0; i < frames; ++i) {
-        const float s2 = lfo2.value();
-        const float s1 = lfo1.value();
-        const float x = s1 * (1.0f - mix) + s2 * mix;
-        lfo1.advance();
-        lfo2.advance();
-
-        float gainL;
-        float gainR;
-        if (panning) {
-            const PanGains pan = panningGains(x, range);
-            gainL = pan.left;
-            gainR = pan.right;
-        } else {
-            gainL = gainR = tremoloGain(x, range);
+    // In runs: both LFOs over the run first, then the gains, which the
+    // compiler vectorises.
+    constexpr int32_t kRun = 256;
+    float values1[kRun];
+    float values2[kRun];
+    for (int32_t start = 0; start < frames; start += kRun) {
+        const int32_t n = frames - start < kRun ? frames - start : kRun;
+        lfo2.render(values2, n);
+        lfo1.render(values1, n);
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t i = start + j;
+            const float x = values1[j] * (1.0f - mix) + values2[j] * mix;
+            float gainL;
+            float gainR;
+            if (panning) {
+                const PanGains pan = panningGains(x, range);
+                gainL = pan.left;
+                gainR = pan.right;
+            } else {
+                gainL = gainR = tremoloGain(x, range);
+            }
+            const float left = inL[i];
+            const float right = inR[i];
+            outL[i] = wet * gainL * left + dry * left;
+            outR[i] = wet * gainR * right + dry * right;
         }
-        const float left = inL[i];
-        const float right = inR[i];
-        outL[i] = wet * gainL * left + dry * left;
-        outR[i] = wet * gainR * right + dry * right;
     }
 }

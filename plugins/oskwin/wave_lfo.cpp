@@ -68,3 +68,11 @@ void WaveLfo::reset() {
 void WaveLfo::advance() {
     forEachOscillator([](WaveOscillator& o) { o.advance(); });
 }
+
+void WaveLfo::render(float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        values[i] = selected->value(0.0f);
+        selected->advance();
+    }
+    forEachOscillator([this](WaveOscillator& o) { o.followPhase(*selected); });
+}

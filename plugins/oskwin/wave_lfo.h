@@ -35,6 +35,10 @@ public:
 
     float value() const { return selected->value(0.0f); }
     void advance();
+    // value() then advance() for each of `count` samples. Only the selected
+    // oscillator runs; the others take its phase at the end, which is where
+    // advancing them alongside would have left them.
+    void render(float* values, int count);
 
     int waveformIndex() const { return selectedIndex; }
     float getWaveform() const { return waveform; }

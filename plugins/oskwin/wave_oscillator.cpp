@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "small_trunc.h"
+
 void WaveOscillator::setSampleRate(float sr) {
     sampleRate = sr;
     setFrequency(frequency);
@@ -31,5 +33,5 @@ void WaveOscillator::setFrequency(float hz) {
 
 WaveOscillator::HalfCycle WaveOscillator::halfCycleAt(float offset) const {
     const float t = static_cast<float>(2.0 * (phase + static_cast<double>(offset)));
-    return {t - std::trunc(t), t > 1.0f && t < 2.0f};
+    return {t - truncSmall(t), t > 1.0f && t < 2.0f};  // t in 0..4
 }

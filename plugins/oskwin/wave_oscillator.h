@@ -28,6 +28,8 @@ public:
     virtual float getAmplitude() const { return amplitude; }
 
     double getPhase() const { return phase; }
+    // Takes the running phase of an oscillator that was advanced alone.
+    void followPhase(const WaveOscillator& leader) { phase = leader.phase; }
 
 protected:
     // phase + offset as the kinds read it: t = 2 (phase + offset) as a float,
