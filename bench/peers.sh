@@ -4,7 +4,8 @@
 # 44100 Hz in 512-frame blocks, each set so that it really processes. Every
 # row is timed in each of several rounds (rows interleaved, so a busy spell
 # on the machine hits all of them alike) and keeps its best pass; ratios are
-# formed within this one run. Then the denormal tail check of every plug-in.
+# formed within this one run. Then the denormal tail check of every plug-in
+# (best of the same number of repetitions for tail and noise).
 #
 #   bench/peers.sh [BUILD_DIR]   (default: build-bench; configured and
 #                                 built in Release when needed)
@@ -107,8 +108,9 @@ echo
 
 # Denormal tails: a tail decaying into silence against noise, per plug-in.
 echo "denormal tails (decaying tail / noise, target <= 1.2)"
-"$build/bench/denormal_tail_bench" --benchmark_format=csv 2>/dev/null |
-  awk -F, '/\/(Noise|DecayingTail)/ {
-             gsub(/"/, "", $1); split($1, part, "/"); t[part[1], part[2]] = $3 / 1; names[part[1]] = 1 }
+"$build/bench/denormal_tail_bench" --benchmark_format=csv --benchmark_repetitions="$rounds" 2>/dev/null |
+  awk -F, '/\/(Noise|DecayingTail)/ && !/_(mean|median|stddev|cv)"/ {
+             gsub(/"/, "", $1); split($1, part, "/"); key = part[1] SUBSEP part[2]
+             if (!(key in t) || $3 < t[key]) t[key] = $3 / 1; names[part[1]] = 1 }
            END { for (n in names) { r = t[n, "DecayingTail"] / t[n, "Noise"];
                    printf "%-22s %7.3f  %s\n", n, r, (r <= 1.2 ? "holds" : "MISSED") } }' | sort
