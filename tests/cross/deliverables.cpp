@@ -3,11 +3,11 @@
 namespace {
 
 // `count` programs of the same name and values.
-std::vector<FactoryProgramSpec> same(int count, const char* name, const std::vector<float>& values) {
-    return std::vector<FactoryProgramSpec>(static_cast<size_t>(count), FactoryProgramSpec{name, values});
+std::vector<ExpectedProgram> same(int count, const char* name, const std::vector<float>& values) {
+    return std::vector<ExpectedProgram>(static_cast<size_t>(count), ExpectedProgram{name, values});
 }
 
-std::vector<FactoryProgramSpec> withSecond(std::vector<FactoryProgramSpec> programs, FactoryProgramSpec second) {
+std::vector<ExpectedProgram> withSecond(std::vector<ExpectedProgram> programs, ExpectedProgram second) {
     programs[1] = std::move(second);
     return programs;
 }
@@ -20,8 +20,8 @@ const std::vector<float> kDurnaVellInit = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1
 constexpr float kTarvelStep = 0.007874015718698502f;
 constexpr float kPindrelStep = 0.007874016f;
 
-const std::vector<DeliverableSpec>& table() {
-    static const std::vector<DeliverableSpec> deliverables = {
+const std::vector<ExpectedDeliverable>& table() {
+    static const std::vector<ExpectedDeliverable> deliverables = {
         {"Tarvel", "Tarvel", 0x64776154, 0,
          {"FilterType", "FilterGain", "Resonance", "CutoffFreq", "Mix", "Input", "Output"},
          {nullptr, "dB", "%", "Hz", "%", "%", "%"},
@@ -80,7 +80,7 @@ const std::vector<DeliverableSpec>& table() {
 
 }  // namespace
 
-const DeliverableSpec* findDeliverable(const std::string& product) {
+const ExpectedDeliverable* findDeliverable(const std::string& product) {
     for (const auto& deliverable : table())
         if (deliverable.product == product) return &deliverable;
     return nullptr;

@@ -22,25 +22,25 @@ struct ControllerCase {
     float expected;     // its value afterwards
 };
 
-struct FactoryProgramSpec {
+struct ExpectedProgram {
     const char* name;
     std::vector<float> values;
 };
 
-struct DeliverableSpec {
+struct ExpectedDeliverable {
     std::string product;  // file name of the library
     std::string effectName;
     int32_t uniqueId;
     int32_t initialDelay;
     std::vector<const char*> paramNames;
     std::vector<const char*> paramLabels;  // nullptr: the label text is left untouched
-    std::vector<FactoryProgramSpec> programs;
+    std::vector<ExpectedProgram> programs;
     std::vector<DisplayCase> displays;
     std::vector<ControllerCase> controllers;
 };
 
 // The entry for `product`, or null when the table lacks it.
-const DeliverableSpec* findDeliverable(const std::string& product);
+const ExpectedDeliverable* findDeliverable(const std::string& product);
 
 // The plug-ins this build made, in build order.
 std::vector<std::string> builtPlugins();

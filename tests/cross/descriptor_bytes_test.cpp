@@ -66,14 +66,14 @@ uintptr_t pointerAt(const unsigned char* record, size_t offset) {
     return value;
 }
 
-int64_t expectedInt(const DeliverableSpec& spec, const std::string& field) {
+int64_t expectedInt(const ExpectedDeliverable& expected, const std::string& field) {
     if (field == "magic") return 0x56737450;
-    if (field == "numPrograms") return static_cast<int64_t>(spec.programs.size());
-    if (field == "numParams") return static_cast<int64_t>(spec.paramNames.size());
+    if (field == "numPrograms") return static_cast<int64_t>(expected.programs.size());
+    if (field == "numParams") return static_cast<int64_t>(expected.paramNames.size());
     if (field == "numInputs" || field == "numOutputs") return 2;
     if (field == "flags") return 0x18;
-    if (field == "initialDelay") return spec.initialDelay;
-    if (field == "uniqueID") return spec.uniqueId;
+    if (field == "initialDelay") return expected.initialDelay;
+    if (field == "uniqueID") return expected.uniqueId;
     if (field == "version") return 1;
     return 0;  // realQualities, offQualities
 }
@@ -81,8 +81,8 @@ int64_t expectedInt(const DeliverableSpec& spec, const std::string& field) {
 using DescriptorBytes = ProductTest;
 
 TEST_P(DescriptorBytes, EveryFieldAtItsOffset) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = openPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = openPlugin(expected.product);
     ASSERT_TRUE(plugin);
     const unsigned char* record = bytesOf(*plugin);
     for (const Field& field : kFields) {
@@ -90,7 +90,7 @@ TEST_P(DescriptorBytes, EveryFieldAtItsOffset) {
         const size_t offset = kWide ? field.offset64 : field.offset32;
         switch (field.kind) {
             case Kind::Int32:
-                EXPECT_EQ(int32At(record, offset), expectedInt(spec, field.name));
+                EXPECT_EQ(int32At(record, offset), expectedInt(expected, field.name));
                 break;
             case Kind::Float32: {
                 float ratio;
@@ -112,8 +112,8 @@ TEST_P(DescriptorBytes, EveryFieldAtItsOffset) {
 
 // A host calls through the pointers it reads at those offsets.
 TEST_P(DescriptorBytes, FunctionPointersAtTheirOffsetsDriveTheInstance) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = startPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = startPlugin(expected.product);
     ASSERT_TRUE(plugin);
     AEffect* effect = plugin->effect();
     const unsigned char* record = bytesOf(*plugin);
@@ -126,11 +126,11 @@ TEST_P(DescriptorBytes, FunctionPointersAtTheirOffsetsDriveTheInstance) {
     EXPECT_EQ(dispatcher(effect, effGetPlugCategory, 0, 0, nullptr, 0.0f), kPlugCategEffect);
     char name[kEffectNameSize + 8] = {};
     EXPECT_EQ(dispatcher(effect, effGetEffectName, 0, 0, name, 0.0f), 1);
-    EXPECT_EQ(std::string(name), spec.effectName);
+    EXPECT_EQ(std::string(name), expected.effectName);
 
     // A float crosses in both directions (on 32-bit x86 the result comes
     // back in an x87 register, an easy place for a calling-convention slip).
-    const int32_t last = static_cast<int32_t>(spec.paramNames.size()) - 1;
+    const int32_t last = static_cast<int32_t>(expected.paramNames.size()) - 1;
     setParameter(effect, last, 0.375f);
     EXPECT_EQ(getParameter(effect, last), 0.375f);
 

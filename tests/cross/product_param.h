@@ -10,13 +10,13 @@
 class ProductTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        spec = findDeliverable(GetParam());
-        ASSERT_NE(spec, nullptr) << GetParam() << " is built but missing from deliverables.cpp";
+        expected = findDeliverable(GetParam());
+        ASSERT_NE(expected, nullptr) << GetParam() << " is built but missing from deliverables.cpp";
     }
-    const DeliverableSpec& deliverable() const { return *spec; }
+    const ExpectedDeliverable& deliverable() const { return *expected; }
 
 private:
-    const DeliverableSpec* spec = nullptr;
+    const ExpectedDeliverable* expected = nullptr;
 };
 
 #define INSTANTIATE_BUILT_PRODUCTS(suite)                                                  \

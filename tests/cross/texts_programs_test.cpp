@@ -43,22 +43,22 @@ TEST_P(Texts, IdentityStrings) {
 }
 
 TEST_P(Texts, ParameterNamesAndLabels) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = startPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = startPlugin(expected.product);
     ASSERT_TRUE(plugin);
-    for (size_t i = 0; i < spec.paramNames.size(); ++i) {
+    for (size_t i = 0; i < expected.paramNames.size(); ++i) {
         SCOPED_TRACE("parameter " + std::to_string(i));
         const auto index = static_cast<int32_t>(i);
-        EXPECT_EQ(plugin->paramName(index), spec.paramNames[i]);
+        EXPECT_EQ(plugin->paramName(index), expected.paramNames[i]);
         MarkedText label;
         const std::string written = queried(*plugin, effGetParamLabel, index, label);
-        if (spec.paramLabels[i] == nullptr)
+        if (expected.paramLabels[i] == nullptr)
             EXPECT_TRUE(label.untouched()) << "label written: \"" << written << "\"";
         else
-            EXPECT_EQ(written, spec.paramLabels[i]);
+            EXPECT_EQ(written, expected.paramLabels[i]);
     }
     // One past the last parameter: no name, no value text.
-    const auto past = static_cast<int32_t>(spec.paramNames.size());
+    const auto past = static_cast<int32_t>(expected.paramNames.size());
     MarkedText name, display;
     queried(*plugin, effGetParamName, past, name);
     queried(*plugin, effGetParamDisplay, past, display);
@@ -66,10 +66,10 @@ TEST_P(Texts, ParameterNamesAndLabels) {
     EXPECT_TRUE(display.untouched());
 }
 
-void expectDisplays(const DeliverableSpec& spec) {
-    auto plugin = startPlugin(spec.product, 44100.0f);
+void expectDisplays(const ExpectedDeliverable& expected) {
+    auto plugin = startPlugin(expected.product, 44100.0f);
     ASSERT_TRUE(plugin);
-    for (const DisplayCase& c : spec.displays) {
+    for (const DisplayCase& c : expected.displays) {
         plugin->setParameter(c.index, c.value);
         EXPECT_EQ(plugin->paramDisplay(c.index), c.text) << "parameter " << c.index << " at " << c.value;
     }
@@ -98,17 +98,17 @@ TEST_P(Texts, ValueTextsInACommaLocale) {
 using Programs = ProductTest;
 
 TEST_P(Programs, FactoryNamesByIndex) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = openPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = openPlugin(expected.product);
     ASSERT_TRUE(plugin);
-    for (size_t p = 0; p < spec.programs.size(); ++p) {
+    for (size_t p = 0; p < expected.programs.size(); ++p) {
         bool answered = false;
-        EXPECT_EQ(plugin->programNameIndexed(static_cast<int32_t>(p), &answered), spec.programs[p].name);
+        EXPECT_EQ(plugin->programNameIndexed(static_cast<int32_t>(p), &answered), expected.programs[p].name);
         EXPECT_TRUE(answered) << "program " << p;
     }
     bool answered = true;
     MarkedText past;
-    EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, static_cast<int32_t>(spec.programs.size()), 0,
+    EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, static_cast<int32_t>(expected.programs.size()), 0,
                                past.bytes),
               0);
     EXPECT_TRUE(past.untouched());
@@ -117,35 +117,35 @@ TEST_P(Programs, FactoryNamesByIndex) {
 }
 
 TEST_P(Programs, SelectingAProgramAppliesItsValues) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = startPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = startPlugin(expected.product);
     ASSERT_TRUE(plugin);
     EXPECT_EQ(plugin->program(), 0);
     // Walk backwards so every selection changes the program.
-    for (size_t p = spec.programs.size(); p-- > 0;) {
+    for (size_t p = expected.programs.size(); p-- > 0;) {
         SCOPED_TRACE("program " + std::to_string(p));
         plugin->setProgram(static_cast<int32_t>(p));
         EXPECT_EQ(plugin->program(), static_cast<int32_t>(p));
-        EXPECT_EQ(plugin->programName(), spec.programs[p].name);
-        for (size_t i = 0; i < spec.programs[p].values.size(); ++i)
-            EXPECT_EQ(plugin->getParameter(static_cast<int32_t>(i)), spec.programs[p].values[i]) << "param " << i;
+        EXPECT_EQ(plugin->programName(), expected.programs[p].name);
+        for (size_t i = 0; i < expected.programs[p].values.size(); ++i)
+            EXPECT_EQ(plugin->getParameter(static_cast<int32_t>(i)), expected.programs[p].values[i]) << "param " << i;
     }
     // A program number past the bank is ignored.
-    plugin->setProgram(static_cast<int32_t>(spec.programs.size()));
+    plugin->setProgram(static_cast<int32_t>(expected.programs.size()));
     EXPECT_EQ(plugin->program(), 0);
 }
 
 TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
-    const DeliverableSpec& spec = deliverable();
-    auto plugin = startPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    auto plugin = startPlugin(expected.product);
     ASSERT_TRUE(plugin);
-    const int32_t last = static_cast<int32_t>(spec.paramNames.size()) - 1;
+    const int32_t last = static_cast<int32_t>(expected.paramNames.size()) - 1;
     plugin->setParameter(last, 0.625f);
     char name[kProgramNameSize] = "Edited";
     plugin->dispatch(effSetProgramName, 0, 0, name);
     plugin->setProgram(1);
-    EXPECT_EQ(plugin->getParameter(last), spec.programs[1].values[static_cast<size_t>(last)]);
-    EXPECT_EQ(plugin->programName(), spec.programs[1].name);
+    EXPECT_EQ(plugin->getParameter(last), expected.programs[1].values[static_cast<size_t>(last)]);
+    EXPECT_EQ(plugin->programName(), expected.programs[1].name);
     plugin->setProgram(0);
     EXPECT_EQ(plugin->getParameter(last), 0.625f);
     EXPECT_EQ(plugin->programName(), "Edited");
@@ -154,11 +154,11 @@ TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
 
 // The event list's layout differs between pointer widths.
 TEST_P(Programs, MidiControllersMoveTheirParameters) {
-    const DeliverableSpec& spec = deliverable();
-    if (spec.controllers.empty()) GTEST_SKIP() << spec.product << " follows no controller";
-    auto plugin = startPlugin(spec.product);
+    const ExpectedDeliverable& expected = deliverable();
+    if (expected.controllers.empty()) GTEST_SKIP() << expected.product << " follows no controller";
+    auto plugin = startPlugin(expected.product);
     ASSERT_TRUE(plugin);
-    for (const ControllerCase& c : spec.controllers) {
+    for (const ControllerCase& c : expected.controllers) {
         plugin->setParameter(c.index, 0.5f);
         // Last message of the list wins; a note-on and another controller change nothing.
         EXPECT_EQ(plugin->sendMidi({{0x90, 60, 100}, {0xB3, static_cast<uint8_t>(c.controller), 1},
