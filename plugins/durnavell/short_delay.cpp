@@ -1,13 +1,19 @@
 #include "short_delay.h"
 
 #include <algorithm>
+#include <new>
 
 #include "text.h"
 
 void ShortDelay::setMaxTime(float ms) {
-    maxTimeMs = ms;
-    length = std::max(0, truncToInt32(ms * sampleRate * 0.001f));
-    std::vector<float>(static_cast<size_t>(length) + 1, 0.0f).swap(buffer);
+    const int32_t newLength = std::max(0, truncToInt32(ms * sampleRate * 0.001f));
+    try {
+        std::vector<float>(static_cast<size_t>(newLength) + 1, 0.0f).swap(buffer);
+        maxTimeMs = ms;
+        length = newLength;
+    } catch (const std::bad_alloc&) {
+        // Nothing is thrown to the host: the old ring and its length stay.
+    }
     setDelay(fraction);
     clear();
 }
