@@ -4,11 +4,14 @@
 // ("frame" in the output is the time per stereo frame).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench_signal.h"
 #include "biquad_filter.h"
 #include "chorus_voice.h"
 #include "compressor.h"
 #include "fir_filter.h"
+#include "float_sine.h"
 #include "short_delay.h"
 #include "wave_lfo.h"
 
@@ -73,12 +76,30 @@ void compressor(benchmark::State& state, bool hard) {
     runBlocks(state, [&](float l, float r, float& ol, float& orr) { engine.process(l, r, ol, orr); });
 }
 
-// Marovex's band splitter: 51 taps requested (47 used), crossover near 8.8 kHz.
+// Runs `run(inL, inR, outL, outR, frames)` over a whole noise block per
+// iteration, as Marovex's engines are driven.
+template <class Run>
+void runWholeBlocks(benchmark::State& state, Run run) {
+    const BenchNoise& noise = BenchNoise::block();
+    float outL[kBenchBlock];
+    float outR[kBenchBlock];
+    for (auto _ : state) {
+        run(noise.left, noise.right, outL, outR, kBenchBlock);
+        benchmark::DoNotOptimize(outL);
+        benchmark::DoNotOptimize(outR);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
+}
+
+// Marovex's band splitter: 51 taps, crossover near 8.8 kHz.
 void fir(benchmark::State& state) {
     FirFilter filter;
     filter.setSampleRateAndLength(kRate, 51);
     filter.design(8820.0);
-    runBlocks(state, [&](float l, float r, float& ol, float& orr) { filter.processStereo(l, r, ol, orr); });
+    runWholeBlocks(state, [&](const float* l, const float* r, float* ol, float* orr, int32_t n) {
+        filter.processStereoRun(l, r, ol, orr, n);
+    });
 }
 
 // One chorus voice: Marovex's factory band (two triangle taps) and the
@@ -92,7 +113,9 @@ void chorusVoice(benchmark::State& state, bool heavy) {
     voice.setLfoShape(heavy ? 1.0f : 0.0f);
     voice.setRange(heavy ? 1.0f : 0.3f);
     voice.setLfoFrequency(heavy ? 1.0f : 0.25f);
-    runBlocks(state, [&](float l, float r, float& ol, float& orr) { voice.processStereo(l, r, ol, orr); });
+    runWholeBlocks(state, [&](const float* l, const float* r, float* ol, float* orr, int32_t n) {
+        voice.processStereoRun(l, r, ol, orr, n);
+    });
 }
 
 // One LFO read and advanced per frame, as Oskwin does (the frame's input is
@@ -109,6 +132,24 @@ void waveLfo(benchmark::State& state, float waveform) {
         ol = l * gain;
         orr = r * gain;
     });
+}
+
+// The sine of a block of angles in 0..2 pi (an LFO's phases): sineOf in a
+// loop the compiler vectorises, against the library's float sine per value.
+// "frame" here is the time per value.
+template <class Sine>
+void sineRun(benchmark::State& state, Sine sine) {
+    const BenchNoise& noise = BenchNoise::block();
+    float angles[kBenchBlock];
+    float out[kBenchBlock];
+    for (int32_t i = 0; i < kBenchBlock; ++i) angles[i] = (noise.left[i] + 0.5f) * 6.2831855f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(angles);
+        for (int32_t i = 0; i < kBenchBlock; ++i) out[i] = sine(angles[i]);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
 }
 
 // DurnaVell's delay lines: one per channel, 15 ms long, read at 7.5 ms.
@@ -135,6 +176,8 @@ BENCHMARK_CAPTURE(chorusVoice, factory, false);
 BENCHMARK_CAPTURE(chorusVoice, fourSineTaps, true);
 BENCHMARK_CAPTURE(waveLfo, sine, 0.0f);
 BENCHMARK_CAPTURE(waveLfo, square, 0.9f);
+BENCHMARK_CAPTURE(sineRun, sineOf, [](float x) { return sineOf(x); });
+BENCHMARK_CAPTURE(sineRun, librarySinf, [](float x) { return std::sin(x); });
 BENCHMARK(shortDelay);
 
 }  // namespace

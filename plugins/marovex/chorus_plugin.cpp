@@ -1,5 +1,7 @@
 #include "chorus_plugin.h"
 
+#include <algorithm>
+
 #include "displays.h"
 #include "unit_interval.h"
 #include "text.h"
@@ -128,20 +130,26 @@ void ChorusPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float lowDry = limitToUnit(parameterValue(kLowBand + kDry));
     const float highWet = limitToUnit(parameterValue(kHighBand + kWet));
     const float highDry = limitToUnit(parameterValue(kHighBand + kDry));
-    for (int32_t i = 0; i < frames; ++i) {
-        const float left = inL[i];
-        const float right = inR[i];
-        float lowL, lowR, delayedL, delayedR;
-        lowPass.processStereo(left, right, lowL, lowR);
-        compensation.processStereo(left, right, delayedL, delayedR);
-        const float highL = delayedL - lowL;
-        const float highR = delayedR - lowR;
-
-        float lowWetL, lowWetR, highWetL, highWetR;
-        lowVoice.processStereo(lowL, lowR, lowWetL, lowWetR);
-        highVoice.processStereo(highL, highR, highWetL, highWetR);
-
-        outL[i] = highL * highDry + lowL * lowDry + highWetL * highWet + lowWetL * lowWet;
-        outR[i] = highR * highDry + lowR * lowDry + highWetR * highWet + lowWetR * lowWet;
+    // A run at a time: each engine goes through its frames in one call.
+    for (int32_t done = 0; done < frames;) {
+        const int32_t n = std::min(kRenderRun, frames - done);
+        float lowL[kRenderRun], lowR[kRenderRun], highL[kRenderRun], highR[kRenderRun];
+        float lowWetL[kRenderRun], lowWetR[kRenderRun], highWetL[kRenderRun], highWetR[kRenderRun];
+        // Every input of the run is read before any output is written.
+        lowPass.processStereoRun(inL + done, inR + done, lowL, lowR, n);
+        compensation.processStereoRun(inL + done, inR + done, highL, highR, n);
+        for (int32_t i = 0; i < n; ++i) {
+            highL[i] -= lowL[i];
+            highR[i] -= lowR[i];
+        }
+        lowVoice.processStereoRun(lowL, lowR, lowWetL, lowWetR, n);
+        highVoice.processStereoRun(highL, highR, highWetL, highWetR, n);
+        float* left = outL + done;
+        float* right = outR + done;
+        for (int32_t i = 0; i < n; ++i) {
+            left[i] = highL[i] * highDry + lowL[i] * lowDry + highWetL[i] * highWet + lowWetL[i] * lowWet;
+            right[i] = highR[i] * highDry + lowR[i] * lowDry + highWetR[i] * highWet + lowWetR[i] * lowWet;
+        }
+        done += n;
     }
 }

@@ -34,6 +34,9 @@ protected:
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
+    // Frames rendered per pass through the engines (stack buffers).
+    static constexpr int32_t kRenderRun = 128;
+
     // Held by their own types so the per-sample calls bind statically.
     FirFilter lowPass;
     CompensationDelay compensation;

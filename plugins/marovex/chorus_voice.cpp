@@ -81,60 +81,123 @@ void ChorusVoice::reset() {
 }
 
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
-// D (1 - depth) .. D.
-void ChorusVoice::placeTaps() {
+// D (1 - depth) .. D. The phases come first (a running sum); the waves of a
+// whole run then vectorise across frames.
+void ChorusVoice::sweepTaps(float* delay, int32_t count) {
+    float phase[kRun];
+    float running = lfoPhase;
+    for (int32_t t = 0; t < count; ++t) {
+        phase[t] = running;
+        running += phaseIncrement;
+        if (running >= 1.0f) running -= 1.0f;
+    }
+    lfoPhase = running;
+
     const float floor = 1.0f - sweepDepth;
     const float halfDepth = sweepDepth * 0.5f;
+    const float longest = baseDelay;
     if (sineShape()) {
-        const float a = lfoPhase * 6.2831855f;
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
-        for (int32_t i = taps - 1; i >= 0; --i) {
-            const float wave = std::sin(static_cast<float>(i) * s + a);
-            tapDelays[i] = std::min(((wave + 1.0f) * halfDepth + floor) * baseDelay, baseDelay);
+        for (int32_t i = 0; i < taps; ++i) {
+            const float offset = static_cast<float>(i) * s;
+            float* d = delay + i * kRun;
+            for (int32_t t = 0; t < count; ++t) {
+                const float wave = std::sin(offset + phase[t] * 6.2831855f);
+                d[t] = std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest);
+            }
         }
     } else {
-        const float a = 2.0f * lfoPhase;
         const float s = 1.0f / static_cast<float>(taps);
-        for (int32_t i = taps - 1; i >= 0; --i) {
-            const float u = static_cast<float>(i) * s + a;
-            const float f = u - truncSmall(u);  // u in 0..3
-            const float t = f < 0.5f ? 2.0f * f : 1.0f - (f - 0.5f) * 2.0f;
-            const float wave = u > 1.0f && u < 2.0f ? -t : t;
-            tapDelays[i] = std::min(((wave + 1.0f) * halfDepth + floor) * baseDelay, baseDelay);
+        for (int32_t i = 0; i < taps; ++i) {
+            const float offset = static_cast<float>(i) * s;
+            float* d = delay + i * kRun;
+            for (int32_t t = 0; t < count; ++t) {
+                const float u = offset + 2.0f * phase[t];
+                const float f = u - truncSmall(u);  // u in 0..3
+                const float up = f < 0.5f ? 2.0f * f : 1.0f - (f - 0.5f) * 2.0f;
+                const float wave = u > 1.0f && u < 2.0f ? -up : up;
+                d[t] = std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest);
+            }
         }
     }
 }
 
+// Frame t writes frame W = w + t of the line; a tap D back reads between
+// frames P and K = P + 1 around G - D, with G = F + W: G - D >= W + 512 > 0,
+// so K and P lie in 0..F-1.
+void ChorusVoice::readingsFor(const float* delay, Readings& r, int32_t count) const {
+    const int32_t first = writeIndex / 2;
+    for (int32_t i = 0; i < taps; ++i) {
+        for (int32_t t = 0; t < count; ++t) {
+            const int32_t e = i * kRun + t;
+            const int32_t w = first + t < frames ? first + t : first + t - frames;
+            const float x = static_cast<float>(frames + w) - delay[e];
+            const int32_t whole = static_cast<int32_t>(x);
+            const float f = x - static_cast<float>(whole);
+            const int32_t k = whole - frames < 0 ? whole : whole - frames;
+            const int32_t p = k == 0 ? frames - 1 : k - 1;
+            r.newer[e] = 2 * k;
+            r.older[e] = 2 * p;
+            r.weight[e] = f;
+            r.rest[e] = 1.0f - f;
+        }
+    }
+}
+
+// The part that must go frame by frame: a tap may read the frame written
+// just before, feedback included.
+template <int32_t Taps>
+void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r,
+                          int32_t count) {
+    float* line = buffer.get();
+    int32_t w = writeIndex;
+    for (int32_t t = 0; t < count; ++t) {
+        line[w] = inL[t];
+        line[w + 1] = inR[t];
+        float sumL = 0.0f;
+        float sumR = 0.0f;
+        for (int32_t i = Taps - 1; i >= 0; --i) {
+            const int32_t e = i * kRun + t;
+            const int32_t k = r.newer[e];
+            const int32_t p = r.older[e];
+            const float f = r.weight[e];
+            const float rest = r.rest[e];
+            sumL = flushSubnormal(sumL + rest * line[p] + f * line[k]);
+            sumR = flushSubnormal(sumR + f * line[k + 1] + rest * line[p + 1]);
+        }
+        line[w] += gain * sumL;
+        line[w + 1] += gain * sumR;
+        w += 2;
+        if (w == 2 * frames) w = 0;
+        outL[t] = sumL;
+        outR[t] = sumR;
+    }
+    writeIndex = w;
+}
+
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
+    processStereoRun(&inL, &inR, &outL, &outR, 1);
+}
+
+void ChorusVoice::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     if (frames == 0) {
-        outL = outR = 0.0f;
+        std::fill(outL, outL + count, 0.0f);
+        std::fill(outR, outR + count, 0.0f);
         return;
     }
-    placeTaps();
-    lfoPhase += phaseIncrement;
-    if (lfoPhase >= 1.0f) lfoPhase -= 1.0f;
-
-    float* line = buffer.get();
-    line[writeIndex] = inL;
-    line[writeIndex + 1] = inR;
-    // G - tap >= w + 512 > 0, so the read frames K and P lie in 0..F-1.
-    const float g = static_cast<float>(frames + writeIndex / 2);
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    for (int32_t i = taps - 1; i >= 0; --i) {
-        const float x = g - tapDelays[i];
-        const int32_t whole = static_cast<int32_t>(x);
-        const float f = x - static_cast<float>(whole);
-        int32_t k = whole - frames;
-        if (k < 0) k += frames;
-        const int32_t p = k == 0 ? frames - 1 : k - 1;
-        sumL = flushSubnormal(sumL + (1.0f - f) * line[2 * p] + f * line[2 * k]);
-        sumR = flushSubnormal(sumR + f * line[2 * k + 1] + (1.0f - f) * line[2 * p + 1]);
+    for (int32_t done = 0; done < count;) {
+        const int32_t n = std::min(kRun, count - done);
+        float delay[kMaxTaps * kRun];
+        Readings r;
+        sweepTaps(delay, n);
+        readingsFor(delay, r, n);
+        switch (taps) {
+            case 1: runLine<1>(inL + done, inR + done, outL + done, outR + done, r, n); break;
+            case 2: runLine<2>(inL + done, inR + done, outL + done, outR + done, r, n); break;
+            case 3: runLine<3>(inL + done, inR + done, outL + done, outR + done, r, n); break;
+            default: runLine<4>(inL + done, inR + done, outL + done, outR + done, r, n); break;
+        }
+        for (int32_t i = 0; i < taps; ++i) tapDelays[i] = delay[i * kRun + n - 1];
+        done += n;
     }
-    line[writeIndex] += gain * sumL;
-    line[writeIndex + 1] += gain * sumR;
-    writeIndex += 2;
-    if (writeIndex == 2 * frames) writeIndex = 0;
-    outL = sumL;
-    outR = sumR;
 }

@@ -39,6 +39,9 @@ public:
     void reset();
 
     void processStereo(float inL, float inR, float& outL, float& outR);
+    // Frames in a row: the same samples as processStereo frame by frame.
+    // Outputs may be the inputs.
+    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     int32_t bufferFrames() const { return frames; }
     int32_t voiceCount() const { return taps; }
@@ -52,8 +55,25 @@ public:
     // The tap's delay in frames used by the last processed frame.
     float tapDelay(int32_t i) const { return tapDelays[i]; }
 
+    // Frames whose tap readings are worked out ahead of the line loop.
+    static constexpr int32_t kRun = 64;
+
 private:
-    void placeTaps();
+    // Where and with what weights each tap reads the line in each frame of
+    // a run: taps x kRun entries, tap-major.
+    struct Readings {
+        int32_t newer[kMaxTaps * kRun];  // float index of the later frame (2K)
+        int32_t older[kMaxTaps * kRun];  // and of the one before it (2P)
+        float weight[kMaxTaps * kRun];   // f
+        float rest[kMaxTaps * kRun];     // 1 - f
+    };
+
+    // The tap delays of `frames` frames from the LFO (which moves on), as
+    // delay[i * kRun + t].
+    void sweepTaps(float* delay, int32_t frames);
+    void readingsFor(const float* delay, Readings& r, int32_t frames) const;
+    template <int32_t Taps>
+    void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
     void updateGain() { gain = feedbackValue * 0.9f / static_cast<float>(taps); }
 
     float rate = 0.0f;

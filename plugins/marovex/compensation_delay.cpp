@@ -38,6 +38,31 @@ void CompensationDelay::processStereo(float inL, float inR, float& outL, float& 
     if (++position == length) position = 0;
 }
 
+void CompensationDelay::processStereoRun(const float* inL, const float* inR, float* outL, float* outR,
+                                         int32_t frames) {
+    if (length == 0) {
+        std::fill(outL, outL + frames, 0.0f);
+        std::fill(outR, outR + frames, 0.0f);
+        return;
+    }
+    float* left = buffers.get();
+    float* right = left + length;
+    for (int32_t done = 0; done < frames;) {
+        const int32_t run = std::min(frames - done, length - position);
+        for (int32_t i = 0; i < run; ++i) {
+            const float l = inL[done + i];
+            const float r = inR[done + i];
+            outL[done + i] = left[position + i];
+            outR[done + i] = right[position + i];
+            left[position + i] = l;
+            right[position + i] = r;
+        }
+        position += run;
+        if (position == length) position = 0;
+        done += run;
+    }
+}
+
 void CompensationDelay::processMono(float in, float& out) {
     if (length == 0) {
         out = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "flush.h"
@@ -10,18 +11,22 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
+// Built for AVX2 too where the loader can pick a clone (ELF); the same
+// operations in the same order, so both builds give the same samples.
+#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define FIR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FIR_CLONES
+#endif
+
 // Both channels through the transposed form: y = h0 x + s1; s[i] = h[i] x +
 // s[i+1] in increasing i (so s[i+1] still holds the previous sample's value);
 // s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
-// Built for AVX2 too where the loader can pick a clone (ELF); the same
-// operations in the same order, so both builds give the same samples.
-#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+FIR_CLONES
 void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
-                       const double* __restrict h, int32_t n, double& yl, double& yr) {
+                const double* __restrict h, int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
     yr = h[0] * xr + sr[1];
     for (int32_t i = 1; i < n - 1; ++i) {
@@ -30,6 +35,62 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
     }
     sl[n - 1] = h[n - 1] * xl;
     sr[n - 1] = h[n - 1] * xr;
+}
+
+// The same sums formed directly: acc = h[N-1] x[t-N+1], then acc = h[k]
+// x[t-k] + acc down to k = 0. x[t] is xl[t]; the N - 1 values before xl[0]
+// are the older inputs. Each add depends on the one before, so eight frames
+// per channel are summed side by side (vectorised across time).
+FIR_CLONES
+void filterHistory(const double* __restrict xl, const double* __restrict xr, const double* __restrict h,
+                   int32_t n, float* __restrict outL, float* __restrict outR, int32_t frames) {
+    int32_t t = 0;
+#if defined(__GNUC__)
+    typedef double Four __attribute__((vector_size(32)));
+    for (; t + 8 <= frames; t += 8) {
+        Four l0, l1, r0, r1, x;
+        const double last = h[n - 1];
+        const double* pl = xl + t - (n - 1);
+        const double* pr = xr + t - (n - 1);
+        std::memcpy(&x, pl, sizeof x);
+        l0 = last * x;
+        std::memcpy(&x, pl + 4, sizeof x);
+        l1 = last * x;
+        std::memcpy(&x, pr, sizeof x);
+        r0 = last * x;
+        std::memcpy(&x, pr + 4, sizeof x);
+        r1 = last * x;
+        for (int32_t k = n - 2; k >= 0; --k) {
+            const double c = h[k];
+            pl = xl + t - k;
+            pr = xr + t - k;
+            std::memcpy(&x, pl, sizeof x);
+            l0 = c * x + l0;
+            std::memcpy(&x, pl + 4, sizeof x);
+            l1 = c * x + l1;
+            std::memcpy(&x, pr, sizeof x);
+            r0 = c * x + r0;
+            std::memcpy(&x, pr + 4, sizeof x);
+            r1 = c * x + r1;
+        }
+        for (int32_t j = 0; j < 4; ++j) {
+            outL[t + j] = flushSubnormal(static_cast<float>(l0[j]));
+            outL[t + 4 + j] = flushSubnormal(static_cast<float>(l1[j]));
+            outR[t + j] = flushSubnormal(static_cast<float>(r0[j]));
+            outR[t + 4 + j] = flushSubnormal(static_cast<float>(r1[j]));
+        }
+    }
+#endif
+    for (; t < frames; ++t) {
+        double al = h[n - 1] * xl[t - (n - 1)];
+        double ar = h[n - 1] * xr[t - (n - 1)];
+        for (int32_t k = n - 2; k >= 0; --k) {
+            al = h[k] * xl[t - k] + al;
+            ar = h[k] * xr[t - k] + ar;
+        }
+        outL[t] = flushSubnormal(static_cast<float>(al));
+        outR[t] = flushSubnormal(static_cast<float>(ar));
+    }
 }
 
 }  // namespace
@@ -55,10 +116,12 @@ bool FirFilter::setLength(int32_t requested) {
     const int32_t n = tapCountFor(requested);
     std::unique_ptr<double[]> newArrays(new (std::nothrow) double[3 * static_cast<size_t>(n)]);
     std::unique_ptr<double[]> newSpace(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
-    const bool sized = newArrays && newSpace;
+    std::unique_ptr<double[]> newHistory(new (std::nothrow) double[2 * (static_cast<size_t>(n) - 1 + kHistoryRun)]);
+    const bool sized = newArrays && newSpace && newHistory;
     if (sized) {
         arrays = std::move(newArrays);
         designSpace = std::move(newSpace);
+        history = std::move(newHistory);
         taps = n;
     }
     if (taps > 0) {
@@ -71,7 +134,29 @@ bool FirFilter::setLength(int32_t requested) {
 }
 
 void FirFilter::reset() {
-    if (taps > 0) std::fill(arrays.get(), arrays.get() + 2 * taps, 0.0);
+    if (taps == 0) return;
+    std::fill(arrays.get(), arrays.get() + 2 * taps, 0.0);
+    std::fill(history.get(), history.get() + 2 * historyLength(), 0.0);
+    cursor = taps - 1;
+    settling = 0;
+}
+
+void FirFilter::stateFromHistory() {
+    const double* h = coefficients();
+    const double* xl = leftHistory() + cursor - 1;  // x[n]; x[n-j] is xl[-j]
+    const double* xr = rightHistory() + cursor - 1;
+    double* sl = leftState();
+    double* sr = rightState();
+    for (int32_t i = 1; i < taps; ++i) {
+        double al = h[taps - 1] * xl[-(taps - 1 - i)];
+        double ar = h[taps - 1] * xr[-(taps - 1 - i)];
+        for (int32_t j = taps - 2; j >= i; --j) {
+            al = h[j] * xl[-(j - i)] + al;
+            ar = h[j] * xr[-(j - i)] + ar;
+        }
+        sl[i] = al;
+        sr[i] = ar;
+    }
 }
 
 void FirFilter::design(double frequency) {
@@ -93,16 +178,47 @@ void FirFilter::design(double frequency) {
         h[m - k] *= window[k];
         h[m + k] *= window[k];
     }
+    // Inputs already held keep the old set: from here on the transposed
+    // state carries their products until they have all left it.
+    if (settling == 0) stateFromHistory();
     std::copy(h, h + taps, coefficients());
+    settling = taps - 1;
 }
 
 void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
+    processStereoRun(&inL, &inR, &outL, &outR, 1);
+}
+
+void FirFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (taps == 0) {
-        outL = outR = 0.0f;
+        std::fill(outL, outL + frames, 0.0f);
+        std::fill(outR, outR + frames, 0.0f);
         return;
     }
-    double yl, yr;
-    filterPair(inL, inR, leftState(), rightState(), coefficients(), taps, yl, yr);
-    outL = flushSubnormal(static_cast<float>(yl));
-    outR = flushSubnormal(static_cast<float>(yr));
+    const int32_t older = taps - 1;
+    for (int32_t done = 0; done < frames;) {
+        if (cursor == historyLength()) {
+            std::copy(leftHistory() + cursor - older, leftHistory() + cursor, leftHistory());
+            std::copy(rightHistory() + cursor - older, rightHistory() + cursor, rightHistory());
+            cursor = older;
+        }
+        const int32_t run = std::min(frames - done, historyLength() - cursor);
+        double* xl = leftHistory() + cursor;
+        double* xr = rightHistory() + cursor;
+        // The whole run is read before any output is written.
+        for (int32_t i = 0; i < run; ++i) {
+            xl[i] = inL[done + i];
+            xr[i] = inR[done + i];
+        }
+        int32_t i = 0;
+        for (; i < run && settling > 0; ++i, --settling) {
+            double yl, yr;
+            filterPair(xl[i], xr[i], leftState(), rightState(), coefficients(), taps, yl, yr);
+            outL[done + i] = flushSubnormal(static_cast<float>(yl));
+            outR[done + i] = flushSubnormal(static_cast<float>(yr));
+        }
+        filterHistory(xl + i, xr + i, coefficients(), taps, outL + done + i, outR + done + i, run - i);
+        cursor += run;
+        done += run;
+    }
 }

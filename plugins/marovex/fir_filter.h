@@ -1,5 +1,9 @@
-// Linear-phase FIR low-pass (windowed sinc) in transposed direct form with
-// 64-bit state; both channels share one coefficient set.
+// Linear-phase FIR low-pass (windowed sinc) with 64-bit arithmetic; both
+// channels share one coefficient set. Every output is the transposed form's:
+// y[n] = h0 x[n] + (h1 x[n-1] + (... + h[N-1] x[n-N+1])), with each product
+// taken with the set in force when its input arrived. In steady state that
+// sum is formed directly from a history of the input, several outputs at a
+// time; for N - 1 frames after a redesign the transposed state runs instead.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,9 @@ public:
     // Sizes for rate / 44100 x 50 taps (47 at 44100 Hz).
     void setSampleRate(double sampleRate) override;
     void processStereo(float inL, float inR, float& outL, float& outR) override;
+    // Frames in a row: the same samples as processStereo frame by frame.
+    // Outputs may be the inputs.
+    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     virtual void setSampleRateAndLength(double sampleRate, int32_t requestedLength);
     // Clears the history; the coefficients stay.
     virtual void reset();
@@ -40,9 +47,25 @@ private:
     double* leftState() const { return arrays.get(); }
     double* rightState() const { return arrays.get() + taps; }
     double* coefficients() const { return arrays.get() + 2 * taps; }
+    double* leftHistory() const { return history.get(); }
+    double* rightHistory() const { return history.get() + historyLength(); }
+    int32_t historyLength() const { return taps - 1 + kHistoryRun; }
+    // The transposed state of the inputs held in the history, as the current
+    // coefficients would have built it.
+    void stateFromHistory();
+
+    // Inputs appended to the history between moves of its last N - 1 values
+    // back to the front.
+    static constexpr int32_t kHistoryRun = 1024;
 
     // Left state, right state and coefficients, N values each.
     std::unique_ptr<double[]> arrays;
+    // Left then right inputs, N - 1 + kHistoryRun values each; the N - 1
+    // before `cursor` are the latest.
+    std::unique_ptr<double[]> history;
+    int32_t cursor = 0;
+    // Frames still to go through the transposed state after a redesign.
+    int32_t settling = 0;
     // Where design builds the next coefficient set and its window (2N values),
     // allocated with the arrays so that design never allocates.
     std::unique_ptr<double[]> designSpace;
