@@ -114,8 +114,12 @@ void ChorusVoice::sweepTaps(float* delay, int32_t count) {
             for (int32_t t = 0; t < count; ++t) {
                 const float u = offset + 2.0f * phase[t];
                 const float f = u - truncSmall(u);  // u in 0..3
-                const float up = f < 0.5f ? 2.0f * f : 1.0f - (f - 0.5f) * 2.0f;
-                const float wave = u > 1.0f && u < 2.0f ? -up : up;
+                // For f in 0..1 the rise 2f is below 1 exactly when f < 1/2,
+                // the fall 1 - (f - 1/2) 2 is at least 1 then and exactly
+                // 2 - 2f after: the lesser is the triangle, with no branch.
+                const float up = std::min(2.0f * f, 1.0f - (f - 0.5f) * 2.0f);
+                const bool negative = (u > 1.0f) & (u < 2.0f);
+                const float wave = negative ? -up : up;
                 d[t] = std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest);
             }
         }
