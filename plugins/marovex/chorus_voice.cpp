@@ -1,8 +1,13 @@
 #include "chorus_voice.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "flush.h"
 #include "small_trunc.h"
@@ -142,19 +147,55 @@ void ChorusVoice::readingsFor(const float* delay, Readings& r, int32_t count) co
             const int32_t p = k == 0 ? frames - 1 : k - 1;
             r.newer[e] = 2 * k;
             r.older[e] = 2 * p;
-            r.weight[e] = f;
-            r.rest[e] = 1.0f - f;
+            const float rest = 1.0f - f;
+            r.weights[4 * e] = rest;
+            r.weights[4 * e + 1] = f;
+            r.weights[4 * e + 2] = f;
+            r.weights[4 * e + 3] = rest;
         }
     }
 }
 
 // The part that must go frame by frame: a tap may read the frame written
-// just before, feedback included.
+// just before, feedback included. Per tap the left sum adds (1 - f) L[P]
+// then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed.
 template <int32_t Taps>
 void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r,
                           int32_t count) {
     float* line = buffer.get();
     int32_t w = writeIndex;
+#if defined(__SSE2__)
+    // Left and right side by side in one register: lanes (L, R), with the
+    // frames' pairs read from the interleaved line as one 64-bit load.
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 smallestNormal = _mm_set1_ps(FLT_MIN);
+    const __m128 feedback = _mm_set1_ps(gain);
+    for (int32_t t = 0; t < count; ++t) {
+        // Written first: a tap at delay 0 reads it (with weight 0).
+        line[w] = inL[t];
+        line[w + 1] = inR[t];
+        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(inL + t), _mm_load_ss(inR + t));
+        __m128 sum = _mm_setzero_ps();
+        for (int32_t i = Taps - 1; i >= 0; --i) {
+            const int32_t e = i * kRun + t;
+            const __m128 older = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + r.older[e])));
+            const __m128 newer = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + r.newer[e])));
+            const __m128 weights = _mm_loadu_ps(r.weights + 4 * e);
+            const __m128 first = _mm_move_ss(newer, older);   // L[P], R[K]
+            const __m128 second = _mm_move_ss(older, newer);  // L[K], R[P]
+            sum = _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(weights, first)),
+                             _mm_mul_ps(_mm_movehl_ps(weights, weights), second));
+            // flushSubnormal in both lanes: |sum| below the smallest normal gives +0.
+            sum = _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(sum, magnitude), smallestNormal), sum);
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
+                         _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(feedback, sum))));
+        outL[t] = _mm_cvtss_f32(sum);
+        outR[t] = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+        w += 2;
+        if (w == 2 * frames) w = 0;
+    }
+#else
     for (int32_t t = 0; t < count; ++t) {
         line[w] = inL[t];
         line[w + 1] = inR[t];
@@ -162,12 +203,11 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
         float sumR = 0.0f;
         for (int32_t i = Taps - 1; i >= 0; --i) {
             const int32_t e = i * kRun + t;
-            const int32_t k = r.newer[e];
-            const int32_t p = r.older[e];
-            const float f = r.weight[e];
-            const float rest = r.rest[e];
-            sumL = flushSubnormal(sumL + rest * line[p] + f * line[k]);
-            sumR = flushSubnormal(sumR + f * line[k + 1] + rest * line[p + 1]);
+            const float* lineP = line + r.older[e];
+            const float* lineK = line + r.newer[e];
+            const float* weights = r.weights + 4 * e;
+            sumL = flushSubnormal(sumL + weights[0] * lineP[0] + weights[2] * lineK[0]);
+            sumR = flushSubnormal(sumR + weights[1] * lineK[1] + weights[3] * lineP[1]);
         }
         line[w] += gain * sumL;
         line[w + 1] += gain * sumR;
@@ -176,6 +216,7 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
         outL[t] = sumL;
         outR[t] = sumR;
     }
+#endif
     writeIndex = w;
 }
 

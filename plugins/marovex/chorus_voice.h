@@ -64,8 +64,9 @@ private:
     struct Readings {
         int32_t newer[kMaxTaps * kRun];  // float index of the later frame (2K)
         int32_t older[kMaxTaps * kRun];  // and of the one before it (2P)
-        float weight[kMaxTaps * kRun];   // f
-        float rest[kMaxTaps * kRun];     // 1 - f
+        // 1 - f, f, f, 1 - f: the weights of the left and right products
+        // in the order each channel adds them.
+        float weights[4 * kMaxTaps * kRun];
     };
 
     // The tap delays of `frames` frames from the LFO (which moves on), as
