@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "avx2_clone.h"
 #include "flush.h"
 #include "small_trunc.h"
 #include "unit_interval.h"
@@ -85,6 +86,60 @@ void ChorusVoice::reset() {
     lfoPhase = 0.0f;
 }
 
+namespace {
+
+// A tap's delay for a wave value: min(((wave + 1) depth / 2 + 1 - depth) D, D).
+struct Sweep {
+    float halfDepth, floor, longest;
+    float delayFor(float wave) const { return std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest); }
+};
+
+// One tap's delays over a run of LFO phases; `offset` is the tap's lead.
+MAROVEX_AVX2_CLONE
+void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
+    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(std::sin(offset + phase[t] * 6.2831855f));
+}
+
+MAROVEX_AVX2_CLONE
+void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep,
+                    float* __restrict delay) {
+    for (int32_t t = 0; t < count; ++t) {
+        const float u = offset + 2.0f * phase[t];
+        const float f = u - truncSmall(u);  // u in 0..3
+        // For f in 0..1 the rise 2f is below 1 exactly when f < 1/2, the
+        // fall 1 - (f - 1/2) 2 is at least 1 then and exactly 2 - 2f after:
+        // the lesser is the triangle, with no branch.
+        const float up = std::min(2.0f * f, 1.0f - (f - 0.5f) * 2.0f);
+        const bool negative = (u > 1.0f) & (u < 2.0f);
+        delay[t] = sweep.delayFor(negative ? -up : up);
+    }
+}
+
+// Frame t writes frame W = w + t of an F-frame line; a tap D back reads
+// between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
+// 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
+MAROVEX_AVX2_CLONE
+void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames,
+                 int32_t* __restrict newer, int32_t* __restrict older, float* __restrict weights) {
+    for (int32_t t = 0; t < count; ++t) {
+        const int32_t w = first + t < frames ? first + t : first + t - frames;
+        const float x = static_cast<float>(frames + w) - delay[t];
+        const int32_t whole = static_cast<int32_t>(x);
+        const float f = x - static_cast<float>(whole);
+        const int32_t k = whole - frames < 0 ? whole : whole - frames;
+        const int32_t p = k == 0 ? frames - 1 : k - 1;
+        newer[t] = 2 * k;
+        older[t] = 2 * p;
+        const float rest = 1.0f - f;
+        weights[4 * t] = rest;
+        weights[4 * t + 1] = f;
+        weights[4 * t + 2] = f;
+        weights[4 * t + 3] = rest;
+    }
+}
+
+}  // namespace
+
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
 // D (1 - depth) .. D. The phases come first (a running sum); the waves of a
 // whole run then vectorise across frames.
@@ -98,61 +153,21 @@ void ChorusVoice::sweepTaps(float* delay, int32_t count) {
     }
     lfoPhase = running;
 
-    const float floor = 1.0f - sweepDepth;
-    const float halfDepth = sweepDepth * 0.5f;
-    const float longest = baseDelay;
+    const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
     if (sineShape()) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
-        for (int32_t i = 0; i < taps; ++i) {
-            const float offset = static_cast<float>(i) * s;
-            float* d = delay + i * kRun;
-            for (int32_t t = 0; t < count; ++t) {
-                const float wave = std::sin(offset + phase[t] * 6.2831855f);
-                d[t] = std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest);
-            }
-        }
+        for (int32_t i = 0; i < taps; ++i) sineDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
     } else {
         const float s = 1.0f / static_cast<float>(taps);
-        for (int32_t i = 0; i < taps; ++i) {
-            const float offset = static_cast<float>(i) * s;
-            float* d = delay + i * kRun;
-            for (int32_t t = 0; t < count; ++t) {
-                const float u = offset + 2.0f * phase[t];
-                const float f = u - truncSmall(u);  // u in 0..3
-                // For f in 0..1 the rise 2f is below 1 exactly when f < 1/2,
-                // the fall 1 - (f - 1/2) 2 is at least 1 then and exactly
-                // 2 - 2f after: the lesser is the triangle, with no branch.
-                const float up = std::min(2.0f * f, 1.0f - (f - 0.5f) * 2.0f);
-                const bool negative = (u > 1.0f) & (u < 2.0f);
-                const float wave = negative ? -up : up;
-                d[t] = std::min(((wave + 1.0f) * halfDepth + floor) * longest, longest);
-            }
-        }
+        for (int32_t i = 0; i < taps; ++i)
+            triangleDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
     }
 }
 
-// Frame t writes frame W = w + t of the line; a tap D back reads between
-// frames P and K = P + 1 around G - D, with G = F + W: G - D >= W + 512 > 0,
-// so K and P lie in 0..F-1.
 void ChorusVoice::readingsFor(const float* delay, Readings& r, int32_t count) const {
-    const int32_t first = writeIndex / 2;
     for (int32_t i = 0; i < taps; ++i) {
-        for (int32_t t = 0; t < count; ++t) {
-            const int32_t e = i * kRun + t;
-            const int32_t w = first + t < frames ? first + t : first + t - frames;
-            const float x = static_cast<float>(frames + w) - delay[e];
-            const int32_t whole = static_cast<int32_t>(x);
-            const float f = x - static_cast<float>(whole);
-            const int32_t k = whole - frames < 0 ? whole : whole - frames;
-            const int32_t p = k == 0 ? frames - 1 : k - 1;
-            r.newer[e] = 2 * k;
-            r.older[e] = 2 * p;
-            const float rest = 1.0f - f;
-            r.weights[4 * e] = rest;
-            r.weights[4 * e + 1] = f;
-            r.weights[4 * e + 2] = f;
-            r.weights[4 * e + 3] = rest;
-        }
+        const int32_t e = i * kRun;
+        tapReadings(delay + e, count, writeIndex / 2, frames, r.newer + e, r.older + e, r.weights + 4 * e);
     }
 }
 

@@ -5,26 +5,19 @@
 #include <cstring>
 #include <new>
 
+#include "avx2_clone.h"
 #include "flush.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Built for AVX2 too where the loader can pick a clone (ELF); the same
-// operations in the same order, so both builds give the same samples.
-#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define FIR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define FIR_CLONES
-#endif
-
 // Both channels through the transposed form: y = h0 x + s1; s[i] = h[i] x +
 // s[i+1] in increasing i (so s[i+1] still holds the previous sample's value);
 // s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
-FIR_CLONES
+MAROVEX_AVX2_CLONE
 void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
                 const double* __restrict h, int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
@@ -41,7 +34,7 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
 // x[t-k] + acc down to k = 0. x[t] is xl[t]; the N - 1 values before xl[0]
 // are the older inputs. Each add depends on the one before, so eight frames
 // per channel are summed side by side (vectorised across time).
-FIR_CLONES
+MAROVEX_AVX2_CLONE
 void filterHistory(const double* __restrict xl, const double* __restrict xr, const double* __restrict h,
                    int32_t n, float* __restrict outL, float* __restrict outR, int32_t frames) {
     int32_t t = 0;
