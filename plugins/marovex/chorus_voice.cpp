@@ -10,6 +10,7 @@
 #endif
 
 #include "avx2_clone.h"
+#include "float_sine.h"
 #include "flush.h"
 #include "small_trunc.h"
 #include "unit_interval.h"
@@ -95,9 +96,10 @@ struct Sweep {
 };
 
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
+// The angle stays below 4 pi, where sineOf is the library's float sine.
 MAROVEX_AVX2_CLONE
 void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(std::sin(offset + phase[t] * 6.2831855f));
+    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
 }
 
 MAROVEX_AVX2_CLONE
