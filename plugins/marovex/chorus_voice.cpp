@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "avx2_clone.h"
+#include "vector_clones.h"
 #include "float_sine.h"
 #include "flush.h"
 #include "small_trunc.h"
@@ -97,12 +97,12 @@ struct Sweep {
 
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
 // The angle stays below 4 pi, where sineOf is the library's float sine.
-MAROVEX_AVX2_CLONE
+MAROVEX_VECTOR_CLONES
 void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
     for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
 }
 
-MAROVEX_AVX2_CLONE
+MAROVEX_VECTOR_CLONES
 void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep,
                     float* __restrict delay) {
     for (int32_t t = 0; t < count; ++t) {
@@ -120,7 +120,7 @@ void triangleDelays(const float* __restrict phase, int32_t count, float offset, 
 // Frame t writes frame W = w + t of an F-frame line; a tap D back reads
 // between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
 // 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
-MAROVEX_AVX2_CLONE
+MAROVEX_VECTOR_CLONES
 void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames,
                  int32_t* __restrict newer, int32_t* __restrict older, float* __restrict weights) {
     for (int32_t t = 0; t < count; ++t) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "avx2_clone.h"
+#include "vector_clones.h"
 #include "flush.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr double kPi = 3.141592653589793;
 // s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
-MAROVEX_AVX2_CLONE
+MAROVEX_VECTOR_CLONES
 void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
                 const double* __restrict h, int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
@@ -34,7 +34,7 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
 // x[t-k] + acc down to k = 0. x[t] is xl[t]; the N - 1 values before xl[0]
 // are the older inputs. Each add depends on the one before, so eight frames
 // per channel are summed side by side (vectorised across time).
-MAROVEX_AVX2_CLONE
+MAROVEX_VECTOR_CLONES
 void filterHistory(const double* __restrict xl, const double* __restrict xr, const double* __restrict h,
                    int32_t n, float* __restrict outL, float* __restrict outR, int32_t frames) {
     int32_t t = 0;
