@@ -73,7 +73,17 @@ void compressor(benchmark::State& state, bool hard) {
     } else {
         engine.setRatio(0.5f);
     }
-    runBlocks(state, [&](float l, float r, float& ol, float& orr) { engine.process(l, r, ol, orr); });
+    // Whole blocks, as the plug-in runs it.
+    const BenchNoise& noise = BenchNoise::block();
+    float outL[kBenchBlock];
+    float outR[kBenchBlock];
+    for (auto _ : state) {
+        engine.processRun(noise.left, noise.right, outL, outR, kBenchBlock);
+        benchmark::DoNotOptimize(outL);
+        benchmark::DoNotOptimize(outR);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
 }
 
 // Runs `run(inL, inR, outL, outR, frames)` over a whole noise block per

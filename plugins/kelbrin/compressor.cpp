@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base_two.h"
 #include "flush.h"
 #include "unit_interval.h"
 
@@ -15,6 +16,20 @@ constexpr float kLowestRate = 1000.0f;
 // and the smoother would diverge, so it is held at its lowest value there.
 constexpr double kSmoothingTurn = 1.25;
 constexpr double kLowestSmoothing = 0.75;
+
+// The fits of gain and release rate over the smoothed level: first tried
+// over +-1/128 of the level, then narrower; accepted within 2^-46 of the
+// function (far below what a float gain shows; the envelope then stays
+// within about that of its exact course). Fits must have served this many
+// frames before new ones are built; until then frames outside take the law
+// directly, so fast-moving levels cost no more than computing every gain.
+constexpr double kFitWidth = 1.0 / 128.0;
+constexpr double kFitTolerance = 0x1p-46;
+constexpr int kFitAttempts = 3;
+constexpr int32_t kFitReuse = 32;
+// 2^100 detector units: even 0.5:1 above a -60 dB threshold then stays
+// below 2^95, far from the float limit.
+constexpr double kHighestFitLevel = 0x1p100;
 }  // namespace
 
 Compressor::Compressor() { setSampleRate(44100.0f); }
@@ -23,6 +38,7 @@ void Compressor::setSampleRate(float rate) {
     reset();
     if (!(rate >= kLowestRate)) rate = kLowestRate;  // also NaN
     samplesPerMs = rate * 0.001f;
+    releaseRate = releaseRateAfter(1.0);
     const double b = 2.0 - std::cos(kPi / static_cast<double>(samplesPerMs));
     const double b2 = b * b;
     smoothing = b2 > kSmoothingTurn ? kLowestSmoothing : b2 - std::sqrt(b2 - 1.0);
@@ -36,21 +52,26 @@ void Compressor::reset() {
     envelope = kLevelOffset;
     smoothed = kLevelOffset;
     gain = 1.0f;
-    writePos = 0;
-    readPos = 2;
-    ring.fill(0.0f);
+    previousGain = 1.0;
+    releaseRate = releaseRateAfter(1.0);
+    framesSinceFit = kFitReuse;
+    gainFit.clear();
+    releaseFit.clear();
+    for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
 }
 
 void Compressor::setThreshold(float v) {
     thresholdDb = -60.0f * limitToUnit(v);
     threshold = std::pow(10.0, static_cast<double>(thresholdDb) * 0.05) * kFullScale + kLevelOffset;
     thresholdLog = std::log2(threshold);
+    deriveLaw();
 }
 
 void Compressor::setRatio(float v) {
     v = limitToUnit(v);
     ratioValue = v <= 0.5f ? v + 0.5f : (v - 0.5f) * 20.0f + 1.0f;
     inverseRatioValue = ratioValue <= 10.0f ? 1.0f / ratioValue : 0.0f;
+    deriveLaw();
 }
 
 void Compressor::setAttack(float v) {
@@ -66,48 +87,170 @@ void Compressor::setRelease(float v) {
     releaseCoeff = 1.0f / (releaseMs * samplesPerMs);
 }
 
-void Compressor::setKnee(float v) { kneeValue = limitToUnit(v); }
+void Compressor::setKnee(float v) {
+    kneeValue = limitToUnit(v);
+    deriveLaw();
+}
 
 void Compressor::setArc(float v) { arc = limitToUnit(v) != 0.0f; }
 
+void Compressor::deriveLaw() {
+    const double r = ratioValue;
+    ratioOverThresholdLog = r / thresholdLog;
+    hardShare = (1.0 - static_cast<double>(kneeValue)) / r;
+    inverseRatioDouble = 1.0 / r;
+    gainFit.clear();  // fitted to the old law
+    releaseFit.clear();
+}
+
 double Compressor::gainExponent(double m) const {
     if (inverseRatioValue == 0.0f) return m;  // infinite ratio: down to the threshold
-    const double r = ratioValue;
-    if (r < 1.0) return m - m / r;            // upward expansion
+    if (ratioValue < 1.0f) return m - m * inverseRatioDouble;  // upward expansion
     const double k = kneeValue;
-    return m - m * k / (1.0 - m * r / thresholdLog) - m * (1.0 - k) / r;
+    return m - m * k / (1.0 - m * ratioOverThresholdLog) - m * hardShare;
+}
+
+double Compressor::gainAt(double level) const {
+    const double exponent = gainExponent(thresholdLog - base2::log2(level));
+    return std::min(base2::exp2(exponent), static_cast<double>(FLT_MAX));
+}
+
+// The depth of the previous gain change, cut or boost, as a factor in 0..1
+// sets the automatic release time; right after a ratio switch the stored
+// gain may lie on the other side of 1, and its reciprocal keeps the release
+// time positive.
+double Compressor::releaseRateAfter(double previous) const {
+    const double depth = previous <= 1.0 ? previous : 1.0 / previous;
+    return 1.0 / (((1.0 - depth) * 1995.0 + 5.0) * samplesPerMs);
+}
+
+double Compressor::automaticReleaseRateAt(double level) const {
+    return releaseRateAfter(level > threshold ? gainAt(level) : 1.0);
+}
+
+// Above the threshold, outside the fits: the gain from the law, and new
+// fits around this level when the old ones have served long enough. The
+// fits stay clear of the threshold, where the law has a corner, and of
+// levels so high that an expansion gain could reach the float limit.
+double Compressor::gainOutsideFits(double level, int32_t& sinceFit) {
+    const double exact = gainAt(level);
+    if (sinceFit < kFitReuse) return exact;
+    sinceFit = 0;
+    double halfWidth = std::min(kFitWidth * level, 0.5 * (level - threshold));
+    if (level + halfWidth > kHighestFitLevel) halfWidth = 0.0;  // fits nothing
+    const auto gainLaw = [this](double x) { return gainAt(x); };
+    const auto rate = [this](double x) { return releaseRateAfter(gainAt(x)); };
+    for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
+        if (gainFit.fit(level, halfWidth, gainLaw, kFitTolerance) &&
+            releaseFit.fit(level, halfWidth, rate, kFitTolerance))
+            break;
+        gainFit.clear();
+        releaseFit.clear();
+    }
+    return exact;
 }
 
 void Compressor::process(float left, float right, float& outLeft, float& outRight) {
-    ring[writePos] = left;
-    ring[writePos + 1] = right;
+    float inLeft = left, inRight = right;
+    processRun(&inLeft, &inRight, &outLeft, &outRight, 1);
+}
 
-    double peak = std::max(std::fabs(static_cast<double>(left)), std::fabs(static_cast<double>(right)));
-    if (!(peak <= FLT_MAX)) peak = FLT_MAX;  // NaN or inf must not poison the envelope
-    const double level = peak * kFullScale + kLevelOffset;
-
-    if (envelope < level) {
-        envelope = attackCoeff == 1.0f ? level : envelope * std::pow(level / envelope, attackCoeff);
-    } else if (arc) {
-        // The depth of the previous gain change, cut or boost, as a factor
-        // in 0..1; right after a ratio switch the stored gain may lie on the
-        // other side of 1, and its reciprocal keeps the release time positive.
-        const double previous = gain <= 1.0f ? gain : 1.0 / gain;
-        envelope -= (envelope - level) / (((1.0 - previous) * 1995.0 + 5.0) * samplesPerMs);
+void Compressor::processRun(const float* left, const float* right, float* outLeft, float* outRight,
+                            int32_t frames) {
+    const bool instant = attackCoeff == 1.0f;
+    if (arc) {
+        if (instant) processPieces<true, true>(left, right, outLeft, outRight, frames);
+        else processPieces<true, false>(left, right, outLeft, outRight, frames);
     } else {
-        envelope -= (envelope - level) * releaseCoeff;
+        if (instant) processPieces<false, true>(left, right, outLeft, outRight, frames);
+        else processPieces<false, false>(left, right, outLeft, outRight, frames);
     }
+}
 
-    gain = 1.0f;
-    smoothed = envelope + smoothing * (smoothed - envelope);
-    if (smoothed > threshold) {
-        const double exponent = gainExponent(thresholdLog - std::log2(smoothed));
-        gain = static_cast<float>(std::min(std::exp2(exponent), static_cast<double>(FLT_MAX)));
-        ring[readPos] = flushSubnormal(ring[readPos] * gain);
-        ring[readPos + 1] = flushSubnormal(ring[readPos + 1] * gain);
+template <bool kAutoRelease, bool kInstantAttack>
+void Compressor::processPieces(const float* left, const float* right, float* outLeft, float* outRight,
+                               int32_t frames) {
+    for (int32_t done = 0; done < frames; done += kPiece) {
+        const int32_t n = std::min(kPiece, frames - done);
+        processPiece<kAutoRelease, kInstantAttack>(left + done, right + done, outLeft + done, outRight + done, n);
     }
-    outLeft = ring[readPos];
-    outRight = ring[readPos + 1];
-    writePos = static_cast<uint8_t>((writePos + 2) & kRingMask);
-    readPos = static_cast<uint8_t>((readPos + 2) & kRingMask);
+}
+
+template <bool kAutoRelease, bool kInstantAttack>
+void Compressor::processPiece(const float* left, const float* right, float* outLeft, float* outRight,
+                              int32_t frames) {
+    // The look-ahead: frame i leaves as delayed[i], the frame that entered
+    // seven frames before it. The inputs are copied first, so the outputs
+    // may overwrite them.
+    float delayedLeft[kLookAheadFrames + kPiece];
+    float delayedRight[kLookAheadFrames + kPiece];
+    for (int i = 0; i < kLookAheadFrames; ++i) {
+        delayedLeft[i] = historyLeft[i];
+        delayedRight[i] = historyRight[i];
+    }
+    for (int32_t i = 0; i < frames; ++i) {
+        delayedLeft[kLookAheadFrames + i] = left[i];
+        delayedRight[kLookAheadFrames + i] = right[i];
+    }
+    const float* inLeft = delayedLeft + kLookAheadFrames;
+    const float* inRight = delayedRight + kLookAheadFrames;
+
+    double env = envelope;
+    double level = smoothed;
+    double rate = kAutoRelease ? releaseRate : static_cast<double>(releaseCoeff);
+    double exactGain = previousGain;
+    float floatGain = gain;
+    int32_t sinceFit = framesSinceFit;
+    const double attack = attackCoeff;
+    const double s = smoothing;
+    const double limit = threshold;
+    const double unityRate = releaseRateAfter(1.0);
+    for (int32_t i = 0; i < frames; ++i) {
+        double peak = std::max(std::fabs(static_cast<double>(inLeft[i])), std::fabs(static_cast<double>(inRight[i])));
+        if (!(peak <= FLT_MAX)) peak = FLT_MAX;  // NaN or inf must not poison the envelope
+        const double input = peak * kFullScale + kLevelOffset;
+
+        if (kInstantAttack) {
+            // A rising input is taken at once; otherwise the release, which
+            // never falls below the input (rate < 1), so one max does both.
+            env = std::max(input, env - (env - input) * rate);
+        } else if (env < input) {
+            env = env * std::pow(input / env, attack);
+        } else {
+            env -= (env - input) * rate;
+        }
+
+        level = env + s * (level - env);
+        float outL = delayedLeft[i];
+        float outR = delayedRight[i];
+        if (level > limit) {
+            if (gainFit.covers(level)) {
+                exactGain = gainFit(level);
+                if (kAutoRelease) rate = releaseFit(level);
+            } else {
+                exactGain = gainOutsideFits(level, sinceFit);
+                if (kAutoRelease) rate = releaseRateAfter(exactGain);
+            }
+            floatGain = static_cast<float>(exactGain);
+            outL = flushSubnormal(outL * floatGain);
+            outR = flushSubnormal(outR * floatGain);
+        } else {
+            exactGain = 1.0;
+            floatGain = 1.0f;
+            if (kAutoRelease) rate = unityRate;
+        }
+        outLeft[i] = outL;
+        outRight[i] = outR;
+        sinceFit += sinceFit < kFitReuse ? 1 : 0;
+    }
+    for (int i = 0; i < kLookAheadFrames; ++i) {
+        historyLeft[i] = delayedLeft[frames + i];
+        historyRight[i] = delayedRight[frames + i];
+    }
+    envelope = env;
+    smoothed = level;
+    gain = floatGain;
+    previousGain = exactGain;
+    releaseRate = kAutoRelease ? rate : releaseRateAfter(exactGain);
+    framesSinceFit = sinceFit;
 }

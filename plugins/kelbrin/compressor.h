@@ -12,10 +12,19 @@
 // their pairs (threshold level and logarithm, ratio and inverse, time and
 // coefficient) in one call. The engine is single-threaded: its owner calls
 // setters and process from the same thread, so no frame sees half a pair.
+//
+// Gain and automatic release rate are smooth functions of the smoothed level
+// above the threshold; local polynomials of both (LocalFit, checked to
+// 1.4e-14 against the law) stand in for the logarithm, gain law and power
+// while the level stays near where they were fitted. That also takes this
+// chain out of the recursion the automatic release forms (each frame's rate
+// follows from the previous frame's gain). The output does not depend on
+// how the frames are split into calls.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "local_fit.h"
 
 class Compressor {
 public:
@@ -25,7 +34,7 @@ public:
     // (0 dB), ratio (1:1), attack (0 ms) and release (5 ms) back to their
     // defaults; knee and auto release are kept.
     void setSampleRate(float rate);
-    // Clears envelopes, stored gain and the look-ahead ring; settings stay.
+    // Clears envelopes, stored gain and the look-ahead; settings stay.
     void reset();
 
     void setThreshold(float v);  // -60 v dB
@@ -35,7 +44,11 @@ public:
     void setKnee(float v);       // blend of the hard and the soft law
     void setArc(float v);        // automatic release for every value other than 0
 
+    // One frame.
     void process(float left, float right, float& outLeft, float& outRight);
+    // A run of frames, the same as that many process calls. The outputs may
+    // be the inputs.
+    void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
 
     // Read-outs of the settings and the detector state.
     double smoothingCoefficient() const { return smoothing; }
@@ -55,29 +68,49 @@ public:
     float releaseCoefficient() const { return releaseCoeff; }
     float samplesPerMillisecond() const { return samplesPerMs; }
 
+    // The gain law as the engine computes it: the gain for a smoothed level
+    // above the threshold (before rounding to float), and the automatic
+    // release's step factor after a frame with that smoothed level.
+    double gainAt(double smoothedLevel) const;
+    double automaticReleaseRateAt(double smoothedLevel) const;
+
     static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
     static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
     static constexpr int kLookAheadFrames = 7;
 
 private:
-    double gainExponent(double overshootLog) const;
+    static constexpr int32_t kPiece = 64;  // frames per pass over local buffers
 
-    static constexpr int kRingSize = 16;  // eight stereo frames
-    static constexpr uint8_t kRingMask = kRingSize - 1;
+    template <bool kAutoRelease, bool kInstantAttack>
+    void processPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    template <bool kAutoRelease, bool kInstantAttack>
+    void processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    double gainExponent(double overshootLog) const;
+    double releaseRateAfter(double previousGain) const;
+    double gainOutsideFits(double smoothedLevel, int32_t& framesSinceFit);
+    void deriveLaw();
 
     float gain = 1.0f;
+    double previousGain = 1.0;  // the same gain before rounding to float
     double smoothing = 0.0;
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
-    uint8_t writePos = 0;
-    uint8_t readPos = 2;
-    std::array<float, kRingSize> ring{};
+    double releaseRate = 0.0;  // the automatic release's step factor for the next frame
+    int32_t framesSinceFit = 0;
+    float historyLeft[kLookAheadFrames] = {};
+    float historyRight[kLookAheadFrames] = {};
+    LocalFit gainFit;     // gainAt near the smoothed level
+    LocalFit releaseFit;  // automaticReleaseRateAt over the same levels
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
     double thresholdLog = 16.0;
     float ratioValue = 1.0f;
     float inverseRatioValue = 1.0f;
     float kneeValue = 0.0f;
+    // Gain law factors: r / T, (1 - k) / r and 1 / r.
+    double ratioOverThresholdLog = 1.0 / 16.0;
+    double hardShare = 1.0;
+    double inverseRatioDouble = 1.0;
     bool arc = false;
     float releaseMs = 5.0f;
     float releaseCoeff = 0.0f;

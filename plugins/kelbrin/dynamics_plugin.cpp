@@ -1,5 +1,6 @@
 #include "dynamics_plugin.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -105,11 +106,19 @@ void DynamicsPlugin::sampleRateChanged(float newRate) { compressor.setSampleRate
 
 void DynamicsPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
                                  int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) {
-        float left = 0.0f;
-        float right = 0.0f;
-        compressor.process(saturate(inL[i] * inputGain), saturate(inR[i] * inputGain), left, right);
-        outL[i] = saturate(left * outputGain);
-        outR[i] = saturate(right * outputGain);
+    constexpr int32_t kChunk = 256;
+    float left[kChunk];
+    float right[kChunk];
+    for (int32_t done = 0; done < frames; done += kChunk) {
+        const int32_t n = std::min(kChunk, frames - done);
+        for (int32_t i = 0; i < n; ++i) {
+            left[i] = saturate(inL[done + i] * inputGain);
+            right[i] = saturate(inR[done + i] * inputGain);
+        }
+        compressor.processRun(left, right, left, right, n);
+        for (int32_t i = 0; i < n; ++i) {
+            outL[done + i] = saturate(left[i] * outputGain);
+            outR[done + i] = saturate(right[i] * outputGain);
+        }
     }
 }

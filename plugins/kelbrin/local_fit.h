@@ -1,0 +1,99 @@
+// A degree-5 polynomial standing in for a smooth function over a short
+// interval: it interpolates the function at the six Chebyshev points of the
+// interval and is accepted only if it also matches the function within a
+// relative tolerance at both ends and the middle, where the error of such an
+// interpolant peaks. A few multiplications then replace an evaluation whose
+// latency would otherwise sit in a recursion.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+
+class LocalFit {
+public:
+    static constexpr int kDegree = 5;
+
+    // Fits f over [centre - halfWidth, centre + halfWidth]; covers nothing
+    // (and returns false) if the check fails or the width is not positive.
+    template <class Function>
+    bool fit(double centre, double halfWidth, Function f, double tolerance);
+
+    // A constant over [low, high].
+    void setConstant(double value, double low, double high);
+
+    // Covers nothing until the next fit.
+    void clear() {
+        low = 1.0;
+        high = 0.0;
+    }
+
+    bool covers(double x) const { return x >= low && x <= high; }
+
+    // The polynomial at x (meant for x that covers() accepts).
+    double operator()(double x) const {
+        const double t = x - centre;
+        const double t2 = t * t;
+        const double p01 = c[0] + c[1] * t;
+        const double p23 = c[2] + c[3] * t;
+        const double p45 = c[4] + c[5] * t;
+        return (p01 + p23 * t2) + p45 * (t2 * t2);
+    }
+
+    double lowEnd() const { return low; }
+    double highEnd() const { return high; }
+
+private:
+    double centre = 0.0;
+    double low = 1.0;  // low > high: covers nothing
+    double high = 0.0;
+    double c[kDegree + 1] = {};
+};
+
+template <class Function>
+bool LocalFit::fit(double newCentre, double halfWidth, Function f, double tolerance) {
+    clear();
+    if (!(halfWidth > 0.0)) return false;
+    constexpr int n = kDegree + 1;
+    constexpr double kPi = 3.141592653589793;
+    // Newton's divided differences on the nodes scaled to -1..1.
+    double node[n];
+    double a[n];
+    for (int j = 0; j < n; ++j) {
+        node[j] = std::cos((2 * j + 1) * kPi / (2 * n));
+        a[j] = f(newCentre + halfWidth * node[j]);
+    }
+    for (int k = 1; k < n; ++k)
+        for (int j = n - 1; j >= k; --j) a[j] = (a[j] - a[j - 1]) / (node[j] - node[j - k]);
+    // Newton form to powers of u = (x - centre) / halfWidth.
+    double u[n] = {};
+    u[0] = a[n - 1];
+    for (int k = n - 2; k >= 0; --k) {
+        for (int j = n - 1; j >= 1; --j) u[j] = u[j - 1] - node[k] * u[j];
+        u[0] = a[k] - node[k] * u[0];
+    }
+    // Then to powers of x - centre.
+    double scale = 1.0;
+    for (int j = 0; j < n; ++j) {
+        c[j] = u[j] * scale;
+        scale /= halfWidth;
+    }
+    centre = newCentre;
+    for (double x : {newCentre - halfWidth, newCentre, newCentre + halfWidth}) {
+        const double exact = f(x);
+        if (!(std::fabs((*this)(x) - exact) <= tolerance * std::fabs(exact))) {
+            clear();
+            return false;
+        }
+    }
+    low = newCentre - halfWidth;
+    high = newCentre + halfWidth;
+    return true;
+}
+
+inline void LocalFit::setConstant(double value, double newLow, double newHigh) {
+    centre = 0.0;
+    c[0] = value;
+    for (int j = 1; j <= kDegree; ++j) c[j] = 0.0;
+    low = newLow;
+    high = newHigh;
+}
