@@ -1,6 +1,7 @@
 // Marovex driven through its descriptor, as a host drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -136,6 +137,42 @@ TEST(MarovexHost, ProgramsMatchTheReferenceChorus) {
         for (size_t n = 0; n < in.frames(); ++n) {
             ASSERT_NEAR(out.left[n], expected.left[n], 1e-4) << "program " << c.program << " at " << c.rate << " frame " << n;
             ASSERT_NEAR(out.right[n], expected.right[n], 1e-4) << "program " << c.program << " at " << c.rate << " frame " << n;
+        }
+    }
+}
+
+TEST(MarovexHost, BlockSizesGiveTheSameSamplesAndTheReferenceChorus) {
+    // Both bands at four sine taps, 0.9 feedback, the widest sweep and full
+    // wet; and the factory program. Blocks from 1 frame to more than the
+    // engines' own runs, replacing and in place.
+    const float heaviest[17] = {0.4f, 1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 0.25f, 1.0f, 1.0f,
+                                1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 0.25f, 1.0f, 1.0f};
+    const StereoBuffer in(noise(6000, 71, 0.5f), noise(6000, 72, 0.5f));
+    for (const float (*values)[17] : {&heaviest, &kInit}) {
+        auto first = startPlugin(kProduct, 44100.0f, 512);
+        setAll(*first, *values);
+        const StereoBuffer expected = first->render(in, 512);
+        const reference::ChorusOutput model = reference::chorus(*values, 44100.0, in.left, in.right);
+        // Float tap positions (1e-4 frame apart at these delays), recirculated
+        // at 0.9 feedback, keep it from the double model by a few 1e-4.
+        for (size_t n = 0; n < in.frames(); ++n) {
+            ASSERT_NEAR(expected.left[n], model.left[n], 1e-3) << n;
+            ASSERT_NEAR(expected.right[n], model.right[n], 1e-3) << n;
+        }
+        for (int32_t block : {1, 5, 64, 127, 128, 129, 1000}) {
+            auto fx = startPlugin(kProduct, 44100.0f, block);
+            setAll(*fx, *values);
+            StereoBuffer out = in;
+            for (size_t done = 0; done < in.frames(); done += static_cast<size_t>(block)) {
+                const int32_t frames = static_cast<int32_t>(std::min<size_t>(block, in.frames() - done));
+                float* l = out.left.data() + done;
+                float* r = out.right.data() + done;
+                fx->processReplacing(l, r, l, r, frames);
+            }
+            for (size_t n = 0; n < in.frames(); ++n) {
+                ASSERT_EQ(out.left[n], expected.left[n]) << "block " << block << " frame " << n;
+                ASSERT_EQ(out.right[n], expected.right[n]) << "block " << block << " frame " << n;
+            }
         }
     }
 }
