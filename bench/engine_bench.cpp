@@ -4,6 +4,7 @@
 // ("frame" in the output is the time per stereo frame).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench_signal.h"
@@ -128,20 +129,29 @@ void chorusVoice(benchmark::State& state, bool heavy) {
     });
 }
 
-// One LFO read and advanced per frame, as Oskwin does (the frame's input is
-// scaled so the value is used).
+// One LFO rendered a block at a time, as Oskwin does, and the block's input
+// scaled by it so the values are used.
 void waveLfo(benchmark::State& state, float waveform) {
     WaveLfo lfo;
     lfo.setSampleRate(kRate);
     lfo.setFrequency(0.25f);
     lfo.setRange(1.0f);
     lfo.setWaveform(waveform);
-    runBlocks(state, [&](float l, float r, float& ol, float& orr) {
-        const float gain = lfo.value();
-        lfo.advance();
-        ol = l * gain;
-        orr = r * gain;
-    });
+    const BenchNoise& noise = BenchNoise::block();
+    float gains[kBenchBlock];
+    float outL[kBenchBlock];
+    float outR[kBenchBlock];
+    for (auto _ : state) {
+        lfo.render(gains, kBenchBlock);
+        for (int32_t i = 0; i < kBenchBlock; ++i) {
+            outL[i] = noise.left[i] * gains[i];
+            outR[i] = noise.right[i] * gains[i];
+        }
+        benchmark::DoNotOptimize(outL);
+        benchmark::DoNotOptimize(outR);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
 }
 
 // The sine of a block of angles in 0..2 pi (an LFO's phases): sineOf in a
@@ -156,6 +166,22 @@ void sineRun(benchmark::State& state, Sine sine) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(angles);
         for (int32_t i = 0; i < kBenchBlock; ++i) out[i] = sine(angles[i]);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
+}
+
+// The same angles through scaledSines, the run form the engines call (its
+// AVX-512 or AVX2 build where the CPU has one).
+void scaledSineRun(benchmark::State& state) {
+    const BenchNoise& noise = BenchNoise::block();
+    float angles[kBenchBlock];
+    float out[kBenchBlock];
+    for (int32_t i = 0; i < kBenchBlock; ++i) angles[i] = (noise.left[i] + 0.5f) * 6.2831855f;
+    for (auto _ : state) {
+        std::copy(angles, angles + kBenchBlock, out);
+        scaledSines(out, kBenchBlock, 1.0f);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
@@ -188,6 +214,7 @@ BENCHMARK_CAPTURE(waveLfo, sine, 0.0f);
 BENCHMARK_CAPTURE(waveLfo, square, 0.9f);
 BENCHMARK_CAPTURE(sineRun, sineOf, [](float x) { return sineOf(x); });
 BENCHMARK_CAPTURE(sineRun, librarySinf, [](float x) { return std::sin(x); });
+BENCHMARK(scaledSineRun);
 BENCHMARK(shortDelay);
 
 }  // namespace

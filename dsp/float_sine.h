@@ -82,3 +82,18 @@ inline float sineOf(float x) {
     return static_cast<float>(doubleOf(sineBits ^ (bitsOf(shifted) << 63)));
 #endif
 }
+
+// Built three times where the loader can pick a clone (ELF x86-64, not
+// under the sanitizers): plain, AVX2 and AVX-512, each with twice the lanes
+// of the one before. All do the same operations in the same order (nothing
+// is contracted into FMA), so they give the same floats.
+#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define FLOAT_SINE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define FLOAT_SINE_CLONES
+#endif
+
+// values[i] = scale * sin(values[i]) over a run, in one vectorised loop.
+FLOAT_SINE_CLONES inline void scaledSines(float* values, int count, float scale) {
+    for (int i = 0; i < count; ++i) values[i] = scale * sineOf(values[i]);
+}

@@ -1,5 +1,6 @@
 #include "lfo_plugin.h"
 
+#include "denormal_guard.h"
 #include "displays.h"
 #include "modulation_gains.h"
 #include "text.h"
@@ -99,6 +100,8 @@ void LfoPlugin::sampleRateChanged(float newRate) {
 }
 
 void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    // Subnormal inputs times the gains would cost a hundred cycles each.
+    const DenormalGuard flushSubnormals;
     const bool panning = isPanning(parameterValue(kEffectType));
     const float mix = limitToUnit(parameterValue(kLfoMix));
     const float wet = limitToUnit(parameterValue(kWet));

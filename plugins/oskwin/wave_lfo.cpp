@@ -70,9 +70,6 @@ void WaveLfo::advance() {
 }
 
 void WaveLfo::render(float* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        values[i] = selected->value(0.0f);
-        selected->advance();
-    }
+    selected->render(values, count);
     forEachOscillator([this](WaveOscillator& o) { o.followPhase(*selected); });
 }

@@ -19,9 +19,11 @@ void WaveOscillator::setPhaseOffset(float p) {
     reset();
 }
 
-void WaveOscillator::advance() {
-    phase += increment;
-    if (phase >= 1.0) phase -= 1.0;
+void WaveOscillator::render(float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        values[i] = value(0.0f);
+        advance();
+    }
 }
 
 float WaveOscillator::value(float) const { return 0.0f; }

@@ -17,7 +17,9 @@ public:
     virtual void setPhaseOffset(float p);
     virtual float getPhaseOffset() const { return phaseOffset; }
     // One sample on; the owner keeps the increment below one cycle.
-    virtual void advance();
+    virtual void advance() { stepPhase(); }
+    // value(0) then advance() for each of `count` samples.
+    virtual void render(float* values, int count);
     // The waveform at phase + offset, times the amplitude.
     virtual float value(float offset) const;
     virtual float current() const { return value(0.0f); }
@@ -39,6 +41,11 @@ protected:
         bool secondHalf;
     };
     HalfCycle halfCycleAt(float offset) const;
+
+    void stepPhase() {
+        phase += increment;
+        if (phase >= 1.0) phase -= 1.0;
+    }
 
     float sampleRate = 44100.0f;
     float phaseOffset = 0.0f;

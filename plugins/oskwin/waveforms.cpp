@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "float_sine.h"
+
 namespace {
 
 // Both saw shapes are made of the same two segment pairs, in opposite halves.
@@ -14,6 +16,16 @@ float fastRiseSlowFall(float f) { return f < 0.2f ? 5.0f * f : 1.0f - 1.25f * (f
 float SineOscillator::value(float offset) const {
     const float position = static_cast<float>(phase + static_cast<double>(offset));
     return amplitude * std::sin(position * 6.2831855f);
+}
+
+void SineOscillator::render(float* values, int count) {
+    // The phase steps are serial but only an add each; the angle is the one
+    // value() takes, and sineOf rounds its sine as the library does.
+    for (int i = 0; i < count; ++i) {
+        values[i] = static_cast<float>(phase) * 6.2831855f;
+        stepPhase();
+    }
+    scaledSines(values, count, amplitude);
 }
 
 float TriangleOscillator::value(float offset) const {

@@ -8,6 +8,8 @@
 class SineOscillator : public WaveOscillator {
 public:
     float value(float offset) const override;
+    // The phases of the run first, then all the sines in one vectorised loop.
+    void render(float* values, int count) override;
 };
 
 // 0 -> +1 at 0.25 -> 0 at 0.5 -> -1 at 0.75 -> 0.

@@ -1,7 +1,8 @@
 // sineOf against the library sine: the double sine rounded to float (the
 // correctly rounded value but for the library's own last-bit error) and the
 // float sine. Inputs go through sineOf in runs, as the engines call it, so
-// the vectorised loop is the one checked.
+// the vectorised loop is the one checked: a plain loop here, and
+// scaledSines (whichever build the loader picked on this machine).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,14 +49,20 @@ struct Tally {
     float worstAt = 0.0f;
 };
 
-// Runs sineOf over `xs` and its negation and compares each value with both
-// references.
+// Runs sineOf over `xs` and its negation, both ways, and compares each
+// value with both references.
 void compare(const std::vector<float>& xs, Tally& t) {
     std::vector<float> in(xs.size());
     std::vector<float> out(xs.size());
-    for (float sign : {1.0f, -1.0f}) {
+    for (int form = 0; form < 4; ++form) {
+        const float sign = form % 2 == 0 ? 1.0f : -1.0f;
         for (size_t i = 0; i < xs.size(); ++i) in[i] = sign * xs[i];
-        sineRun(in.data(), out.data(), in.size());
+        if (form < 2) {
+            sineRun(in.data(), out.data(), in.size());
+        } else {
+            out = in;
+            scaledSines(out.data(), static_cast<int>(out.size()), 1.0f);
+        }
         for (size_t i = 0; i < in.size(); ++i) {
             const float x = in[i];
             const float fromDouble = static_cast<float>(std::sin(static_cast<double>(x)));
@@ -132,6 +139,23 @@ TEST(FloatSine, MatchesTheLibrarySineNextToMultiplesOfHalfPi) {
     float smallest = 1.0f;
     for (float x : xs) smallest = std::min(smallest, std::fabs(sineOf(x)));
     EXPECT_LT(smallest, 1e-7f);
+}
+
+TEST(FloatSine, ScaledRunsMultiplyEachSineInFloat) {
+    struct Case { float scale; int count; };
+    const Case cases[] = {{0.35f, 1}, {1.0f, 3}, {0.8f, 17}, {0.0f, 40}, {-0.5f, 333}};
+    for (const Case& c : cases) {
+        std::vector<float> values(static_cast<size_t>(c.count));
+        for (int i = 0; i < c.count; ++i) values[static_cast<size_t>(i)] = 0.37f * static_cast<float>(i) - 3.0f;
+        const std::vector<float> angles = values;
+        scaledSines(values.data(), c.count, c.scale);
+        for (int i = 0; i < c.count; ++i) {
+            const float x = angles[static_cast<size_t>(i)];
+            const float expected = c.scale * static_cast<float>(std::sin(static_cast<double>(x)));
+            EXPECT_LE(std::abs(ulpIndex(values[static_cast<size_t>(i)]) - ulpIndex(expected)), 1)
+                << c.scale << " x " << x;
+        }
+    }
 }
 
 TEST(FloatSine, NonFiniteAnglesGiveNaN) {

@@ -113,6 +113,38 @@ TEST(WaveLfo, AllFiveRunInLockStepSoSwitchingContinuesAtTheSamePhase) {
     }
 }
 
+// Rendered in runs, with the waveform switched between runs: each run
+// continues at the phase the last one left, for every kind.
+TEST(WaveLfo, RunsContinueAtTheSamePhaseAcrossWaveformSwitches) {
+    WaveLfo lfo;
+    lfo.setSampleRate(44100.0f);
+    lfo.setFrequency(0.6f);
+    lfo.setRange(0.7f);
+    lfo.setStartPhase(1.35f);
+    // The rate as the LFO holds it: a float.
+    const double step = static_cast<double>(WaveLfo::frequencyHzFor(0.6f)) / 44100.0;
+    const double start = lfo_reference::fraction(static_cast<double>(1.35f));
+    struct Run { float waveform; int length; };
+    const Run runs[] = {{0.0f, 256}, {0.5f, 100}, {0.0f, 77}, {0.95f, 256}, {0.25f, 1}, {0.0f, 511}, {0.7f, 300}};
+    int n = 0;
+    for (const Run& r : runs) {
+        lfo.setWaveform(r.waveform);
+        const int kind = WaveLfo::waveformIndexFor(r.waveform);
+        float values[512];
+        lfo.render(values, r.length);
+        for (int i = 0; i < r.length; ++i, ++n) {
+            const double phase = lfo_reference::fraction(start + n * step);
+            ASSERT_NEAR(values[i], 0.7 * lfo_reference::wave(kind, phase), 2e-5) << "kind " << kind << " sample " << n;
+        }
+        EXPECT_NEAR(lfo.getPhase(), lfo_reference::fraction(start + n * step), 1e-9) << "after sample " << n;
+    }
+    // The unselected kinds took the phase too: a step taken one by one now
+    // lands where the runs left off.
+    lfo.setWaveform(0.45f);
+    const double phase = lfo_reference::fraction(start + n * step);
+    EXPECT_NEAR(lfo.value(), 0.7 * lfo_reference::wave(2, phase), 2e-5);
+}
+
 TEST(WaveLfo, RetuningAndRangeKeepThePhaseWhileANewRateRestarts) {
     WaveLfo lfo;
     lfo.setSampleRate(1000.0f);

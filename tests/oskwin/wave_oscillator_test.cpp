@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "lfo_reference.h"
 #include "waveforms.h"
@@ -32,6 +35,17 @@ float valueAt(int kind, float phase, float amplitude = 1.0f) {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
+
+// Distance in ulps between two floats of the same sign (or zero).
+int64_t ulpsApart(float a, float b) {
+    int32_t x;
+    int32_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const int64_t ix = x < 0 ? -static_cast<int64_t>(x & 0x7fffffff) : x;
+    const int64_t iy = y < 0 ? -static_cast<int64_t>(y & 0x7fffffff) : y;
+    return ix > iy ? ix - iy : iy - ix;
+}
 
 }  // namespace
 
@@ -184,4 +198,64 @@ TEST(WaveOscillator, FreshOscillatorRunsAtOneHertzFromPhaseZero) {
     EXPECT_EQ(oscillator.getPhase(), 0.0);
     for (int n = 0; n < 11025; ++n) oscillator.advance();
     EXPECT_NEAR(oscillator.current(), 1.0f, 1e-6f);  // a quarter second: the crest
+}
+
+// A sine rendered in runs of uneven lengths: each value is the amplitude
+// times the sine of the float angle float(phase) * 6.2831855f, rounded once,
+// where the phase steps by hz / rate in double and wraps below 1; the
+// oscillator ends each run on the phase after its last value.
+TEST(WaveOscillator, SineRunsFollowThePhaseStepsAndRoundEachSineOnce) {
+    struct Case { float rate; float hz; float start; float amplitude; };
+    const Case cases[] = {{44100.0f, 12.5075f, 0.0f, 1.0f},  {48000.0f, 50.0f, 0.3f, 0.35f},
+                          {8000.0f, 49.9f, 0.99f, 1.0f},      {384000.0f, 0.01f, 0.75f, 0.8f},
+                          {1000.0f, 33.0f, 0.5f, 0.0f}};
+    const int runs[] = {1, 7, 256, 333, 2, 1000, 64};
+    for (const Case& c : cases) {
+        SineOscillator oscillator;
+        oscillator.setFrequency(c.hz);
+        oscillator.setSampleRate(c.rate);
+        oscillator.setAmplitude(c.amplitude);
+        oscillator.setPhaseOffset(c.start);
+        const double step = static_cast<double>(c.hz) / static_cast<double>(c.rate);
+        double phase = static_cast<double>(oscillator.getPhaseOffset());
+        int n = 0;
+        for (int length : runs) {
+            std::vector<float> values(static_cast<size_t>(length));
+            oscillator.render(values.data(), length);
+            for (int i = 0; i < length; ++i, ++n) {
+                const float angle = static_cast<float>(phase) * 6.2831855f;
+                const float expected = c.amplitude * static_cast<float>(std::sin(static_cast<double>(angle)));
+                const float got = values[static_cast<size_t>(i)];
+                ASSERT_LE(ulpsApart(got, expected), 1) << c.rate << " Hz " << c.hz << " sample " << n;
+                ASSERT_NEAR(got, c.amplitude * lfo_reference::wave(0, phase), 1e-6) << "sample " << n;
+                phase += step;
+                if (phase >= 1.0) phase -= 1.0;
+            }
+            ASSERT_EQ(oscillator.getPhase(), phase) << c.rate << " Hz " << c.hz << " after sample " << n;
+        }
+    }
+}
+
+// Every kind's run gives what value() then advance() give sample by sample,
+// and leaves the same phase (the other kinds keep their per-sample path).
+TEST(WaveOscillator, EveryKindRendersARunAsItsValuesOneByOne) {
+    for (int kind = 0; kind < 5; ++kind) {
+        auto runner = makeKind(kind);
+        auto stepper = makeKind(kind);
+        for (auto* o : {runner.get(), stepper.get()}) {
+            o->setFrequency(3.7f);
+            o->setSampleRate(1000.0f);
+            o->setAmplitude(0.6f);
+            o->setPhaseOffset(0.15f);
+        }
+        float values[300];
+        runner->render(values, 300);
+        for (int i = 0; i < 300; ++i) {
+            const double phase = stepper->getPhase();
+            ASSERT_NEAR(values[i], 0.6 * lfo_reference::wave(kind, phase), 3e-6) << kKindNames[kind] << " " << i;
+            ASSERT_LE(ulpsApart(values[i], stepper->current()), 1) << kKindNames[kind] << " sample " << i;
+            stepper->advance();
+        }
+        EXPECT_EQ(runner->getPhase(), stepper->getPhase()) << kKindNames[kind];
+    }
 }
