@@ -32,47 +32,48 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
 
 // The same sums formed directly: acc = h[N-1] x[t-N+1], then acc = h[k]
 // x[t-k] + acc down to k = 0. x[t] is xl[t]; the N - 1 values before xl[0]
-// are the older inputs. Each add depends on the one before, so eight frames
-// per channel are summed side by side (vectorised across time).
+// are the older inputs. Each add waits for the one before, so 4V frames per
+// channel are summed side by side (vectorised across time), enough of them
+// to keep the adders busy.
+#if defined(__GNUC__)
+typedef double Four __attribute__((vector_size(32)));
+
+template <int32_t V>
+__attribute__((always_inline)) inline void sumFrames(const double* __restrict xl, const double* __restrict xr,
+                                                     const double* __restrict h, int32_t n, float* __restrict outL,
+                                                     float* __restrict outR) {
+    Four l[V], r[V], x;
+    const double last = h[n - 1];
+    for (int32_t v = 0; v < V; ++v) {
+        std::memcpy(&x, xl + 4 * v - (n - 1), sizeof x);
+        l[v] = last * x;
+        std::memcpy(&x, xr + 4 * v - (n - 1), sizeof x);
+        r[v] = last * x;
+    }
+    for (int32_t k = n - 2; k >= 0; --k) {
+        const double c = h[k];
+        for (int32_t v = 0; v < V; ++v) {
+            std::memcpy(&x, xl + 4 * v - k, sizeof x);
+            l[v] = c * x + l[v];
+            std::memcpy(&x, xr + 4 * v - k, sizeof x);
+            r[v] = c * x + r[v];
+        }
+    }
+    for (int32_t v = 0; v < V; ++v)
+        for (int32_t j = 0; j < 4; ++j) {
+            outL[4 * v + j] = flushSubnormal(static_cast<float>(l[v][j]));
+            outR[4 * v + j] = flushSubnormal(static_cast<float>(r[v][j]));
+        }
+}
+#endif
+
 MAROVEX_VECTOR_CLONES
 void filterHistory(const double* __restrict xl, const double* __restrict xr, const double* __restrict h,
                    int32_t n, float* __restrict outL, float* __restrict outR, int32_t frames) {
     int32_t t = 0;
 #if defined(__GNUC__)
-    typedef double Four __attribute__((vector_size(32)));
-    for (; t + 8 <= frames; t += 8) {
-        Four l0, l1, r0, r1, x;
-        const double last = h[n - 1];
-        const double* pl = xl + t - (n - 1);
-        const double* pr = xr + t - (n - 1);
-        std::memcpy(&x, pl, sizeof x);
-        l0 = last * x;
-        std::memcpy(&x, pl + 4, sizeof x);
-        l1 = last * x;
-        std::memcpy(&x, pr, sizeof x);
-        r0 = last * x;
-        std::memcpy(&x, pr + 4, sizeof x);
-        r1 = last * x;
-        for (int32_t k = n - 2; k >= 0; --k) {
-            const double c = h[k];
-            pl = xl + t - k;
-            pr = xr + t - k;
-            std::memcpy(&x, pl, sizeof x);
-            l0 = c * x + l0;
-            std::memcpy(&x, pl + 4, sizeof x);
-            l1 = c * x + l1;
-            std::memcpy(&x, pr, sizeof x);
-            r0 = c * x + r0;
-            std::memcpy(&x, pr + 4, sizeof x);
-            r1 = c * x + r1;
-        }
-        for (int32_t j = 0; j < 4; ++j) {
-            outL[t + j] = flushSubnormal(static_cast<float>(l0[j]));
-            outL[t + 4 + j] = flushSubnormal(static_cast<float>(l1[j]));
-            outR[t + j] = flushSubnormal(static_cast<float>(r0[j]));
-            outR[t + 4 + j] = flushSubnormal(static_cast<float>(r1[j]));
-        }
-    }
+    for (; t + 16 <= frames; t += 16) sumFrames<4>(xl + t, xr + t, h, n, outL + t, outR + t);
+    for (; t + 4 <= frames; t += 4) sumFrames<1>(xl + t, xr + t, h, n, outL + t, outR + t);
 #endif
     for (; t < frames; ++t) {
         double al = h[n - 1] * xl[t - (n - 1)];
