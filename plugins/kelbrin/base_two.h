@@ -1,9 +1,10 @@
 // Base-2 logarithm and power in double precision, inlined for the per-frame
 // gain law: each is a 128-entry table step and a short polynomial, with the
-// exponent handled on the bits. Both stay within about two units in the last
-// place of the result (see the bounds the tests hold them to), far below what
-// a float gain can show, and log2 of a power of two and exp2 of an integer
-// are exact.
+// exponent handled on the bits. log2 stays within 1.5 x 2^-52 of the true
+// value times max(1, |log2 x|) (an absolute bound near x = 1, where the gain
+// law only ever takes differences), exp2 within 1.5 x 2^-52 relative: far
+// below what a float gain can show. log2 of a power of two and exp2 of an
+// integer are exact.
 #pragma once
 
 #include <cstdint>

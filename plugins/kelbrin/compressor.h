@@ -73,6 +73,10 @@ public:
     // release's step factor after a frame with that smoothed level.
     double gainAt(double smoothedLevel) const;
     double automaticReleaseRateAt(double smoothedLevel) const;
+    // The smoothed levels where fits currently stand in for both (none
+    // while the low end lies above the high end).
+    double fittedLow() const { return gainFit.lowEnd(); }
+    double fittedHigh() const { return gainFit.highEnd(); }
 
     static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
     static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1

@@ -1,12 +1,18 @@
 // The compressor engine alone, against the formulas it is built from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "compressor.h"
+#include "flush.h"
 #include "reference_compressor.h"
 #include "signals.h"
 
@@ -419,5 +425,203 @@ TEST(Compressor, NonFiniteInputDoesNotPoisonTheDetector) {
         EXPECT_TRUE(std::isfinite(c.envelopeLevel()) && std::isfinite(c.smoothedLevel()));
         const auto out = settle(c, 1.0f, 1.0f, 60000);
         EXPECT_NEAR(20.0 * std::log10(out.first), -15.0, 0.01) << bad;
+    }
+}
+
+namespace {
+
+// The compressor's formulas run plainly in double precision, one frame at a
+// time: the library's pow, log2 and exp2, the reference gain law, a division
+// for every release step, and the automatic release from the previous
+// frame's gain before any rounding. It takes the engine's own coefficients
+// (the float-derived times, smoother and threshold), so the two differ only
+// by rounding and by the engine's fitted polynomials.
+class PlainCompressor {
+public:
+    explicit PlainCompressor(const Compressor& c)
+        : smoothing(c.smoothingCoefficient()), attack(c.attackCoefficient()), release(c.releaseCoefficient()),
+          perMs(c.samplesPerMillisecond()), threshold(c.thresholdLevel()), thresholdLog(c.thresholdLog2()),
+          arc(c.autoRelease()) {
+        law.knee = c.knee();
+        law.ratio = c.inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : c.ratio();
+    }
+
+    std::pair<float, float> process(float left, float right) {
+        const double level = std::max(std::fabs(static_cast<double>(left)), std::fabs(static_cast<double>(right))) *
+                                 Compressor::kFullScale + Compressor::kLevelOffset;
+        if (envelope < level) {
+            envelope = attack == 1.0 ? level : envelope * std::pow(level / envelope, attack);
+        } else if (arc) {
+            const double depth = std::min(gain, 1.0 / gain);
+            envelope -= (envelope - level) / (((1.0 - depth) * 1995.0 + 5.0) * perMs);
+        } else {
+            envelope -= (envelope - level) * release;
+        }
+        smoothed = envelope + smoothing * (smoothed - envelope);
+        const bool above = smoothed > threshold;
+        gain = above ? std::min(std::exp2(referenceGainLog2(law, std::log2(smoothed) - thresholdLog, thresholdLog)),
+                                static_cast<double>(FLT_MAX))
+                     : 1.0;
+        history.emplace_back(left, right);
+        const std::pair<float, float> out = history.size() > 7 ? history.front() : std::pair<float, float>(0.0f, 0.0f);
+        if (history.size() > 7) history.pop_front();
+        if (!above) return out;
+        const float g = static_cast<float>(gain);
+        return {flushSubnormal(out.first * g), flushSubnormal(out.second * g)};
+    }
+
+    double smoothedLevel() const { return smoothed; }
+
+private:
+    const double smoothing, attack, release, perMs, threshold, thresholdLog;
+    const bool arc;
+    CompressorSettings law;
+    double envelope = Compressor::kLevelOffset, smoothed = Compressor::kLevelOffset, gain = 1.0;
+    std::deque<std::pair<float, float>> history;
+};
+
+// Distance in floats between two finite values of the same sign.
+int64_t floatSteps(float a, float b) {
+    int32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return std::llabs(static_cast<int64_t>(x) - y);
+}
+
+}  // namespace
+
+TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
+    const HostValues settings[] = {
+        {0.5f, 0.9f, 0.0f, 0.0f, 0.5f},   // 9:1, half knee
+        {1.0f, 0.65f, 0.0f, 0.0f, 0.0f},  // 4:1 hard, -60 dB
+        {0.1f, 0.52f, 0.0f, 0.0f, 1.0f},  // 1.4:1 soft, -6 dB
+        {0.5f, 1.0f, 0.0f, 0.0f, 0.7f},   // infinite
+        {0.4f, 0.0f, 0.0f, 0.0f, 0.3f},   // 0.5:1 expansion
+        {0.0f, 0.5f, 0.0f, 0.0f, 0.6f},   // 1:1 with knee at 0 dB
+    };
+    for (const HostValues& v : settings) {
+        const Compressor c = makeCompressor(44100.0f, v);
+        CompressorSettings law;
+        law.knee = c.knee();
+        law.ratio = c.inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : c.ratio();
+        double worst = 0.0;
+        // From just above the threshold to 2^140 detector units.
+        for (double octaves = 1e-9; c.thresholdLog2() + octaves < 140.0; octaves *= 1.001) {
+            const double level = c.thresholdLevel() * std::exp2(octaves);
+            const double expected = std::min(
+                std::exp2(referenceGainLog2(law, std::log2(level / c.thresholdLevel()), c.thresholdLog2())),
+                static_cast<double>(FLT_MAX));
+            worst = std::max(worst, std::fabs(c.gainAt(level) / expected - 1.0));
+            const double depth = std::min(expected, 1.0 / expected);
+            const double releaseMs = (1.0 - depth) * 1995.0 + 5.0;
+            const double rate = 1.0 / (releaseMs * c.samplesPerMillisecond());
+            // Near the threshold the rate magnifies a relative change of the
+            // gain up to 400 times.
+            const double magnification = 1.0 + 1995.0 * depth / releaseMs;
+            ASSERT_NEAR(c.automaticReleaseRateAt(level) / rate, 1.0, 1e-13 * magnification) << level;
+        }
+        EXPECT_LE(worst, 1e-13) << v.threshold << " " << v.ratio << " " << v.knee;
+        // At and below the threshold nothing changes.
+        EXPECT_EQ(c.automaticReleaseRateAt(c.thresholdLevel()), 1.0 / (5.0 * c.samplesPerMillisecond()));
+        EXPECT_EQ(c.automaticReleaseRateAt(1e-6), 1.0 / (5.0 * c.samplesPerMillisecond()));
+    }
+    // 1:1 without knee: exactly 1 however far above.
+    const Compressor unity = makeCompressor(44100.0f, {1.0f, 0.5f});
+    for (double level : {70.0, 1e3, 65536.0, 1e20}) EXPECT_EQ(unity.gainAt(level), 1.0) << level;
+}
+
+TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
+    // Signals: steady noise (the level wanders a little and fits serve
+    // long), noise whose loudness sweeps slowly over 30 dB with bursts, and
+    // noise that hovers around the threshold (fits must stay clear of it).
+    const size_t n = 200000;
+    const std::vector<float> a = noise(n, 31), b = noise(n, 32);
+    enum Shape { kSteady, kSweeping, kHovering };
+    const auto input = [&](Shape shape, size_t i, float x) {
+        if (shape == kSteady) return 0.25f * x;
+        if (shape == kHovering) return 0.045f * x * static_cast<float>(1.0 + 0.2 * std::sin(i * 0.0007));
+        const double sweep = std::pow(10.0, -1.5 * (0.5 + 0.5 * std::sin(i * 0.00011)));
+        return static_cast<float>(x * sweep * ((i / 7000) % 4 == 3 ? 0.1 : 1.0));
+    };
+    struct Case { const char* name; float rate; HostValues v; Shape shape; double servedAtLeast; };
+    const Case cases[] = {
+        {"-30 dB 9:1 knee 0.5 0.2 ms ARC", 44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, kSteady, 0.9},
+        {"the same, sweeping", 44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, kSweeping, 0.3},
+        {"instant attack, ARC", 48000.0f, {0.4f, 0.7f, 0.0f, 0.0f, 0.2f, 1.0f}, kSweeping, 0.3},
+        {"0.5:1 expansion, ARC", 44100.0f, {0.6f, 0.0f, 0.01f, 0.0f, 0.0f, 1.0f}, kSweeping, 0.3},
+        {"infinite, no ARC, 200 ms release", 96000.0f, {0.3f, 1.0f, 0.002f, 0.1f, 0.6f, 0.0f}, kSweeping, 0.3},
+        {"hovering at -30 dB, ARC", 44100.0f, {0.5f, 0.75f, 0.0f, 0.0f, 0.5f, 1.0f}, kHovering, 0.0},
+        {"3 kHz, ARC", 3000.0f, {0.5f, 0.65f, 0.05f, 0.0f, 0.5f, 1.0f}, kSweeping, 0.3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Compressor c = makeCompressor(k.rate, k.v);
+        PlainCompressor plain(c);
+        size_t served = 0, differing = 0;
+        double worstLevel = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const float l = input(k.shape, i, a[i]), r = input(k.shape, i, b[i]);
+            float outL, outR;
+            c.process(l, r, outL, outR);
+            const auto expected = plain.process(l, r);
+            worstLevel = std::max(worstLevel, std::fabs(c.smoothedLevel() / plain.smoothedLevel() - 1.0));
+            ASSERT_LE(floatSteps(outL, expected.first), 1) << i;
+            ASSERT_LE(floatSteps(outR, expected.second), 1) << i;
+            differing += (outL != expected.first) + (outR != expected.second);
+            served += c.smoothedLevel() >= c.fittedLow() && c.smoothedLevel() <= c.fittedHigh();
+        }
+        EXPECT_LE(worstLevel, 1e-12);
+        EXPECT_LE(differing, n / 10000);  // one float step, in near-ties only
+        EXPECT_GE(static_cast<double>(served) / n, k.servedAtLeast);
+    }
+}
+
+TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
+    struct Case { float rate; HostValues first, second; };
+    const Case cases[] = {
+        {44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, {0.3f, 0.0f, 0.0f, 0.2f, 0.0f, 1.0f}},
+        {48000.0f, {0.6f, 0.7f, 0.0f, 0.1f, 0.3f, 0.0f}, {0.6f, 0.7f, 0.0f, 0.1f, 0.3f, 1.0f}},
+        {8000.0f, {0.2f, 1.0f, 0.01f, 0.5f, 1.0f, 1.0f}, {0.5f, 0.65f, 0.0f, 0.0f, 0.5f, 0.0f}},
+    };
+    const size_t n = 30000;
+    const std::vector<float> a = noise(n, 41, 0.6f), b = noise(n, 42, 0.6f);
+    std::mt19937 random(17);
+    for (const Case& k : cases) {
+        Compressor single = makeCompressor(k.rate, k.first);
+        Compressor runs = makeCompressor(k.rate, k.first);
+        std::vector<float> expectedL(n), expectedR(n), outL(a), outR(b);  // runs work in place
+        for (size_t i = 0; i < n; ++i) {
+            if (i == n / 2) {
+                for (Compressor* c : {&single}) {
+                    c->setThreshold(k.second.threshold);
+                    c->setRatio(k.second.ratio);
+                    c->setAttack(k.second.attack);
+                    c->setRelease(k.second.release);
+                    c->setKnee(k.second.knee);
+                    c->setArc(k.second.arc);
+                }
+            }
+            single.process(a[i], b[i], expectedL[i], expectedR[i]);
+        }
+        for (size_t done = 0; done < n;) {
+            size_t frames = random() % 3 == 0 ? random() % 8 : random() % 700;
+            frames = std::min(frames, (done < n / 2 ? n / 2 : n) - done);
+            if (done == n / 2) {
+                runs.setThreshold(k.second.threshold);
+                runs.setRatio(k.second.ratio);
+                runs.setAttack(k.second.attack);
+                runs.setRelease(k.second.release);
+                runs.setKnee(k.second.knee);
+                runs.setArc(k.second.arc);
+            }
+            runs.processRun(&outL[done], &outR[done], &outL[done], &outR[done], static_cast<int32_t>(frames));
+            done += frames;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(outL[i], expectedL[i]) << k.rate << " frame " << i;
+            ASSERT_EQ(outR[i], expectedR[i]) << k.rate << " frame " << i;
+        }
+        EXPECT_EQ(runs.smoothedLevel(), single.smoothedLevel());
+        EXPECT_EQ(runs.lastGain(), single.lastGain());
     }
 }

@@ -1,0 +1,95 @@
+// LocalFit against the functions it stands in for: accepted fits hold the
+// tolerance everywhere inside, fits that cannot hold it are refused, and a
+// degree-5 polynomial comes back as itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "local_fit.h"
+
+namespace {
+
+// Largest relative error of the fit against f over 2001 points of its range.
+double worstInside(const LocalFit& fit, const std::function<double(double)>& f) {
+    double worst = 0.0;
+    for (int j = 0; j <= 2000; ++j) {
+        const double x = fit.lowEnd() + (fit.highEnd() - fit.lowEnd()) * j / 2000.0;
+        worst = std::max(worst, std::fabs(fit(x) - f(x)) / std::fabs(f(x)));
+    }
+    return worst;
+}
+
+}  // namespace
+
+TEST(LocalFit, AcceptedFitsHoldTheToleranceInside) {
+    struct Case { const char* name; std::function<double(double)> f; double centre, halfWidth; };
+    const Case cases[] = {
+        {"power law", [](double x) { return std::pow(x, -0.9); }, 16000.0, 16000.0 / 128},
+        {"release-rate shape", [](double x) { return 1.0 / (1800.0 + 200.0 * std::pow(x / 16000.0, -0.9)); },
+         30000.0, 30000.0 / 128},
+        {"exponential", [](double x) { return std::exp(x); }, -3.0, 0.02},
+        {"rational", [](double x) { return x / (1.0 + 0.3 * x); }, 2.0, 0.01},
+    };
+    for (const Case& c : cases) {
+        LocalFit fit;
+        ASSERT_TRUE(fit.fit(c.centre, c.halfWidth, c.f, 0x1p-46)) << c.name;
+        EXPECT_EQ(fit.lowEnd(), c.centre - c.halfWidth) << c.name;
+        EXPECT_EQ(fit.highEnd(), c.centre + c.halfWidth) << c.name;
+        EXPECT_LE(worstInside(fit, c.f), 0x1p-46) << c.name;
+    }
+}
+
+TEST(LocalFit, RefusesWhatItCannotHold) {
+    struct Case { const char* name; std::function<double(double)> f; double centre, halfWidth; };
+    const Case cases[] = {
+        {"corner", [](double x) { return 1.0 + std::fabs(x - 0.3); }, 0.0, 1.0},  // also off centre
+        {"too wide", [](double x) { return std::exp(x); }, 0.0, 1.0},
+        {"fast wiggle", [](double x) { return 2.0 + std::sin(40.0 * x); }, 0.0, 0.5},
+        {"not a number", [](double x) { return x > 0.1 ? std::nan("") : 1.0; }, 0.0, 0.2},
+    };
+    for (const Case& c : cases) {
+        LocalFit fit;
+        fit.setConstant(1.0, -10.0, 10.0);  // a refused fit also drops the old one
+        EXPECT_FALSE(fit.fit(c.centre, c.halfWidth, c.f, 0x1p-46)) << c.name;
+        for (double x : {c.centre, c.centre - c.halfWidth, c.centre + c.halfWidth, 5.0})
+            EXPECT_FALSE(fit.covers(x)) << c.name << " " << x;
+    }
+    // No width, no fit.
+    LocalFit fit;
+    EXPECT_FALSE(fit.fit(1.0, 0.0, [](double x) { return x; }, 1e-3));
+    EXPECT_FALSE(fit.covers(1.0));
+}
+
+TEST(LocalFit, ReproducesADegreeFivePolynomial) {
+    // p(x) = sum a_k (x - 7)^k, fitted off its own centre and over different widths.
+    const double a[6] = {3.0, -1.5, 0.25, 0.125, -0.0625, 0.01};
+    const auto p = [&](double x) {
+        double sum = 0.0;
+        for (int k = 5; k >= 0; --k) sum = sum * (x - 7.0) + a[k];
+        return sum;
+    };
+    for (double centre : {7.0, 7.5, 6.2})
+        for (double halfWidth : {0.01, 0.3, 1.0}) {
+            LocalFit fit;
+            ASSERT_TRUE(fit.fit(centre, halfWidth, p, 1e-12)) << centre << " " << halfWidth;
+            EXPECT_LE(worstInside(fit, p), 1e-13) << centre << " " << halfWidth;
+        }
+}
+
+TEST(LocalFit, CoversItsClosedRangeOnly) {
+    LocalFit fit;
+    EXPECT_FALSE(fit.covers(0.0));  // a new fit covers nothing
+    fit.setConstant(0.25, 2.0, 3.0);
+    for (double x : {2.0, 2.5, 3.0}) {
+        EXPECT_TRUE(fit.covers(x)) << x;
+        EXPECT_EQ(fit(x), 0.25) << x;
+    }
+    for (double x : {std::nextafter(2.0, 0.0), std::nextafter(3.0, 4.0), -2.5, std::nan("")})
+        EXPECT_FALSE(fit.covers(x)) << x;
+    ASSERT_TRUE(fit.fit(10.0, 1.0, [](double x) { return x * x; }, 1e-12));
+    EXPECT_TRUE(fit.covers(9.0) && fit.covers(11.0));
+    EXPECT_FALSE(fit.covers(2.5));  // the constant is gone
+    fit.clear();
+    EXPECT_FALSE(fit.covers(10.0));
+}
