@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "biquad_run.h"
 
 namespace {
 
@@ -123,64 +121,24 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
     c = next;
 }
 
-#if defined(__SSE2__)
-// Lane 0 is the left channel, lane 1 the right. Every operation is the
-// scalar one of History::process, in the same order, so each lane rounds
-// exactly as processStereo does. A frame where either lane passes the
-// runaway level is redone by History::process for both.
-void BiquadFilter::processStereoRun(float* samplesL, float* samplesR, int32_t frames) {
-    const __m128d c0 = _mm_set1_pd(c.c0), c1 = _mm_set1_pd(c.c1), c2 = _mm_set1_pd(c.c2);
-    const __m128d c3 = _mm_set1_pd(c.c3), c4 = _mm_set1_pd(c.c4);
-    const __m128d limit = _mm_set1_pd(kRunawayLevel), negativeLimit = _mm_set1_pd(-kRunawayLevel);
-    const __m128i exponentMask = _mm_set1_epi32(0x7f800000);
-    __m128d x1 = _mm_set_pd(right.x1, left.x1), x2 = _mm_set_pd(right.x2, left.x2);
-    __m128d y1 = _mm_set_pd(right.y1, left.y1), y2 = _mm_set_pd(right.y2, left.y2);
-    // The registers back into the scalar histories (the values are floats).
-    const auto keep = [this](__m128d a, __m128d b, __m128d p, __m128d q) {
-        double v[8];
-        _mm_storeu_pd(v, a);
-        _mm_storeu_pd(v + 2, b);
-        _mm_storeu_pd(v + 4, p);
-        _mm_storeu_pd(v + 6, q);
-        left = History{static_cast<float>(v[0]), static_cast<float>(v[2]), static_cast<float>(v[4]),
-                       static_cast<float>(v[6])};
-        right = History{static_cast<float>(v[1]), static_cast<float>(v[3]), static_cast<float>(v[5]),
-                        static_cast<float>(v[7])};
-    };
-    for (int32_t i = 0; i < frames; ++i) {
-        const __m128d x = _mm_set_pd(samplesR[i], samplesL[i]);
-        __m128d sum = _mm_mul_pd(c0, x);
-        sum = _mm_add_pd(sum, _mm_mul_pd(c1, x1));
-        sum = _mm_add_pd(sum, _mm_mul_pd(c2, x2));
-        sum = _mm_add_pd(sum, _mm_mul_pd(c3, y1));
-        sum = _mm_add_pd(sum, _mm_mul_pd(c4, y2));
-        const __m128d inside = _mm_and_pd(_mm_cmple_pd(sum, limit), _mm_cmpge_pd(sum, negativeLimit));
-        if (_mm_movemask_pd(inside) != 3) {
-            keep(x1, x2, y1, y2);
-            samplesL[i] = left.process(c, samplesL[i]);
-            samplesR[i] = right.process(c, samplesR[i]);
-            x1 = _mm_set_pd(right.x1, left.x1), x2 = _mm_set_pd(right.x2, left.x2);
-            y1 = _mm_set_pd(right.y1, left.y1), y2 = _mm_set_pd(right.y2, left.y2);
-            continue;
+// The fast run up to a chunk in which a frame needs a flush or the runaway
+// reset; that chunk and a few after it go through History::process (a
+// decaying resonance can flush often), then the fast run resumes. Both
+// give the same samples.
+void BiquadFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    constexpr int32_t kCarefulFrames = 4 * kBiquadRunChunk;
+    const float k[5] = {c.c0, c.c1, c.c2, c.c3, c.c4};
+    int32_t done = 0;
+    while (done < frames) {
+        BiquadRunState state = {{left.x1, right.x1}, {left.x2, right.x2}, {left.y1, right.y1}, {left.y2, right.y2}};
+        done += runBiquad(inL + done, inR + done, outL + done, outR + done, frames - done, k, kRunawayLevel, state);
+        left = History{float(state.x1[0]), float(state.x2[0]), float(state.y1[0]), float(state.y2[0])};
+        right = History{float(state.x1[1]), float(state.x2[1]), float(state.y1[1]), float(state.y2[1])};
+        const int32_t careful = std::min(frames - done, kCarefulFrames);
+        for (int32_t i = done; i < done + careful; ++i) {
+            outL[i] = left.process(c, inL[i]);
+            outR[i] = right.process(c, inR[i]);
         }
-        // flushSubnormal on both lanes: a zero exponent field gives +0.
-        const __m128 narrowed = _mm_cvtpd_ps(sum);
-        const __m128i bits = _mm_castps_si128(narrowed);
-        const __m128i subnormal = _mm_cmpeq_epi32(_mm_and_si128(bits, exponentMask), _mm_setzero_si128());
-        const __m128 y = _mm_castsi128_ps(_mm_andnot_si128(subnormal, bits));
-        float out[4];
-        _mm_storeu_ps(out, y);
-        samplesL[i] = out[0];
-        samplesR[i] = out[1];
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = _mm_cvtps_pd(y);
+        done += careful;
     }
-    keep(x1, x2, y1, y2);
 }
-#else
-void BiquadFilter::processStereoRun(float* samplesL, float* samplesR, int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) processStereo(samplesL[i], samplesR[i], samplesL[i], samplesR[i]);
-}
-#endif

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "flush.h"
+#include "float_rounding.h"
 #include "sample_processor.h"
 
 enum class FilterResponse : int32_t {
@@ -47,9 +48,13 @@ public:
         outR = right.process(c, inR);
     }
     void processMono(float in, float& out) override { out = left.process(c, in); }
-    // processStereo over a run of frames, in place; both channels are worked
-    // side by side in one register where the machine allows.
-    void processStereoRun(float* samplesL, float* samplesR, int32_t frames);
+    // processStereo over a run of frames, with the same results; both
+    // channels are worked side by side in one register. The outputs may be
+    // the inputs.
+    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processStereoRun(float* samplesL, float* samplesR, int32_t frames) {
+        processStereoRun(samplesL, samplesR, samplesL, samplesR, frames);
+    }
 
     void reset();
 
@@ -61,9 +66,11 @@ private:
     struct History {
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 
+        // The sum in double, in the order the run takes it (every product
+        // is exact), rounded to float by roundedToFloat.
         float process(const BiquadCoefficients& k, float x) {
-            const double sum = double(k.c0) * x + double(k.c1) * x1 + double(k.c2) * x2 +
-                               double(k.c3) * y1 + double(k.c4) * y2;
+            const double feedForward = double(k.c0) * x + double(k.c1) * x1 + double(k.c2) * x2;
+            const double sum = (feedForward + double(k.c4) * y2) + double(k.c3) * y1;
             // Every fixed design is stable, but coefficients switched between
             // extremes from sample to sample can make a direct-form section
             // grow without bound. No audio comes near kRunawayLevel; past it
@@ -72,7 +79,7 @@ private:
                 *this = History{};
                 return 0.0f;
             }
-            const float y = flushSubnormal(static_cast<float>(sum));
+            const float y = static_cast<float>(roundedToFloat(sum));
             x2 = x1;
             x1 = x;
             y2 = y1;

@@ -113,10 +113,10 @@ void FilterPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     for (int32_t start = 0; start < frames; start += kRun) {
         const int32_t n = frames - start < kRun ? frames - start : kRun;
         for (int32_t i = 0; i < n; ++i) {
-            xL[i] = yL[i] = inL[start + i] * input;
-            xR[i] = yR[i] = inR[start + i] * input;
+            xL[i] = inL[start + i] * input;
+            xR[i] = inR[start + i] * input;
         }
-        filter.processStereoRun(yL, yR, n);
+        filter.processStereoRun(xL, xR, yL, yR, n);
         for (int32_t i = 0; i < n; ++i) {
             outL[start + i] = (dry * xL[i] + mix * yL[i]) * outputGain;
             outR[start + i] = (dry * xR[i] + mix * yR[i]) * outputGain;

@@ -1,0 +1,27 @@
+// The biquad over a run of frames, both channels side by side: per frame
+// sum = ((c0 x + c1 x1 + c2 x2) + c4 y2) + c3 y1 in double, and the output
+// is that sum rounded to float (roundedToFloat), fed back as y1. Frames
+// that need a flush or the runaway reset are left to the caller, so the
+// path from one output to the next is a multiply-add and the rounding. Every
+// product is of two floats and exact in a double, so a fused multiply-add
+// gives the same sums as a multiply and an add: where the processor has one
+// it is used, with the same samples.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kBiquadRunChunk = 64;
+
+struct BiquadRunState {
+    // {left, right} each; the values are floats held in doubles.
+    double x1[2], x2[2], y1[2], y2[2];
+};
+
+// Filters frames from in* to out* (which may be the same arrays) with
+// c = {c0, c1, c2, c3, c4}, in chunks of kBiquadRunChunk frames, up to the
+// chunk in which a frame needs the care of the one-frame path: a sum that
+// is not within +-limit (NaN included), or one that is not zero but rounds
+// below the smallest normal float and must be flushed. Answers the number
+// of frames done; `state` is the history after them.
+int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
+                  double limit, BiquadRunState& state);

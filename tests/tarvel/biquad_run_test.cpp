@@ -1,0 +1,155 @@
+// The filter's fast run against its one-frame path, and the rounding of the
+// double sum to a float output.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "biquad_filter.h"
+#include "float_rounding.h"
+#include "signals.h"
+
+namespace {
+
+// The float nearest v, halfway cases away from zero, flushed to +0 below the
+// smallest normal float; found from the two float neighbours of v.
+float nearestFloatAwayFromZero(double v) {
+    const float a = static_cast<float>(v);
+    const double da = a;
+    if (da == v) return std::fabs(a) < FLT_MIN ? 0.0f : a;
+    const float b = std::nextafter(a, da < v ? std::numeric_limits<float>::infinity()
+                                             : -std::numeric_limits<float>::infinity());
+    const double db = b;
+    const double toA = std::fabs(v - da), toB = std::fabs(v - db);
+    float r = toA < toB ? a : toB < toA ? b : (std::fabs(da) > std::fabs(db) ? a : b);
+    return std::fabs(r) < FLT_MIN ? 0.0f : r;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+BiquadFilter designed(FilterResponse response, double rate, double f, double q, double gain) {
+    BiquadFilter filter;
+    filter.setSampleRate(rate);
+    filter.design(response, f, q, gain);
+    return filter;
+}
+
+// Runs x through `run` in blocks of the given sizes (cycled) and through
+// `frame` one frame at a time; every output must be the same bits.
+void expectRunMatchesFrames(BiquadFilter run, BiquadFilter frame, const std::vector<float>& left,
+                            const std::vector<float>& right, const std::vector<int>& blocks, const char* what) {
+    std::vector<float> outL = left, outR = right;
+    size_t at = 0;
+    for (size_t b = 0; at < left.size(); ++b) {
+        const size_t n = std::min<size_t>(static_cast<size_t>(blocks[b % blocks.size()]), left.size() - at);
+        run.processStereoRun(outL.data() + at, outR.data() + at, static_cast<int32_t>(n));
+        at += n;
+    }
+    for (size_t i = 0; i < left.size(); ++i) {
+        float l = 0, r = 0;
+        frame.processStereo(left[i], right[i], l, r);
+        ASSERT_TRUE(sameBits(outL[i], l)) << what << " left frame " << i << ": " << outL[i] << " vs " << l;
+        ASSERT_TRUE(sameBits(outR[i], r)) << what << " right frame " << i << ": " << outR[i] << " vs " << r;
+    }
+}
+
+}  // namespace
+
+TEST(FloatRounding, RoundsToTheNearestFloatAndFlushesBelowTheSmallestNormal) {
+    const double tie = 0x1p-24;  // half a unit in the last place of 1.0f
+    const double cases[] = {
+        0.0, -0.0, 1.0, -1.0, 0.1, -0.7, 1.0 + tie, -(1.0 + tie), 1.0 + 3 * tie, 1.0 + tie * 0.999,
+        1.0 + tie * 1.001, 2.0 - tie / 2, 3.4e38, 1e30, 1e-30, -1e-37,
+        FLT_MIN, -FLT_MIN, 0x1p-126 - 0x1p-151, 0x1p-126 - 0x1p-150, -(0x1p-126 - 0x1p-150),
+        0x1p-126 - 0x1p-149, 0x1p-126 - 0x1p-148, 1e-39, -1e-39, 0x1p-149, 0x1p-160, 1e-300,
+        FLT_MIN * (1.0 + tie), FLT_MIN * (1.0 + 3 * tie), 0x1.fffffep-1 + 0x1p-26,
+    };
+    for (double v : cases) {
+        const float expected = nearestFloatAwayFromZero(v);
+        const float got = static_cast<float>(roundedToFloat(v));
+        EXPECT_TRUE(sameBits(got, expected)) << std::hexfloat << v << " gave " << got << ", expected " << expected;
+        EXPECT_EQ(static_cast<double>(got), roundedToFloat(v)) << std::hexfloat << v;  // a float value
+    }
+    // A sweep of doubles with random low bits around several magnitudes.
+    uint64_t state = 12345;
+    for (int n = 0; n < 200000; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double scale = std::ldexp(1.0, static_cast<int>(state >> 58) * 4 - 140);
+        const double v = (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * scale;
+        const float expected = nearestFloatAwayFromZero(v);
+        const float got = static_cast<float>(roundedToFloat(v));
+        ASSERT_TRUE(sameBits(got, expected)) << std::hexfloat << v;
+    }
+}
+
+TEST(BiquadRun, GivesTheSameSamplesAsTheFramePath) {
+    struct Setting {
+        FilterResponse response;
+        double rate, f, q, gain;
+    };
+    const Setting settings[] = {{FilterResponse::LowPass, 44100, 21000, 0.95, 0},
+                                {FilterResponse::HighPass, 48000, 30, 8.0, 0},
+                                {FilterResponse::BandPassSkirt, 96000, 3000, 8.0, 0},
+                                {FilterResponse::Peaking, 44100, 2000, 2.0, 15},
+                                {FilterResponse::HighShelf, 8000, 3000, 1.5, -15}};
+    const std::vector<float> left = noise(3000, 21), right = noise(3000, 22, 0.3f);
+    const std::vector<std::vector<int>> blockings = {{512}, {1}, {63, 64, 65}, {7, 200, 3}};
+    for (const Setting& s : settings)
+        for (const std::vector<int>& blocks : blockings) {
+            const BiquadFilter filter = designed(s.response, s.rate, s.f, s.q, s.gain);
+            expectRunMatchesFrames(filter, filter, left, right, blocks, "noise");
+        }
+}
+
+TEST(BiquadRun, FlushesZerosAndNonFiniteInputAsTheFramePathDoes) {
+    // A resonance rung once and left to decay into the flush region, with a
+    // second burst so the fast run resumes after the careful frames; zeros
+    // in between (sums of -0); NaN and infinity reset a channel's history.
+    BiquadFilter ringing = designed(FilterResponse::LowPass, 44100, 3000, 8, 0);
+    std::vector<float> left(40000, 0.0f), right(40000, -0.0f);
+    left[0] = 1.0f;
+    right[5] = -1.0f;
+    left[30000] = 0.5f;
+    right[30001] = 1e-39f;  // a subnormal input
+    right[30500] = std::numeric_limits<float>::quiet_NaN();
+    left[31000] = std::numeric_limits<float>::infinity();
+    left[31001] = 0.25f;
+    expectRunMatchesFrames(ringing, ringing, left, right, {512}, "decay");
+    expectRunMatchesFrames(ringing, ringing, left, right, {100, 1}, "decay, odd blocks");
+
+    BiquadFilter run = ringing;
+    run.processStereoRun(left.data(), right.data(), static_cast<int32_t>(left.size()));
+    bool flushed = false, tiny = false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        ASSERT_TRUE(left[i] == 0.0f || std::fabs(left[i]) >= FLT_MIN) << i;
+        ASSERT_FALSE(left[i] == 0.0f && std::signbit(left[i])) << i;
+        ASSERT_FALSE(right[i] == 0.0f && std::signbit(right[i])) << i;
+        if (i < 30000) {
+            flushed = flushed || left[i] == 0.0f;
+            tiny = tiny || (left[i] != 0.0f && std::fabs(left[i]) < 1e-36f);
+        }
+    }
+    EXPECT_TRUE(flushed && tiny);  // the ring reached the flush region
+}
+
+TEST(BiquadRun, DesignsSwitchedEveryBlockMatchTheFramePath) {
+    // Coefficients switched between extremes on every frame of one-frame
+    // blocks can pass the runaway level; the run resets the history exactly
+    // where the frame path does.
+    BiquadFilter run, frame;
+    run.setSampleRate(44100);
+    frame.setSampleRate(44100);
+    for (int n = 0; n < 50000; ++n) {
+        const double f = n % 2 ? 22000.0 : 20.0;
+        run.design(FilterResponse::LowPass, f, 8.0, 0.0);
+        frame.design(FilterResponse::LowPass, f, 8.0, 0.0);
+        float l = n == 0 ? 1.0f : 0.0f, r = n % 7 == 0 ? 1.0f : -1.0f;
+        float fl = 0, fr = 0;
+        frame.processStereo(l, r, fl, fr);
+        run.processStereoRun(&l, &r, 1);
+        ASSERT_TRUE(sameBits(l, fl) && sameBits(r, fr)) << n;
+    }
+}
