@@ -20,13 +20,14 @@ constexpr double kLowestSmoothing = 0.75;
 // The fits of gain and release rate over the smoothed level: first tried
 // over +-1/128 of the level, then narrower; accepted within 2^-46 of the
 // function (far below what a float gain shows; the envelope then stays
-// within about that of its exact course). Fits must have served this many
-// frames before new ones are built; until then frames outside take the law
-// directly, so fast-moving levels cost no more than computing every gain.
+// within about that of its exact course). Between attempts to fit, frames
+// outside the fits take the law directly.
 constexpr double kFitWidth = 1.0 / 128.0;
 constexpr double kFitTolerance = 0x1p-46;
 constexpr int kFitAttempts = 3;
-constexpr int32_t kFitReuse = 32;
+constexpr int32_t kShortestFitWait = 32;
+constexpr int32_t kLongestFitWait = 4096;
+constexpr int32_t kFitPaysOff = 32;  // frames served that repay an attempt
 // 2^100 detector units: even 0.5:1 above a -60 dB threshold then stays
 // below 2^95, far from the float limit.
 constexpr double kHighestFitLevel = 0x1p100;
@@ -54,7 +55,8 @@ void Compressor::reset() {
     gain = 1.0f;
     previousGain = 1.0;
     releaseRate = releaseRateAfter(1.0);
-    framesSinceFit = kFitReuse;
+    fitCounts = FitCounts{kShortestFitWait, 0};
+    fitWait = kShortestFitWait;
     gainFit.clear();
     releaseFit.clear();
     for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
@@ -129,20 +131,26 @@ double Compressor::automaticReleaseRateAt(double level) const {
 }
 
 // Above the threshold, outside the fits: the gain from the law, and new
-// fits around this level when the old ones have served long enough. The
-// fits stay clear of the threshold, where the law has a corner, and of
-// levels so high that an expansion gain could reach the float limit.
-double Compressor::gainOutsideFits(double level, int32_t& sinceFit) {
+// fits around this level once the wait since the last attempt is over. The
+// wait doubles (up to a limit) while attempts do not pay off, so a level
+// that never settles costs little more than the law for every frame. Fits stay clear of the threshold, where the
+// law has a corner, and of levels so high that an expansion gain could reach
+// the float limit.
+double Compressor::gainOutsideFits(double level, FitCounts& counts) {
     const double exact = gainAt(level);
-    if (sinceFit < kFitReuse) return exact;
-    sinceFit = 0;
+    if (counts.sinceAttempt < fitWait) return exact;
+    fitWait = counts.served >= kFitPaysOff ? kShortestFitWait : std::min(2 * fitWait, kLongestFitWait);
+    counts = FitCounts{};
     double halfWidth = std::min(kFitWidth * level, 0.5 * (level - threshold));
-    if (level + halfWidth > kHighestFitLevel) halfWidth = 0.0;  // fits nothing
-    const auto gainLaw = [this](double x) { return gainAt(x); };
-    const auto rate = [this](double x) { return releaseRateAfter(gainAt(x)); };
+    if (level + halfWidth > kHighestFitLevel) return exact;
     for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
-        if (gainFit.fit(level, halfWidth, gainLaw, kFitTolerance) &&
-            releaseFit.fit(level, halfWidth, rate, kFitTolerance))
+        double gains[LocalFit::kSamples];
+        double rates[LocalFit::kSamples];
+        for (int j = 0; j < LocalFit::kSamples; ++j) {
+            gains[j] = gainAt(level + halfWidth * LocalFit::samplePoint(j));
+            rates[j] = releaseRateAfter(gains[j]);
+        }
+        if (gainFit.fit(level, halfWidth, gains, kFitTolerance) && releaseFit.fit(level, halfWidth, rates, kFitTolerance))
             break;
         gainFit.clear();
         releaseFit.clear();
@@ -200,7 +208,7 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     double rate = kAutoRelease ? releaseRate : static_cast<double>(releaseCoeff);
     double exactGain = previousGain;
     float floatGain = gain;
-    int32_t sinceFit = framesSinceFit;
+    FitCounts counts = fitCounts;
     const double attack = attackCoeff;
     const double s = smoothing;
     const double limit = threshold;
@@ -227,8 +235,9 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
             if (gainFit.covers(level)) {
                 exactGain = gainFit(level);
                 if (kAutoRelease) rate = releaseFit(level);
+                counts.served += counts.served < kLongestFitWait ? 1 : 0;
             } else {
-                exactGain = gainOutsideFits(level, sinceFit);
+                exactGain = gainOutsideFits(level, counts);
                 if (kAutoRelease) rate = releaseRateAfter(exactGain);
             }
             floatGain = static_cast<float>(exactGain);
@@ -241,7 +250,7 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
         }
         outLeft[i] = outL;
         outRight[i] = outR;
-        sinceFit += sinceFit < kFitReuse ? 1 : 0;
+        counts.sinceAttempt += counts.sinceAttempt < kLongestFitWait ? 1 : 0;
     }
     for (int i = 0; i < kLookAheadFrames; ++i) {
         historyLeft[i] = delayedLeft[frames + i];
@@ -252,5 +261,5 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     gain = floatGain;
     previousGain = exactGain;
     releaseRate = kAutoRelease ? rate : releaseRateAfter(exactGain);
-    framesSinceFit = sinceFit;
+    fitCounts = counts;
 }

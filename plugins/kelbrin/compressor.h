@@ -91,7 +91,12 @@ private:
     void processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     double gainExponent(double overshootLog) const;
     double releaseRateAfter(double previousGain) const;
-    double gainOutsideFits(double smoothedLevel, int32_t& framesSinceFit);
+    // Frames since the last attempt to fit, and how many of them the fits served.
+    struct FitCounts {
+        int32_t sinceAttempt = 0;
+        int32_t served = 0;
+    };
+    double gainOutsideFits(double smoothedLevel, FitCounts& counts);
     void deriveLaw();
 
     float gain = 1.0f;
@@ -100,7 +105,8 @@ private:
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
     double releaseRate = 0.0;  // the automatic release's step factor for the next frame
-    int32_t framesSinceFit = 0;
+    FitCounts fitCounts;
+    int32_t fitWait = 0;  // frames between attempts to fit
     float historyLeft[kLookAheadFrames] = {};
     float historyRight[kLookAheadFrames] = {};
     LocalFit gainFit;     // gainAt near the smoothed level

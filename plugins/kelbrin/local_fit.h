@@ -7,14 +7,21 @@
 #pragma once
 
 #include <cmath>
-#include <initializer_list>
 
 class LocalFit {
 public:
     static constexpr int kDegree = 5;
 
-    // Fits f over [centre - halfWidth, centre + halfWidth]; covers nothing
-    // (and returns false) if the check fails or the width is not positive.
+    // The function is sampled at centre + halfWidth samplePoint(j) for
+    // j < kSamples: the six nodes, then the ends and the middle.
+    static constexpr int kSamples = kDegree + 4;
+    static double samplePoint(int j);
+
+    // Fits the samples of a function over [centre - halfWidth, centre +
+    // halfWidth]; covers nothing (and returns false) if the check fails or
+    // the width is not positive.
+    bool fit(double centre, double halfWidth, const double (&samples)[kSamples], double tolerance);
+    // The same, sampling f itself.
     template <class Function>
     bool fit(double centre, double halfWidth, Function f, double tolerance);
 
@@ -49,18 +56,30 @@ private:
     double c[kDegree + 1] = {};
 };
 
+inline double LocalFit::samplePoint(int j) {
+    constexpr double kPi = 3.141592653589793;
+    constexpr int n = kDegree + 1;
+    if (j < n) return std::cos((2 * j + 1) * kPi / (2 * n));
+    return static_cast<double>(j - n - 1);  // -1, 0, 1
+}
+
 template <class Function>
 bool LocalFit::fit(double newCentre, double halfWidth, Function f, double tolerance) {
+    double samples[kSamples];
+    for (int j = 0; j < kSamples; ++j) samples[j] = f(newCentre + halfWidth * samplePoint(j));
+    return fit(newCentre, halfWidth, samples, tolerance);
+}
+
+inline bool LocalFit::fit(double newCentre, double halfWidth, const double (&samples)[kSamples], double tolerance) {
     clear();
     if (!(halfWidth > 0.0)) return false;
     constexpr int n = kDegree + 1;
-    constexpr double kPi = 3.141592653589793;
     // Newton's divided differences on the nodes scaled to -1..1.
     double node[n];
     double a[n];
     for (int j = 0; j < n; ++j) {
-        node[j] = std::cos((2 * j + 1) * kPi / (2 * n));
-        a[j] = f(newCentre + halfWidth * node[j]);
+        node[j] = samplePoint(j);
+        a[j] = samples[j];
     }
     for (int k = 1; k < n; ++k)
         for (int j = n - 1; j >= k; --j) a[j] = (a[j] - a[j - 1]) / (node[j] - node[j - k]);
@@ -78,9 +97,9 @@ bool LocalFit::fit(double newCentre, double halfWidth, Function f, double tolera
         scale /= halfWidth;
     }
     centre = newCentre;
-    for (double x : {newCentre - halfWidth, newCentre, newCentre + halfWidth}) {
-        const double exact = f(x);
-        if (!(std::fabs((*this)(x) - exact) <= tolerance * std::fabs(exact))) {
+    for (int j = n; j < kSamples; ++j) {
+        const double exact = samples[j];
+        if (!(std::fabs((*this)(newCentre + halfWidth * samplePoint(j)) - exact) <= tolerance * std::fabs(exact))) {
             clear();
             return false;
         }
