@@ -9,12 +9,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "vector_clones.h"
 #include "float_sine.h"
 #include "flush.h"
 #include "small_trunc.h"
 #include "unit_interval.h"
 #include "text.h"
+#include "vector_clones.h"
 
 int32_t ChorusVoice::voiceCountFor(float v) {
     return std::clamp(1 + truncToInt32(3.0 * static_cast<double>(limitToUnit(v))), 1, kMaxTaps);
@@ -96,10 +96,15 @@ struct Sweep {
 };
 
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
-// The angle stays below 4 pi, where sineOf is the library's float sine.
+// The angle stays below 3 pi, where sineOf lies within float rounding of
+// the sine, so the limit to -1..1 changes nothing; it only keeps every tap
+// on the line should a phase ever run far out (an LFO faster than the rate).
 MAROVEX_VECTOR_CLONES
 void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
+    for (int32_t t = 0; t < count; ++t) {
+        const float wave = sineOf(offset + phase[t] * 6.2831855f);
+        delay[t] = sweep.delayFor(std::max(-1.0f, std::min(wave, 1.0f)));
+    }
 }
 
 MAROVEX_VECTOR_CLONES

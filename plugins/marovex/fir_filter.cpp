@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "vector_clones.h"
 #include "flush.h"
+#include "vector_clones.h"
 
 namespace {
 
