@@ -133,9 +133,9 @@ double Compressor::automaticReleaseRateAt(double level) const {
 // Above the threshold, outside the fits: the gain from the law, and new
 // fits around this level once the wait since the last attempt is over. The
 // wait doubles (up to a limit) while attempts do not pay off, so a level
-// that never settles costs little more than the law for every frame. Fits stay clear of the threshold, where the
-// law has a corner, and of levels so high that an expansion gain could reach
-// the float limit.
+// that never settles costs little more than the law for every frame. Fits
+// stay clear of the threshold, where the law has a corner, and of levels so
+// high that an expansion gain could reach the float limit.
 double Compressor::gainOutsideFits(double level, FitCounts& counts) {
     const double exact = gainAt(level);
     if (counts.sinceAttempt < fitWait) return exact;
@@ -150,7 +150,8 @@ double Compressor::gainOutsideFits(double level, FitCounts& counts) {
             gains[j] = gainAt(level + halfWidth * LocalFit::samplePoint(j));
             rates[j] = releaseRateAfter(gains[j]);
         }
-        if (gainFit.fit(level, halfWidth, gains, kFitTolerance) && releaseFit.fit(level, halfWidth, rates, kFitTolerance))
+        if (gainFit.fit(level, halfWidth, gains, kFitTolerance) &&
+            releaseFit.fit(level, halfWidth, rates, kFitTolerance))
             break;
         gainFit.clear();
         releaseFit.clear();

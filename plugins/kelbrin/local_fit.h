@@ -57,10 +57,11 @@ private:
 };
 
 inline double LocalFit::samplePoint(int j) {
-    constexpr double kPi = 3.141592653589793;
-    constexpr int n = kDegree + 1;
-    if (j < n) return std::cos((2 * j + 1) * kPi / (2 * n));
-    return static_cast<double>(j - n - 1);  // -1, 0, 1
+    // cos((2j + 1) pi / 12), the Chebyshev points of degree 5, then -1, 0, 1.
+    static constexpr double kPoints[kSamples] = {
+        0.96592582628906829,  0.70710678118654752,  0.25881904510252076, -0.25881904510252076,
+        -0.70710678118654752, -0.96592582628906829, -1.0, 0.0, 1.0};
+    return kPoints[j];
 }
 
 template <class Function>
