@@ -94,6 +94,14 @@ inline float sineOf(float x) {
 #endif
 
 // values[i] = scale * sin(values[i]) over a run, in one vectorised loop.
+// Blocks of a fixed 16 vectorise at -O2 too (GCC's cheap model there wants
+// no scalar remainder); the rest goes one by one.
 FLOAT_SINE_CLONES inline void scaledSines(float* values, int count, float scale) {
-    for (int i = 0; i < count; ++i) values[i] = scale * sineOf(values[i]);
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        float* block = values + i;
+        for (int j = 0; j < kBlock; ++j) block[j] = scale * sineOf(block[j]);
+    }
+    for (; i < count; ++i) values[i] = scale * sineOf(values[i]);
 }
