@@ -212,6 +212,7 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     FitCounts counts = fitCounts;
     const double attack = attackCoeff;
     const double s = smoothing;
+    const double complement = 1.0 - smoothing;
     const double limit = threshold;
     const double unityRate = releaseRateAfter(1.0);
     for (int32_t i = 0; i < frames; ++i) {
@@ -219,17 +220,27 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
         if (!(peak <= FLT_MAX)) peak = FLT_MAX;  // NaN or inf must not poison the envelope
         const double input = peak * kFullScale + kLevelOffset;
 
-        if (kInstantAttack) {
-            // A rising input is taken at once; otherwise the release, which
-            // never falls below the input (rate < 1), so one max does both.
-            env = std::max(input, env - (env - input) * rate);
-        } else if (env < input) {
-            env = env * std::pow(input / env, attack);
+        if (kAutoRelease && env >= input) {
+            // The release with the smoother folded in: level = (env + s
+            // (level - env)) - (1 - s) fall rate, so that only a multiply
+            // and a subtraction wait for the rate the previous frame left.
+            const double fall = env - input;
+            const double held = env + s * (level - env);
+            env -= fall * rate;
+            level = held - (complement * fall) * rate;
         } else {
-            env -= (env - input) * rate;
+            if (kInstantAttack) {
+                // A rising input is taken at once; otherwise the release,
+                // which never falls below the input (rate < 1), so one max
+                // does both.
+                env = std::max(input, env - (env - input) * rate);
+            } else if (env < input) {
+                env = env * std::pow(input / env, attack);
+            } else {
+                env -= (env - input) * rate;
+            }
+            level = env + s * (level - env);
         }
-
-        level = env + s * (level - env);
         float outL = delayedLeft[i];
         float outR = delayedRight[i];
         if (level > limit) {
