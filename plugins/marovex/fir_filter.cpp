@@ -32,48 +32,51 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
 
 // The same sums formed directly: acc = h[N-1] x[t-N+1], then acc = h[k]
 // x[t-k] + acc down to k = 0. x[t] is xl[t]; the N - 1 values before xl[0]
-// are the older inputs. Each add waits for the one before, so 4V frames per
-// channel are summed side by side (vectorised across time), enough of them
-// to keep the adders busy.
+// are the older inputs. Each add waits for the one before, so V vectors of
+// frames per channel are summed side by side (vectorised across time),
+// enough of them to keep the adders busy.
 #if defined(__GNUC__)
-typedef double Four __attribute__((vector_size(32)));
-
-template <int32_t V>
+template <class Vector, int32_t V>
 __attribute__((always_inline)) inline void sumFrames(const double* __restrict xl, const double* __restrict xr,
                                                      const double* __restrict h, int32_t n, float* __restrict outL,
                                                      float* __restrict outR) {
-    Four l[V], r[V], x;
+    constexpr int32_t lanes = sizeof(Vector) / sizeof(double);
+    Vector l[V], r[V], x;
     const double last = h[n - 1];
     for (int32_t v = 0; v < V; ++v) {
-        std::memcpy(&x, xl + 4 * v - (n - 1), sizeof x);
+        std::memcpy(&x, xl + lanes * v - (n - 1), sizeof x);
         l[v] = last * x;
-        std::memcpy(&x, xr + 4 * v - (n - 1), sizeof x);
+        std::memcpy(&x, xr + lanes * v - (n - 1), sizeof x);
         r[v] = last * x;
     }
     for (int32_t k = n - 2; k >= 0; --k) {
         const double c = h[k];
         for (int32_t v = 0; v < V; ++v) {
-            std::memcpy(&x, xl + 4 * v - k, sizeof x);
+            std::memcpy(&x, xl + lanes * v - k, sizeof x);
             l[v] = c * x + l[v];
-            std::memcpy(&x, xr + 4 * v - k, sizeof x);
+            std::memcpy(&x, xr + lanes * v - k, sizeof x);
             r[v] = c * x + r[v];
         }
     }
     for (int32_t v = 0; v < V; ++v)
-        for (int32_t j = 0; j < 4; ++j) {
-            outL[4 * v + j] = flushSubnormal(static_cast<float>(l[v][j]));
-            outR[4 * v + j] = flushSubnormal(static_cast<float>(r[v][j]));
+        for (int32_t j = 0; j < lanes; ++j) {
+            outL[lanes * v + j] = flushSubnormal(static_cast<float>(l[v][j]));
+            outR[lanes * v + j] = flushSubnormal(static_cast<float>(r[v][j]));
         }
 }
 #endif
 
-MAROVEX_VECTOR_CLONES
-void filterHistory(const double* __restrict xl, const double* __restrict xr, const double* __restrict h,
-                   int32_t n, float* __restrict outL, float* __restrict outR, int32_t frames) {
+// All the frames: blocks of four vectors, single vectors, then one by one.
+template <class Vector>
+__attribute__((always_inline)) inline void sumAll(const double* __restrict xl, const double* __restrict xr,
+                                                  const double* __restrict h, int32_t n, float* __restrict outL,
+                                                  float* __restrict outR, int32_t frames) {
     int32_t t = 0;
 #if defined(__GNUC__)
-    for (; t + 16 <= frames; t += 16) sumFrames<4>(xl + t, xr + t, h, n, outL + t, outR + t);
-    for (; t + 4 <= frames; t += 4) sumFrames<1>(xl + t, xr + t, h, n, outL + t, outR + t);
+    // Eight vectors in flight per block, one at a time for the rest.
+    constexpr int32_t lanes = sizeof(Vector) / sizeof(double);
+    for (; t + 4 * lanes <= frames; t += 4 * lanes) sumFrames<Vector, 4>(xl + t, xr + t, h, n, outL + t, outR + t);
+    for (; t + lanes <= frames; t += lanes) sumFrames<Vector, 1>(xl + t, xr + t, h, n, outL + t, outR + t);
 #endif
     for (; t < frames; ++t) {
         double al = h[n - 1] * xl[t - (n - 1)];
@@ -86,6 +89,49 @@ void filterHistory(const double* __restrict xl, const double* __restrict xr, con
         outR[t] = flushSubnormal(static_cast<float>(ar));
     }
 }
+
+// Vectors as wide as the registers of the build: two doubles (SSE2, and
+// any other target), four (AVX2) or eight (AVX-512), picked once by what
+// the CPU runs where the loader allows it (ELF x86-64).
+#if defined(__GNUC__)
+typedef double Two __attribute__((vector_size(16)));
+#else
+typedef double Two;  // no vectors: the frame-by-frame loop only
+#endif
+
+void filterHistoryPlain(const double* xl, const double* xr, const double* h, int32_t n, float* outL, float* outR,
+                        int32_t frames) {
+    sumAll<Two>(xl, xr, h, n, outL, outR, frames);
+}
+
+#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define MAROVEX_WIDE_FIR 1
+typedef double Four __attribute__((vector_size(32)));
+typedef double Eight __attribute__((vector_size(64)));
+
+__attribute__((target("avx2"))) void filterHistoryAvx2(const double* xl, const double* xr, const double* h,
+                                                       int32_t n, float* outL, float* outR, int32_t frames) {
+    sumAll<Four>(xl, xr, h, n, outL, outR, frames);
+}
+
+__attribute__((target("avx512f"))) void filterHistoryAvx512(const double* xl, const double* xr, const double* h,
+                                                           int32_t n, float* outL, float* outR, int32_t frames) {
+    sumAll<Eight>(xl, xr, h, n, outL, outR, frames);
+}
+#endif
+
+using FilterHistory = void (*)(const double*, const double*, const double*, int32_t, float*, float*, int32_t);
+
+FilterHistory widestFilterHistory() {
+#if defined(MAROVEX_WIDE_FIR)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return filterHistoryAvx512;
+    if (__builtin_cpu_supports("avx2")) return filterHistoryAvx2;
+#endif
+    return filterHistoryPlain;
+}
+
+const FilterHistory filterHistory = widestFilterHistory();
 
 }  // namespace
 
