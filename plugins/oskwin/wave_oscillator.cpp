@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "small_trunc.h"
-
 void WaveOscillator::setSampleRate(float sr) {
     sampleRate = sr;
     setFrequency(frequency);
@@ -31,9 +29,4 @@ float WaveOscillator::value(float) const { return 0.0f; }
 void WaveOscillator::setFrequency(float hz) {
     frequency = hz;
     increment = static_cast<double>(hz) / static_cast<double>(sampleRate);
-}
-
-WaveOscillator::HalfCycle WaveOscillator::halfCycleAt(float offset) const {
-    const float t = static_cast<float>(2.0 * (phase + static_cast<double>(offset)));
-    return {t - truncSmall(t), t > 1.0f && t < 2.0f};  // t in 0..4
 }

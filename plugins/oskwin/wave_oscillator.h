@@ -3,6 +3,8 @@
 // value a phase has.
 #pragma once
 
+#include "small_trunc.h"
+
 class WaveOscillator {
 public:
     WaveOscillator() = default;
@@ -40,11 +42,26 @@ protected:
         float f;
         bool secondHalf;
     };
-    HalfCycle halfCycleAt(float offset) const;
+    // Here, not in the .cpp, so the kinds' run loops inline it.
+    HalfCycle halfCycleAt(float offset) const {
+        const float t = static_cast<float>(2.0 * (phase + static_cast<double>(offset)));
+        return {t - truncSmall(t), t > 1.0f && t < 2.0f};  // t in 0..4
+    }
 
     void stepPhase() {
         phase += increment;
         if (phase >= 1.0) phase -= 1.0;
+    }
+
+    // render() for a kind whose value() the compiler can see: called by
+    // name rather than virtually, so it inlines into the loop.
+    template <class Kind>
+    void renderKind(float* values, int count) {
+        const Kind& self = static_cast<const Kind&>(*this);
+        for (int i = 0; i < count; ++i) {
+            values[i] = self.Kind::value(0.0f);
+            stepPhase();
+        }
     }
 
     float sampleRate = 44100.0f;

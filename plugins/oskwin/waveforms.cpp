@@ -49,3 +49,8 @@ float SquareOscillator::value(float offset) const {
     const float w = std::min(h.f < 0.5f ? 10.0f * h.f : 5.0f - 10.0f * (h.f - 0.5f), 1.0f);
     return amplitude * (h.secondHalf ? -w : w);
 }
+
+void TriangleOscillator::render(float* values, int count) { renderKind<TriangleOscillator>(values, count); }
+void SawtoothOscillator::render(float* values, int count) { renderKind<SawtoothOscillator>(values, count); }
+void RampOscillator::render(float* values, int count) { renderKind<RampOscillator>(values, count); }
+void SquareOscillator::render(float* values, int count) { renderKind<SquareOscillator>(values, count); }
