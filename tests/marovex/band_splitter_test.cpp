@@ -253,59 +253,64 @@ TEST(BandSplitter, MonoDelayUsesTheLeftLine) {
 }
 
 TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
-    // y[n] = h0 x[n] + (h1 x[n-1] + (... + h50 x[n-50])) in doubles, each h
-    // taken from the set in force when its x arrived, rounded to float and
+    // y[n] = h0 x[n] + (h1 x[n-1] + (... + h[N-1] x[n-N+1])) in doubles, each
+    // h taken from the set in force when its x arrived, rounded to float and
     // flushed: exactly, for runs of any length, redesigns between runs
-    // (two of them closer together than the filter is long), in place or not.
+    // (two of them closer together than the filter is long), in place or
+    // not, at the plug-in's length and a short and a long one.
     struct Redesign { size_t at; double cutoff; };
     const Redesign redesigns[] = {{0, 1000}, {300, 12000}, {320, 3000}, {2000, 8832}, {2049, 20}, {2050, 15000},
                                   {4100, 22050}};
     const size_t runs[] = {1, 7, 64, 333, 1500, 2, 49, 51, 1024, 8, 1025, 3};
     const size_t frames = 6000;
     std::vector<float> left = noise(frames, 15), right = noise(frames, 16, 0.25f);
-    for (size_t n = 2500; n < 2600; ++n) left[n] *= 3e-38f;  // products below the smallest normal float
+    for (size_t n = 2500; n < 2900; ++n) left[n] *= 3e-38f;  // products below the smallest normal float
 
-    FirFilter filter;
-    filter.setSampleRateAndLength(kRate, 51);
-    std::vector<std::vector<double>> sets;  // as the filter holds them (their design is tested above)
-    std::vector<size_t> setOf(frames);      // set in force when x[n] arrived
-    std::vector<float> outL(frames), outR(frames);
-    size_t next = 0;
-    for (size_t n = 0, r = 0; n < frames; ++r) {
-        if (next < std::size(redesigns) && redesigns[next].at == n) {
-            filter.design(redesigns[next++].cutoff);
-            sets.emplace_back(51);
-            for (int i = 0; i < 51; ++i) sets.back()[i] = filter.coefficient(i);
+    for (int32_t taps : {51, 7, 107}) {
+        FirFilter filter;
+        filter.setSampleRateAndLength(kRate, taps);
+        ASSERT_EQ(filter.length(), taps);
+        const size_t length = static_cast<size_t>(taps);
+        std::vector<std::vector<double>> sets;  // as the filter holds them (their design is tested above)
+        std::vector<size_t> setOf(frames);      // set in force when x[n] arrived
+        std::vector<float> outL(frames), outR(frames);
+        size_t next = 0;
+        for (size_t n = 0, r = 0; n < frames; ++r) {
+            if (next < std::size(redesigns) && redesigns[next].at == n) {
+                filter.design(redesigns[next++].cutoff);
+                sets.emplace_back(length);
+                for (int32_t i = 0; i < taps; ++i) sets.back()[static_cast<size_t>(i)] = filter.coefficient(i);
+            }
+            const size_t limit = next < std::size(redesigns) ? redesigns[next].at : frames;
+            const size_t run = std::min(runs[r % std::size(runs)], limit - n);
+            for (size_t i = n; i < n + run; ++i) setOf[i] = sets.size() - 1;
+            const int32_t count = static_cast<int32_t>(run);
+            if (r % 3 == 1) {  // in place
+                std::copy(left.begin() + n, left.begin() + n + run, outL.begin() + n);
+                std::copy(right.begin() + n, right.begin() + n + run, outR.begin() + n);
+                filter.processStereoRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
+            } else {
+                filter.processStereoRun(&left[n], &right[n], &outL[n], &outR[n], count);
+            }
+            n += run;
         }
-        const size_t limit = next < std::size(redesigns) ? redesigns[next].at : frames;
-        const size_t run = std::min(runs[r % std::size(runs)], limit - n);
-        for (size_t i = n; i < n + run; ++i) setOf[i] = sets.size() - 1;
-        const int32_t count = static_cast<int32_t>(run);
-        if (r % 3 == 1) {  // in place
-            std::copy(left.begin() + n, left.begin() + n + run, outL.begin() + n);
-            std::copy(right.begin() + n, right.begin() + n + run, outR.begin() + n);
-            filter.processStereoRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
-        } else {
-            filter.processStereoRun(&left[n], &right[n], &outL[n], &outR[n], count);
+        auto expected = [&](const std::vector<float>& x, size_t n) {
+            double sum = 0.0;
+            for (size_t k = length; k-- > 0;)
+                if (k <= n) sum = sets[setOf[n - k]][k] * static_cast<double>(x[n - k]) + sum;
+            const float y = static_cast<float>(sum);
+            return std::fpclassify(y) == FP_SUBNORMAL || y == 0.0f ? 0.0f : y;
+        };
+        size_t flushed = 0;
+        for (size_t n = 0; n < frames; ++n) {
+            const float l = expected(left, n);
+            ASSERT_EQ(outL[n], l) << taps << " taps, frame " << n;
+            ASSERT_EQ(outR[n], expected(right, n)) << taps << " taps, frame " << n;
+            ASSERT_FALSE(std::signbit(outL[n]) && outL[n] == 0.0f) << taps << " taps, frame " << n;
+            if (l == 0.0f && std::abs(left[n]) > 0.0f) ++flushed;
         }
-        n += run;
+        EXPECT_GT(flushed, 20u) << taps << " taps: the tiny stretch reaches the flush";
     }
-    auto expected = [&](const std::vector<float>& x, size_t n) {
-        double sum = 0.0;
-        for (size_t k = 51; k-- > 0;)
-            if (k <= n) sum = sets[setOf[n - k]][k] * static_cast<double>(x[n - k]) + sum;
-        const float y = static_cast<float>(sum);
-        return std::fpclassify(y) == FP_SUBNORMAL || y == 0.0f ? 0.0f : y;
-    };
-    size_t flushed = 0;
-    for (size_t n = 0; n < frames; ++n) {
-        const float l = expected(left, n);
-        ASSERT_EQ(outL[n], l) << "frame " << n;
-        ASSERT_EQ(outR[n], expected(right, n)) << "frame " << n;
-        ASSERT_FALSE(std::signbit(outL[n]) && outL[n] == 0.0f) << "frame " << n;
-        if (l == 0.0f && std::abs(left[n]) > 0.0f) ++flushed;
-    }
-    EXPECT_GT(flushed, 20u) << "the tiny stretch reaches the flush";
 }
 
 TEST(BandSplitter, DelayRunsGiveTheInputTwentyFiveFramesLate) {
