@@ -3,8 +3,9 @@
 // One peak detector follows the louder channel in "detector units" (linear
 // amplitude x 65536, plus 1e-6, so full scale sits at log2 = 16 and silence
 // keeps a logarithm). The envelope rises geometrically with the attack time
-// and falls linearly with the release time or the automatic (ARC) release; a
-// fixed one-pole smoother follows; above the threshold a base-2 gain law with
+// and falls linearly with the release time or the automatic (ARC) release,
+// whose time follows from the previous frame's gain (taken before it is
+// rounded to float); a fixed one-pole smoother follows; above the threshold a base-2 gain law with
 // a soft-knee blend yields one gain for both channels, applied to the frame
 // that entered seven frames earlier.
 //
