@@ -5,9 +5,9 @@
 // keeps a logarithm). The envelope rises geometrically with the attack time
 // and falls linearly with the release time or the automatic (ARC) release,
 // whose time follows from the previous frame's gain (taken before it is
-// rounded to float); a fixed one-pole smoother follows; above the threshold a base-2 gain law with
-// a soft-knee blend yields one gain for both channels, applied to the frame
-// that entered seven frames earlier.
+// rounded to float); a fixed one-pole smoother follows; above the threshold
+// a base-2 gain law with a soft-knee blend yields one gain for both
+// channels, applied to the frame that entered seven frames earlier.
 //
 // Setters take the host's 0..1 value (limited to 0..1, NaN as 0) and derive
 // their pairs (threshold level and logarithm, ratio and inverse, time and
