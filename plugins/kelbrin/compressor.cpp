@@ -134,14 +134,16 @@ double Compressor::automaticReleaseRateAt(double level) const {
 // fits around this level once the wait since the last attempt is over. The
 // wait doubles (up to a limit) while attempts do not pay off, so a level
 // that never settles costs little more than the law for every frame. Fits
-// stay clear of the threshold, where the law has a corner, and of levels so
-// high that an expansion gain could reach the float limit.
+// keep four half-widths from the threshold, where the release rate has a
+// corner (so the law's derivatives barely change across a fit and its
+// three checks find the largest error), and stay below levels where an
+// expansion gain could reach the float limit.
 double Compressor::gainOutsideFits(double level, FitCounts& counts) {
     const double exact = gainAt(level);
     if (counts.sinceAttempt < fitWait) return exact;
     fitWait = counts.served >= kFitPaysOff ? kShortestFitWait : std::min(2 * fitWait, kLongestFitWait);
     counts = FitCounts{};
-    double halfWidth = std::min(kFitWidth * level, 0.5 * (level - threshold));
+    double halfWidth = std::min(kFitWidth * level, 0.25 * (level - threshold));
     if (level + halfWidth > kHighestFitLevel) return exact;
     for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
         double gains[LocalFit::kSamples];
