@@ -25,15 +25,19 @@ struct HostValues {
     float threshold = 0.0f, ratio = 0.5f, attack = 0.0f, release = 0.0f, knee = 0.0f, arc = 0.0f;
 };
 
-Compressor makeCompressor(float rate, const HostValues& v) {
-    Compressor c;
-    c.setSampleRate(rate);
+void setValues(Compressor& c, const HostValues& v) {
     c.setThreshold(v.threshold);
     c.setRatio(v.ratio);
     c.setAttack(v.attack);
     c.setRelease(v.release);
     c.setKnee(v.knee);
     c.setArc(v.arc);
+}
+
+Compressor makeCompressor(float rate, const HostValues& v) {
+    Compressor c;
+    c.setSampleRate(rate);
+    setValues(c, v);
     c.reset();
     return c;
 }
@@ -591,29 +595,13 @@ TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
         Compressor runs = makeCompressor(k.rate, k.first);
         std::vector<float> expectedL(n), expectedR(n), outL(a), outR(b);  // runs work in place
         for (size_t i = 0; i < n; ++i) {
-            if (i == n / 2) {
-                for (Compressor* c : {&single}) {
-                    c->setThreshold(k.second.threshold);
-                    c->setRatio(k.second.ratio);
-                    c->setAttack(k.second.attack);
-                    c->setRelease(k.second.release);
-                    c->setKnee(k.second.knee);
-                    c->setArc(k.second.arc);
-                }
-            }
+            if (i == n / 2) setValues(single, k.second);
             single.process(a[i], b[i], expectedL[i], expectedR[i]);
         }
         for (size_t done = 0; done < n;) {
             size_t frames = random() % 3 == 0 ? random() % 8 : random() % 700;
             frames = std::min(frames, (done < n / 2 ? n / 2 : n) - done);
-            if (done == n / 2) {
-                runs.setThreshold(k.second.threshold);
-                runs.setRatio(k.second.ratio);
-                runs.setAttack(k.second.attack);
-                runs.setRelease(k.second.release);
-                runs.setKnee(k.second.knee);
-                runs.setArc(k.second.arc);
-            }
+            if (done == n / 2) setValues(runs, k.second);
             runs.processRun(&outL[done], &outR[done], &outL[done], &outR[done], static_cast<int32_t>(frames));
             done += frames;
         }
