@@ -247,6 +247,7 @@ void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) 
 }
 
 void ChorusVoice::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    if (count <= 0) return;
     if (frames == 0) {
         std::fill(outL, outL + count, 0.0f);
         std::fill(outR, outR + count, 0.0f);

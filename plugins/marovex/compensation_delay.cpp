@@ -40,6 +40,7 @@ void CompensationDelay::processStereo(float inL, float inR, float& outL, float& 
 
 void CompensationDelay::processStereoRun(const float* inL, const float* inR, float* outL, float* outR,
                                          int32_t frames) {
+    if (frames <= 0) return;
     if (length == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);

@@ -230,6 +230,7 @@ void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
 }
 
 void FirFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (frames <= 0) return;
     if (taps == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);
