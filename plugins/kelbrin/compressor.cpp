@@ -17,7 +17,7 @@ constexpr float kLowestRate = 1000.0f;
 constexpr double kSmoothingTurn = 1.25;
 constexpr double kLowestSmoothing = 0.75;
 
-// The fits of gain and release rate over the smoothed level: first tried
+// The fits of the gain over the smoothed level: first tried
 // over +-1/128 of the level, then narrower; accepted within 2^-46 of the
 // function (far below what a float gain shows; the envelope then stays
 // within about that of its exact course). Between attempts to fit, frames
@@ -39,7 +39,7 @@ void Compressor::setSampleRate(float rate) {
     reset();
     if (!(rate >= kLowestRate)) rate = kLowestRate;  // also NaN
     samplesPerMs = rate * 0.001f;
-    releaseRate = releaseRateAfter(1.0);
+    automaticReleaseFrames = releaseFramesAfter(1.0f);
     const double b = 2.0 - std::cos(kPi / static_cast<double>(samplesPerMs));
     const double b2 = b * b;
     smoothing = b2 > kSmoothingTurn ? kLowestSmoothing : b2 - std::sqrt(b2 - 1.0);
@@ -53,12 +53,10 @@ void Compressor::reset() {
     envelope = kLevelOffset;
     smoothed = kLevelOffset;
     gain = 1.0f;
-    previousGain = 1.0;
-    releaseRate = releaseRateAfter(1.0);
+    automaticReleaseFrames = releaseFramesAfter(1.0f);
     fitCounts = FitCounts{kShortestFitWait, 0};
     fitWait = kShortestFitWait;
     gainFit.clear();
-    releaseFit.clear();
     for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
 }
 
@@ -102,7 +100,6 @@ void Compressor::deriveLaw() {
     hardShare = (1.0 - static_cast<double>(kneeValue)) / r;
     inverseRatioDouble = 1.0 / r;
     gainFit.clear();  // fitted to the old law
-    releaseFit.clear();
 }
 
 double Compressor::gainExponent(double m) const {
@@ -121,14 +118,12 @@ double Compressor::gainAt(double level) const {
 // sets the automatic release time; right after a ratio switch the stored
 // gain may lie on the other side of 1, and its reciprocal keeps the release
 // time positive.
-double Compressor::releaseRateAfter(double previous) const {
-    const double depth = previous <= 1.0 ? previous : 1.0 / previous;
-    return 1.0 / (((1.0 - depth) * 1995.0 + 5.0) * samplesPerMs);
+double Compressor::releaseFramesAfter(float previous) const {
+    const double depth = previous <= 1.0f ? previous : 1.0 / previous;
+    return ((1.0 - depth) * 1995.0 + 5.0) * samplesPerMs;
 }
 
-double Compressor::automaticReleaseRateAt(double level) const {
-    return releaseRateAfter(level > threshold ? gainAt(level) : 1.0);
-}
+double Compressor::releaseRateAfter(float previous) const { return 1.0 / releaseFramesAfter(previous); }
 
 // Above the threshold, outside the fits: the gain from the law, and new
 // fits around this level once the wait since the last attempt is over. The
@@ -147,16 +142,9 @@ double Compressor::gainOutsideFits(double level, FitCounts& counts) {
     if (level + halfWidth > kHighestFitLevel) return exact;
     for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
         double gains[LocalFit::kSamples];
-        double rates[LocalFit::kSamples];
-        for (int j = 0; j < LocalFit::kSamples; ++j) {
-            gains[j] = gainAt(level + halfWidth * LocalFit::samplePoint(j));
-            rates[j] = releaseRateAfter(gains[j]);
-        }
-        if (gainFit.fit(level, halfWidth, gains, kFitTolerance) &&
-            releaseFit.fit(level, halfWidth, rates, kFitTolerance))
-            break;
+        for (int j = 0; j < LocalFit::kSamples; ++j) gains[j] = gainAt(level + halfWidth * LocalFit::samplePoint(j));
+        if (gainFit.fit(level, halfWidth, gains, kFitTolerance)) break;
         gainFit.clear();
-        releaseFit.clear();
     }
     return exact;
 }
@@ -208,15 +196,17 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
 
     double env = envelope;
     double level = smoothed;
-    double rate = kAutoRelease ? releaseRate : static_cast<double>(releaseCoeff);
-    double exactGain = previousGain;
+    // The automatic release divides by the release time in frames, which the
+    // previous frame's stored gain sets; the set release multiplies.
+    double releaseFrames = automaticReleaseFrames;
+    const double rate = releaseCoeff;
     float floatGain = gain;
     FitCounts counts = fitCounts;
     const double attack = attackCoeff;
     const double s = smoothing;
     const double complement = 1.0 - smoothing;
     const double limit = threshold;
-    const double unityRate = releaseRateAfter(1.0);
+    const double unityFrames = releaseFramesAfter(1.0f);
     for (int32_t i = 0; i < frames; ++i) {
         double peak = std::max(std::fabs(static_cast<double>(inLeft[i])), std::fabs(static_cast<double>(inRight[i])));
         if (!(peak <= FLT_MAX)) peak = FLT_MAX;  // NaN or inf must not poison the envelope
@@ -224,12 +214,12 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
 
         if (kAutoRelease && env >= input) {
             // The release with the smoother folded in: level = (env + s
-            // (level - env)) - (1 - s) fall rate, so that only a multiply
-            // and a subtraction wait for the rate the previous frame left.
+            // (level - env)) - (1 - s) fall / frames, so that only a
+            // division and a subtraction wait for the previous frame's gain.
             const double fall = env - input;
             const double held = env + s * (level - env);
-            env -= fall * rate;
-            level = held - (complement * fall) * rate;
+            env -= fall / releaseFrames;
+            level = held - (complement * fall) / releaseFrames;
         } else {
             if (kInstantAttack) {
                 // A rising input is taken at once; otherwise the release,
@@ -246,21 +236,20 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
         float outL = delayedLeft[i];
         float outR = delayedRight[i];
         if (level > limit) {
+            double exactGain;
             if (gainFit.covers(level)) {
                 exactGain = gainFit(level);
-                if (kAutoRelease) rate = releaseFit(level);
                 counts.served += counts.served < kLongestFitWait ? 1 : 0;
             } else {
                 exactGain = gainOutsideFits(level, counts);
-                if (kAutoRelease) rate = releaseRateAfter(exactGain);
             }
             floatGain = static_cast<float>(exactGain);
+            if (kAutoRelease) releaseFrames = releaseFramesAfter(floatGain);
             outL = flushSubnormal(outL * floatGain);
             outR = flushSubnormal(outR * floatGain);
         } else {
-            exactGain = 1.0;
             floatGain = 1.0f;
-            if (kAutoRelease) rate = unityRate;
+            if (kAutoRelease) releaseFrames = unityFrames;
         }
         outLeft[i] = outL;
         outRight[i] = outR;
@@ -273,7 +262,6 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     envelope = env;
     smoothed = level;
     gain = floatGain;
-    previousGain = exactGain;
-    releaseRate = kAutoRelease ? rate : releaseRateAfter(exactGain);
+    automaticReleaseFrames = releaseFramesAfter(floatGain);
     fitCounts = counts;
 }

@@ -70,11 +70,12 @@ public:
     float samplesPerMillisecond() const { return samplesPerMs; }
 
     // The gain law as the engine computes it: the gain for a smoothed level
-    // above the threshold (before rounding to float), and the automatic
-    // release's step factor after a frame with that smoothed level.
+    // above the threshold (before rounding to float).
     double gainAt(double smoothedLevel) const;
-    double automaticReleaseRateAt(double smoothedLevel) const;
-    // The smoothed levels where fits currently stand in for both (none
+    // The automatic release's step factor after a frame whose stored
+    // (float) gain was `previousGain`.
+    double releaseRateAfter(float previousGain) const;
+    // The smoothed levels where a fit currently stands in for the law (none
     // while the low end lies above the high end).
     double fittedLow() const { return gainFit.lowEnd(); }
     double fittedHigh() const { return gainFit.highEnd(); }
@@ -91,27 +92,25 @@ private:
     template <bool kAutoRelease, bool kInstantAttack>
     void processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     double gainExponent(double overshootLog) const;
-    double releaseRateAfter(double previousGain) const;
     // Frames since the last attempt to fit, and how many of them the fits served.
     struct FitCounts {
         int32_t sinceAttempt = 0;
         int32_t served = 0;
     };
+    double releaseFramesAfter(float previousGain) const;
     double gainOutsideFits(double smoothedLevel, FitCounts& counts);
     void deriveLaw();
 
     float gain = 1.0f;
-    double previousGain = 1.0;  // the same gain before rounding to float
     double smoothing = 0.0;
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
-    double releaseRate = 0.0;  // the automatic release's step factor for the next frame
+    double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
     FitCounts fitCounts;
     int32_t fitWait = 0;  // frames between attempts to fit
     float historyLeft[kLookAheadFrames] = {};
     float historyRight[kLookAheadFrames] = {};
     LocalFit gainFit;     // gainAt near the smoothed level
-    LocalFit releaseFit;  // automaticReleaseRateAt over the same levels
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
     double thresholdLog = 16.0;

@@ -437,7 +437,7 @@ namespace {
 // The compressor's formulas run plainly in double precision, one frame at a
 // time: the library's pow, log2 and exp2, the reference gain law, a division
 // for every release step, and the automatic release from the previous
-// frame's gain before any rounding. It takes the engine's own coefficients
+// frame's stored (float) gain. It takes the engine's own coefficients
 // (the float-derived times, smoother and threshold), so the two differ only
 // by rounding and by the engine's fitted polynomials.
 class PlainCompressor {
@@ -456,7 +456,8 @@ public:
         if (envelope < level) {
             envelope = attack == 1.0 ? level : envelope * std::pow(level / envelope, attack);
         } else if (arc) {
-            const double depth = std::min(gain, 1.0 / gain);
+            const double stored = static_cast<float>(gain);
+            const double depth = std::min(stored, 1.0 / stored);
             envelope -= (envelope - level) / (((1.0 - depth) * 1995.0 + 5.0) * perMs);
         } else {
             envelope -= (envelope - level) * release;
@@ -516,18 +517,18 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
                 std::exp2(referenceGainLog2(law, std::log2(level / c.thresholdLevel()), c.thresholdLog2())),
                 static_cast<double>(FLT_MAX));
             worst = std::max(worst, std::fabs(c.gainAt(level) / expected - 1.0));
-            const double depth = std::min(expected, 1.0 / expected);
-            const double releaseMs = (1.0 - depth) * 1995.0 + 5.0;
-            const double rate = 1.0 / (releaseMs * c.samplesPerMillisecond());
-            // Near the threshold the rate magnifies a relative change of the
-            // gain up to 400 times.
-            const double magnification = 1.0 + 1995.0 * depth / releaseMs;
-            ASSERT_NEAR(c.automaticReleaseRateAt(level) / rate, 1.0, 1e-13 * magnification) << level;
         }
         EXPECT_LE(worst, 1e-13) << v.threshold << " " << v.ratio << " " << v.knee;
-        // At and below the threshold nothing changes.
-        EXPECT_EQ(c.automaticReleaseRateAt(c.thresholdLevel()), 1.0 / (5.0 * c.samplesPerMillisecond()));
-        EXPECT_EQ(c.automaticReleaseRateAt(1e-6), 1.0 / (5.0 * c.samplesPerMillisecond()));
+    }
+    // The automatic release follows the stored float gain: 5 ms without a
+    // gain change, towards 2000 ms as the gain falls, the reciprocal depth
+    // for a boost.
+    const Compressor c = makeCompressor(44100.0f, {0.5f, 0.9f, 0.0f, 0.0f, 0.5f});
+    const double perMs = c.samplesPerMillisecond();
+    const float gains[] = {1.0f, 0.5f, 0.1f, 1e-6f, 0.0f, 2.0f, 1.0f + 0x1p-23f};
+    for (float g : gains) {
+        const double depth = g <= 1.0f ? double(g) : 1.0 / double(g);
+        EXPECT_DOUBLE_EQ(c.releaseRateAfter(g), 1.0 / (((1.0 - depth) * 1995.0 + 5.0) * perMs)) << g;
     }
     // 1:1 without knee: exactly 1 however far above.
     const Compressor unity = makeCompressor(44100.0f, {1.0f, 0.5f});
