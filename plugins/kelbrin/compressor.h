@@ -14,13 +14,13 @@
 // coefficient) in one call. The engine is single-threaded: its owner calls
 // setters and process from the same thread, so no frame sees half a pair.
 //
-// Gain and automatic release rate are smooth functions of the smoothed level
-// above the threshold; local polynomials of both (LocalFit, checked to
-// 1.4e-14 against the law) stand in for the logarithm, gain law and power
-// while the level stays near where they were fitted. That also takes this
-// chain out of the recursion the automatic release forms (each frame's rate
-// follows from the previous frame's gain). The output does not depend on
-// how the frames are split into calls.
+// The gain is a smooth function of the smoothed level above the threshold;
+// a local polynomial of it (LocalFit, checked to 1.4e-14 against the law)
+// stands in for the logarithm, gain law and power while the level stays
+// near where it was fitted. That also shortens the recursion the automatic
+// release forms (each frame's release time follows from the previous
+// frame's stored gain). The output does not depend on how the frames are
+// split into calls.
 #pragma once
 
 #include <cstdint>
