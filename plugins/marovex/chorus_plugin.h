@@ -37,7 +37,7 @@ private:
     // Frames rendered per pass through the engines (stack buffers).
     static constexpr int32_t kRenderRun = 128;
 
-    // Held by their own types so the per-sample calls bind statically.
+    // Held by their own types so the run calls bind statically.
     FirFilter lowPass;
     CompensationDelay compensation;
     ChorusVoice lowVoice;
