@@ -118,9 +118,13 @@ double Compressor::gainAt(double level) const {
 // sets the automatic release time; right after a ratio switch the stored
 // gain may lie on the other side of 1, and its reciprocal keeps the release
 // time positive.
+// ((1 - depth) 1995 + 5) samples per ms, taken as (1 - depth) 1995 spms +
+// 5 spms so that a subtraction, a multiply and an addition follow the
+// stored gain (1 - depth is exact).
 double Compressor::releaseFramesAfter(float previous) const {
     const double depth = previous <= 1.0f ? previous : 1.0 / previous;
-    return ((1.0 - depth) * 1995.0 + 5.0) * samplesPerMs;
+    const double perMs = samplesPerMs;
+    return (1.0 - depth) * (1995.0 * perMs) + 5.0 * perMs;
 }
 
 double Compressor::releaseRateAfter(float previous) const { return 1.0 / releaseFramesAfter(previous); }

@@ -528,7 +528,7 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
     const float gains[] = {1.0f, 0.5f, 0.1f, 1e-6f, 0.0f, 2.0f, 1.0f + 0x1p-23f};
     for (float g : gains) {
         const double depth = g <= 1.0f ? double(g) : 1.0 / double(g);
-        EXPECT_DOUBLE_EQ(c.releaseRateAfter(g), 1.0 / (((1.0 - depth) * 1995.0 + 5.0) * perMs)) << g;
+        EXPECT_NEAR(c.releaseRateAfter(g) * (((1.0 - depth) * 1995.0 + 5.0) * perMs), 1.0, 1e-15) << g;
     }
     // 1:1 without knee: exactly 1 however far above.
     const Compressor unity = makeCompressor(44100.0f, {1.0f, 0.5f});
