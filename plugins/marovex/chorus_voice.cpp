@@ -28,6 +28,12 @@ float ChorusVoice::lfoFrequencyFor(float v) { return limitToUnit(v) * 9.9f + 0.1
 
 float ChorusVoice::depthFor(float v) { return limitToUnit(v) * 0.9f + 0.1f; }
 
+// The LFO's step per frame in cycles, whole cycles dropped: the same wave,
+// and the phase stays in 0..1 even for an LFO faster than the rate.
+float ChorusVoice::cyclesPerFrame(float frequency, float sampleRate) {
+    return sampleRate > 0.0f ? std::fmod(frequency / sampleRate, 1.0f) : 0.0f;
+}
+
 int32_t ChorusVoice::bufferFramesFor(float sampleRate) {
     return 513 + truncToInt32(static_cast<double>(sampleRate) * 0.05);
 }
@@ -46,7 +52,7 @@ bool ChorusVoice::setSampleRate(float sampleRate) {
     fraction = 0.3035f;
     baseDelay = static_cast<float>(std::max(0, frames - kHeadroomFrames)) * 0.3035f;
     frequency = 10.0f;
-    phaseIncrement = rate > 0.0f ? 10.0f / rate : 0.0f;
+    phaseIncrement = cyclesPerFrame(10.0f, rate);
     reset();
     return sized;
 }
@@ -77,7 +83,7 @@ void ChorusVoice::setRange(float v) {
 
 void ChorusVoice::setLfoFrequency(float v) {
     frequency = lfoFrequencyFor(v);
-    phaseIncrement = rate > 0.0f ? frequency / rate : 0.0f;
+    phaseIncrement = cyclesPerFrame(frequency, rate);
 }
 
 void ChorusVoice::reset() {
@@ -96,15 +102,11 @@ struct Sweep {
 };
 
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
-// The angle stays below 3 pi, where sineOf lies within float rounding of
-// the sine, so the limit to -1..1 changes nothing; it only keeps every tap
-// on the line should a phase ever run far out (an LFO faster than the rate).
+// Phases lie in 0..1, so the angle stays below 3 pi, where sineOf lies
+// within float rounding of the sine (and within -1..1).
 MAROVEX_VECTOR_CLONES
 void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) {
-        const float wave = sineOf(offset + phase[t] * 6.2831855f);
-        delay[t] = sweep.delayFor(std::max(-1.0f, std::min(wave, 1.0f)));
-    }
+    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
 }
 
 MAROVEX_VECTOR_CLONES

@@ -76,6 +76,7 @@ private:
     template <int32_t Taps>
     void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
     void updateGain() { gain = feedbackValue * 0.9f / static_cast<float>(taps); }
+    static float cyclesPerFrame(float frequency, float sampleRate);
 
     float rate = 0.0f;
     int32_t frames = 0;

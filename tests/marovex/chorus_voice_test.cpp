@@ -306,3 +306,27 @@ TEST(ChorusVoice, RunsOfAnyLengthGiveTheFrameByFrameSamples) {
         EXPECT_LT(worst, 2e-3) << "voices " << s.voices << " shape " << s.shape;
     }
 }
+
+TEST(ChorusVoice, LfoFasterThanTheRateDropsWholeCycles) {
+    // At 3 Hz a 10 Hz LFO moves 3 1/3 cycles a frame: the same wave as 1/3
+    // of a cycle, the phase stays in 0..1 and every tap on the line.
+    for (float shape : {0.0f, 1.0f}) {
+        ChorusVoice voice;
+        configure(voice, 3.0f, {1.0f, 1.0f, 0.9f, shape, 1.0f, 1.0f});
+        float l, r;
+        for (int n = 0; n < 3000; ++n) {
+            voice.processStereo(n % 7 == 0 ? 1.0f : 0.0f, 0.5f, l, r);
+            ASSERT_GE(voice.phase(), 0.0f);
+            ASSERT_LT(voice.phase(), 1.0f);
+            if (n < 300) {  // before the float steps drift by 1e-4
+                const double apart = std::abs(voice.phase() - std::fmod((n + 1) / 3.0, 1.0));
+                ASSERT_LT(std::min(apart, 1.0 - apart), 1e-4) << n;  // around the cycle
+            }
+            for (int i = 0; i < voice.voiceCount(); ++i) {
+                ASSERT_GE(voice.tapDelay(i), 0.0f);
+                ASSERT_LE(voice.tapDelay(i), voice.delaySamples());
+            }
+            ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
+        }
+    }
+}
