@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vector_clones.h"
+
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
 #include <cmath>
 #endif
@@ -83,20 +85,11 @@ inline float sineOf(float x) {
 #endif
 }
 
-// Built three times where the loader can pick a clone (ELF x86-64, not
-// under the sanitizers): plain, AVX2 and AVX-512, each with twice the lanes
-// of the one before. All do the same operations in the same order (nothing
-// is contracted into FMA), so they give the same floats.
-#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define FLOAT_SINE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define FLOAT_SINE_CLONES
-#endif
-
 // values[i] = scale * sin(values[i]) over a run, in one vectorised loop.
 // Blocks of a fixed 16 vectorise at -O2 too (GCC's cheap model there wants
 // no scalar remainder); the rest goes one by one.
-FLOAT_SINE_CLONES inline void scaledSines(float* values, int count, float scale) {
+// Built plain, for AVX2 and for AVX-512 (VECTOR_CLONES), with the same floats.
+VECTOR_CLONES inline void scaledSines(float* values, int count, float scale) {
     constexpr int kBlock = 16;
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {

@@ -104,12 +104,12 @@ struct Sweep {
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
 // Phases lie in 0..1, so the angle stays below 3 pi, where sineOf lies
 // within float rounding of the sine (and within -1..1).
-MAROVEX_VECTOR_CLONES
+VECTOR_CLONES
 void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
     for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
 }
 
-MAROVEX_VECTOR_CLONES
+VECTOR_CLONES
 void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep,
                     float* __restrict delay) {
     for (int32_t t = 0; t < count; ++t) {
@@ -127,7 +127,7 @@ void triangleDelays(const float* __restrict phase, int32_t count, float offset, 
 // Frame t writes frame W = w + t of an F-frame line; a tap D back reads
 // between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
 // 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
-MAROVEX_VECTOR_CLONES
+VECTOR_CLONES
 void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames,
                  int32_t* __restrict newer, int32_t* __restrict older, float* __restrict weights) {
     for (int32_t t = 0; t < count; ++t) {

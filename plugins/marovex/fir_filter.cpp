@@ -17,7 +17,7 @@ constexpr double kPi = 3.141592653589793;
 // s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
-MAROVEX_VECTOR_CLONES
+VECTOR_CLONES
 void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
                 const double* __restrict h, int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
