@@ -6,6 +6,7 @@
 
 #include "base_two.h"
 #include "flush.h"
+#include "stored_gain.h"
 #include "unit_interval.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr int32_t kFitPaysOff = 32;  // frames served that repay an attempt
 // 2^100 detector units: even 0.5:1 above a -60 dB threshold then stays
 // below 2^95, far from the float limit.
 constexpr double kHighestFitLevel = 0x1p100;
+
 }  // namespace
 
 Compressor::Compressor() { setSampleRate(44100.0f); }
@@ -121,8 +123,8 @@ double Compressor::gainAt(double level) const {
 // ((1 - depth) 1995 + 5) samples per ms, taken as (1 - depth) 1995 spms +
 // 5 spms so that a subtraction, a multiply and an addition follow the
 // stored gain (1 - depth is exact).
-double Compressor::releaseFramesAfter(float previous) const {
-    const double depth = previous <= 1.0f ? previous : 1.0 / previous;
+double Compressor::releaseFramesAfter(double previous) const {
+    const double depth = previous <= 1.0 ? previous : 1.0 / previous;
     const double perMs = samplesPerMs;
     return (1.0 - depth) * (1995.0 * perMs) + 5.0 * perMs;
 }
@@ -247,8 +249,9 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
             } else {
                 exactGain = gainOutsideFits(level, counts);
             }
-            floatGain = static_cast<float>(exactGain);
-            if (kAutoRelease) releaseFrames = releaseFramesAfter(floatGain);
+            const double stored = storedGainOf(exactGain);
+            floatGain = static_cast<float>(stored);  // exact
+            if (kAutoRelease) releaseFrames = releaseFramesAfter(stored);
             outL = flushSubnormal(outL * floatGain);
             outR = flushSubnormal(outR * floatGain);
         } else {

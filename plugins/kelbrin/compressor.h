@@ -97,7 +97,7 @@ private:
         int32_t sinceAttempt = 0;
         int32_t served = 0;
     };
-    double releaseFramesAfter(float previousGain) const;
+    double releaseFramesAfter(double previousGain) const;  // a float value
     double gainOutsideFits(double smoothedLevel, FitCounts& counts);
     void deriveLaw();
 
