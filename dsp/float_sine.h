@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "double_bits.h"
 #include "vector_clones.h"
 
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
@@ -41,18 +42,6 @@ constexpr double kP5 = 0x1.6123cb28741dap-33;
 constexpr double kP6 = -0x1.ae431d76c3814p-41;
 constexpr double kP7 = 0x1.88299fb2db5f9p-49;
 
-inline uint64_t bitsOf(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
-inline double doubleOf(uint64_t bits) {
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
 }  // namespace float_sine
 
 inline float sineOf(float x) {
@@ -80,8 +69,8 @@ inline float sineOf(float x) {
     const double sine = r + (r * z) * p;
     // The sine has the sign of r; setting it again only changes r = -0,
     // where r + (r z) P gives +0. Odd k flips the sign.
-    const uint64_t sineBits = bitsOf(sine) | (bitsOf(r) & kSignBit);
-    return static_cast<float>(doubleOf(sineBits ^ (bitsOf(shifted) << 63)));
+    const uint64_t sineBits = doubleBits(sine) | (doubleBits(r) & kSignBit);
+    return static_cast<float>(doubleFromBits(sineBits ^ (doubleBits(shifted) << 63)));
 #endif
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "double_bits.h"
+
 namespace base2 {
 
 constexpr int kTableBits = 7;
@@ -22,27 +24,15 @@ struct Tables {
 };
 extern const Tables kTables;
 
-inline uint64_t bitsOf(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double fromBits(uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 // log2 x for a positive, normal, finite x (nothing else is checked).
 inline double log2(double x) {
     constexpr uint64_t kMantissa = (uint64_t{1} << 52) - 1;
-    const uint64_t bits = bitsOf(x);
+    const uint64_t bits = doubleBits(x);
     const int exponent = static_cast<int>(bits >> 52) - 1023;
     const uint32_t i = static_cast<uint32_t>(bits >> (52 - kTableBits)) & (kTableSize - 1);
     // x = 2^exponent z with 1 <= z < 2; z - (1 + i/128) is exact (same binade).
-    const double z = fromBits((bits & kMantissa) | (uint64_t{1023} << 52));
-    const double start = fromBits(bitsOf(z) & ~((uint64_t{1} << (52 - kTableBits)) - 1));  // 1 + i/128
+    const double z = doubleFromBits((bits & kMantissa) | (uint64_t{1023} << 52));
+    const double start = doubleFromBits(doubleBits(z) & ~((uint64_t{1} << (52 - kTableBits)) - 1));  // 1 + i/128
     const double r = (z - start) * kTables.inverse[i];  // 0 <= r < 2^-7
     // ln(1 + r) through r^7; the first term left out is below 2e-18.
     const double r2 = r * r;
@@ -60,10 +50,10 @@ inline double exp2(double x) {
     constexpr double kShift = 0x1.8p45;
     const double shifted = x + kShift;
     const double r = x - (shifted - kShift);  // |r| <= 1/256, exact
-    const int64_t n = static_cast<int64_t>(bitsOf(shifted) & ((uint64_t{1} << 52) - 1)) - (int64_t{1} << 51);
+    const int64_t n = static_cast<int64_t>(doubleBits(shifted) & ((uint64_t{1} << 52) - 1)) - (int64_t{1} << 51);
     const uint32_t i = static_cast<uint32_t>(n) & (kTableSize - 1);
     const int64_t whole = (n - static_cast<int64_t>(i)) / kTableSize;
-    const double scale = fromBits(bitsOf(kTables.power[i]) + (static_cast<uint64_t>(whole) << 52));
+    const double scale = doubleFromBits(doubleBits(kTables.power[i]) + (static_cast<uint64_t>(whole) << 52));
     // 2^r - 1 through r^5; the first term left out is below 1e-18.
     constexpr double c1 = 0.69314718055994530942;
     constexpr double c2 = 0.24022650695910071233;
