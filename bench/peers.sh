@@ -5,7 +5,7 @@
 # row is timed in each of several rounds (rows interleaved, so a busy spell
 # on the machine hits all of them alike) and keeps its best pass; ratios are
 # formed within this one run. Then the denormal tail check of every plug-in
-# (best of the same number of repetitions for tail and noise).
+# (best of the same number of runs for tail and noise).
 #
 #   bench/peers.sh [BUILD_DIR]   (default: build-bench; configured and
 #                                 built in Release when needed)
@@ -108,7 +108,12 @@ echo
 
 # Denormal tails: a tail decaying into silence against noise, per plug-in.
 echo "denormal tails (decaying tail / noise, target <= 1.2)"
-"$build/bench/denormal_tail_bench" --benchmark_format=csv --benchmark_repetitions="$rounds" 2>/dev/null |
+# Several whole runs, so each plug-in's noise and tail are timed next to
+# each other every time (a busy spell then hits both), best of each kept.
+tailRuns=$((rounds > 5 ? rounds : 5))
+for ((run = 1; run <= tailRuns; ++run)); do
+  "$build/bench/denormal_tail_bench" --benchmark_format=csv 2>/dev/null
+done |
   awk -F, '/\/(Noise|DecayingTail)/ && !/_(mean|median|stddev|cv)"/ {
              gsub(/"/, "", $1); split($1, part, "/"); key = part[1] SUBSEP part[2]
              if (!(key in t) || $3 < t[key]) t[key] = $3 / 1; names[part[1]] = 1 }
