@@ -122,23 +122,36 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
 }
 
 // The fast run up to a chunk in which a frame needs a flush or the runaway
-// reset; that chunk and a few after it go through History::process (a
-// decaying resonance can flush often), then the fast run resumes. Both
-// give the same samples.
+// reset; from there a stretch of frames runs with the flush applied as
+// they go (a decaying resonance can hover around the smallest normal float
+// for a long time), and a chunk that even so needs the one-frame path goes
+// through History::process. All give the same samples.
 void BiquadFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    constexpr int32_t kCarefulFrames = 4 * kBiquadRunChunk;
+    constexpr int32_t kFlushingFrames = 8 * kBiquadRunChunk;
     const float k[5] = {c.c0, c.c1, c.c2, c.c3, c.c4};
     int32_t done = 0;
+    int32_t flushing = 0;  // frames left to run with the flush applied
     while (done < frames) {
         BiquadRunState state = {{left.x1, right.x1}, {left.x2, right.x2}, {left.y1, right.y1}, {left.y2, right.y2}};
-        done += runBiquad(inL + done, inR + done, outL + done, outR + done, frames - done, k, kRunawayLevel, state);
+        const int32_t wanted = flushing > 0 ? std::min(frames - done, flushing) : frames - done;
+        const int32_t ran =
+            runBiquad(inL + done, inR + done, outL + done, outR + done, wanted, k, kRunawayLevel, flushing > 0, state);
         left = History{float(state.x1[0]), float(state.x2[0]), float(state.y1[0]), float(state.y2[0])};
         right = History{float(state.x1[1]), float(state.x2[1]), float(state.y1[1]), float(state.y2[1])};
-        const int32_t careful = std::min(frames - done, kCarefulFrames);
-        for (int32_t i = done; i < done + careful; ++i) {
-            outL[i] = left.process(c, inL[i]);
-            outR[i] = right.process(c, inR[i]);
+        done += ran;
+        if (flushing > 0) flushing -= ran;
+        if (ran == wanted) continue;
+        if (flushing > 0) {
+            // Even the flushing run could not take this chunk: frame by frame.
+            const int32_t careful = std::min(frames - done, kBiquadRunChunk);
+            for (int32_t i = done; i < done + careful; ++i) {
+                outL[i] = left.process(c, inL[i]);
+                outR[i] = right.process(c, inR[i]);
+            }
+            done += careful;
+            flushing = std::max(0, flushing - careful);
+        } else {
+            flushing = kFlushingFrames;
         }
-        done += careful;
     }
 }

@@ -22,10 +22,16 @@ struct History {
 
 // One chunk of frames; outputs holds left and right of each frame side by
 // side. Answers false when a frame needed the one-frame path; the outputs
-// and `h` are then of no use.
+// and `h` are then of no use. kFlush: the flush is applied as the frames
+// go (longer path from one output to the next), for stretches where sums
+// keep falling below the smallest normal float, as a decaying resonance's
+// tail does; only a runaway, or a sum within 2^-150 below the smallest
+// normal float (which rounds up to it), needs the one-frame path then.
+template <bool kFlush>
 inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t frames, const Coefficients& k,
                   double limit, History& h) {
     const Pair smallest = splat(float_rounding::kSmallestNormal);
+    const Pair belowSmallest = splat(float_rounding::kSmallestNormal - 0x1p-150);
     const Pair largest = splat(limit);
     const PairBits magnitude = {INT64_MAX, INT64_MAX};
     const PairBits halfUnit = {int64_t(float_rounding::kHalfUnit), int64_t(float_rounding::kHalfUnit)};
@@ -38,11 +44,19 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
         const Pair sum = ((((k.c0 * x + k.c1 * x1) + k.c2 * x2) + k.c4 * y2) + k.c3 * y1);
         const PairBits bits = (PairBits)sum;
         const Pair size = (Pair)(bits & magnitude);
-        // Zero, or from the smallest normal float up to the limit (a NaN
-        // fails both); checked once per chunk, so the rounding below is the
-        // only other work between one output and the next.
-        allUsual &= (size == 0.0) | ((size >= smallest) & (size <= largest));
-        const Pair y = (Pair)((bits + halfUnit) & keptBits);  // a zero sum may leave -0
+        Pair y;
+        if (kFlush) {
+            // Up to the limit (a NaN fails), and not just below the
+            // smallest normal float; below that, flushed to +0.
+            allUsual &= (size <= largest) & ((size >= smallest) | (size < belowSmallest));
+            y = (Pair)(((bits + halfUnit) & keptBits) & (size >= smallest));
+        } else {
+            // Zero, or from the smallest normal float up to the limit (a
+            // NaN fails both); checked once per chunk, so the rounding is
+            // the only other work between one output and the next.
+            allUsual &= (size == 0.0) | ((size >= smallest) & (size <= largest));
+            y = (Pair)((bits + halfUnit) & keptBits);  // a zero sum may leave -0
+        }
         std::memcpy(outputs + 2 * i, &y, sizeof y);
         x2 = x1;
         x1 = x;
@@ -62,7 +76,7 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
 __attribute__((target_clones("fma", "default")))
 #endif
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
-                  double limit, BiquadRunState& state) {
+                  double limit, bool flush, BiquadRunState& state) {
     const Coefficients k = {splat(c[0]), splat(c[1]), splat(c[2]), splat(c[3]), splat(c[4])};
     History h = {Pair{state.x1[0], state.x1[1]}, Pair{state.x2[0], state.x2[1]}, Pair{state.y1[0], state.y1[1]},
                  Pair{state.y2[0], state.y2[1]}};
@@ -71,7 +85,9 @@ int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, 
     while (done < frames) {
         const int32_t n = std::min(frames - done, kBiquadRunChunk);
         History next = h;
-        if (!chunk(inL + done, inR + done, outputs, n, k, limit, next)) break;
+        const bool usual = flush ? chunk<true>(inL + done, inR + done, outputs, n, k, limit, next)
+                                 : chunk<false>(inL + done, inR + done, outputs, n, k, limit, next);
+        if (!usual) break;
         h = next;
         // Adding +0 turns a -0 into +0.
         for (int32_t i = 0; i < n; ++i) {

@@ -20,8 +20,9 @@ struct BiquadRunState {
 // Filters frames from in* to out* (which may be the same arrays) with
 // c = {c0, c1, c2, c3, c4}, in chunks of kBiquadRunChunk frames, up to the
 // chunk in which a frame needs the care of the one-frame path: a sum that
-// is not within +-limit (NaN included), or one that is not zero but rounds
-// below the smallest normal float and must be flushed. Answers the number
-// of frames done; `state` is the history after them.
+// is not within +-limit (NaN included), or, unless `flush`, one that is not
+// zero but rounds below the smallest normal float and must be flushed.
+// With `flush` such sums are flushed as the frames go, a little slower.
+// Answers the number of frames done; `state` is the history after them.
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
-                  double limit, BiquadRunState& state);
+                  double limit, bool flush, BiquadRunState& state);

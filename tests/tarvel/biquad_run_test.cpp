@@ -153,3 +153,30 @@ TEST(BiquadRun, DesignsSwitchedEveryBlockMatchTheFramePath) {
         ASSERT_TRUE(sameBits(l, fl) && sameBits(r, fr)) << n;
     }
 }
+
+TEST(BiquadRun, ASumJustBelowTheSmallestNormalRoundsUpToIt) {
+    // c0 x lands within 2^-150 below 2^-126 for some design and float x:
+    // the output is then the smallest normal float, in the run as in the
+    // frame path, also while the run flushes as it goes (after a ring).
+    int found = 0;
+    for (double f = 100.0; f < 20000.0 && found < 4; f *= 1.07) {
+        const BiquadFilter filter = designed(FilterResponse::Peaking, 44100, f, 2.0, 9.0);
+        const double c0 = filter.coefficients().c0;
+        const float x = std::nextafter(static_cast<float>(0x1p-126 / c0), 0.0f);
+        for (float candidate : {x, std::nextafter(x, 1.0f), std::nextafter(std::nextafter(x, 1.0f), 1.0f)}) {
+            const double sum = c0 * candidate;
+            if (!(sum >= 0x1p-126 - 0x1p-150 && sum < 0x1p-126)) continue;
+            ++found;
+            std::vector<float> left(3000, 0.0f), right(3000, 0.0f);
+            left[0] = right[0] = candidate;             // from silence: the fast run's check
+            left[2000] = 1e-37f;                        // a tiny ring, so the run flushes as it goes...
+            left[2600] = right[2600] = candidate;       // ...when this one arrives
+            expectRunMatchesFrames(filter, filter, left, right, {512}, "sliver");
+            BiquadFilter run = filter;
+            run.processStereoRun(left.data(), right.data(), 3000);
+            EXPECT_EQ(left[0], FLT_MIN);
+            EXPECT_EQ(right[0], FLT_MIN);
+        }
+    }
+    EXPECT_GT(found, 0);
+}
