@@ -1,7 +1,6 @@
 #include "waveforms.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "float_sine.h"
 
@@ -13,14 +12,15 @@ float fastRiseSlowFall(float f) { return f < 0.2f ? 5.0f * f : 1.0f - 1.25f * (f
 
 }  // namespace
 
+// The same sine as render(), so a single read and a run agree.
 float SineOscillator::value(float offset) const {
     const float position = static_cast<float>(phase + static_cast<double>(offset));
-    return amplitude * std::sin(position * 6.2831855f);
+    return amplitude * sineOf(position * 6.2831855f);
 }
 
 void SineOscillator::render(float* values, int count) {
     // The phase steps are serial but only an add each; the angle is the one
-    // value() takes, and sineOf rounds its sine as the library does.
+    // value() takes.
     for (int i = 0; i < count; ++i) {
         values[i] = static_cast<float>(phase) * 6.2831855f;
         stepPhase();
