@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Release build, then the AddressSanitizer +
-# UndefinedBehaviorSanitizer build and the ThreadSanitizer build.
+# Builds and runs every test: the Release build with g++ and with clang++,
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build (clang) and the
+# ThreadSanitizer build (g++), then the other deliverable forms
+# (test-extra.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,8 +17,11 @@ run_suite() {  # run_suite <build dir> <cmake args...>
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
+# The same suite built by clang, so that neither compiler can break unseen.
+run_suite build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
 if [[ "${SUITE_SKIP_SANITIZERS:-0}" != 1 ]]; then
-  run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=address -DSUITE_BUILD_TOOLS=OFF
+  # clang's UndefinedBehaviorSanitizer checks array bounds more strictly than g++'s.
+  run_suite build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=address -DSUITE_BUILD_TOOLS=OFF
   # TSan needs a fixed address-space layout on kernels with high mmap randomisation.
   TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R \
     bash -c "$(declare -f run_suite); run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=thread -DSUITE_BUILD_TOOLS=OFF"

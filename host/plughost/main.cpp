@@ -7,13 +7,14 @@
 
 #include "commands.h"
 #include "host_error.h"
+#include "sanitizer_build.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
 // cache for the life of the process on purpose; that is not our leak.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(SUITE_TSAN_BUILD)
 // Thread-sanitizer builds: pango's font thread and the font libraries under
 // PLplot's cairo driver are not instrumented, so their own locking is invisible.
 extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_suppressions() {

@@ -104,7 +104,7 @@ void filterHistoryPlain(const double* xl, const double* xr, const double* h, int
     sumAll<Two>(xl, xr, h, n, outL, outR, frames);
 }
 
-#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(SUITE_CPU_DISPATCH)
 #define MAROVEX_WIDE_FIR 1
 typedef double Four __attribute__((vector_size(32)));
 typedef double Eight __attribute__((vector_size(64)));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "float_rounding.h"
+#include "vector_clones.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
 // One clone per instruction set where the loader can pick one (ELF); this
 // file is built with contraction allowed, so the fma clone fuses each
 // product into its addition.
-#if defined(__ELF__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(SUITE_TARGET_CLONES)
 __attribute__((target_clones("fma", "default")))
 #endif
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
