@@ -2,20 +2,24 @@
 // parameters and programs plus its engines, and this layer does the rest
 // (values, program bank, texts, identity, accumulating process, MIDI lists).
 //
-// Threading. Host threads may change parameters while the audio thread
-// processes. setParameter only stores the value (an atomic float) and marks
-// it pending; the audio thread applies pending values to the engines at the
-// start of its next block, in index order, so engines are only ever touched
-// by one thread and no sample is computed from a half-updated engine. The
-// same goes for suspend's history reset. Sample-rate and block-size changes
-// re-size engines in the calling thread, as hosts make them with processing
-// stopped.
+// Threading. Host threads may change parameters, programs, the sample rate
+// and the block size while the audio thread processes. setParameter only
+// stores the value (an atomic float) and marks it pending; the audio thread
+// applies pending values to the engines at the start of its next block, in
+// index order, so engines are only ever touched by one thread and no sample
+// is computed from a half-updated engine. The same goes for suspend's
+// history reset. A new sample rate or block size is never applied to the
+// live engines: the calling thread builds a whole new engine set (or
+// scratch) for it and hands it over (HandOver); the audio thread takes it up
+// at its next block start and applies every parameter to it, so each block
+// runs at one rate on one consistent set.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "hand_over.h"
 #include "plugin_extended.h"
 #include "program_bank.h"
 #include "scratch_channels.h"
@@ -89,8 +93,14 @@ protected:
     virtual void applyParameter(int32_t index, float value) = 0;
     // Audio thread, at a block start after suspend: clear the engines' history.
     virtual void resetEngines() = 0;
-    // Calling thread: the sample rate changed; re-size the engines for it.
-    virtual void sampleRateChanged(float newRate) { (void)newRate; }
+    // Calling thread: build the engines that depend on the sample rate for
+    // `newRate` and offer them to the audio thread; false where the memory
+    // could not be had (the instance then keeps the old rate). Plug-ins with
+    // such engines derive from RateBoundEffect, which does this.
+    virtual bool prepareEngines(float newRate) { (void)newRate; return true; }
+    // Audio thread, at a block start: take up engines prepared for a new
+    // rate, if any; true when the engine set changed.
+    virtual bool takeUpPreparedEngines() { return false; }
     // Audio thread: render frames (> 0). Outputs may be the inputs: read
     // both inputs of a frame before writing its outputs.
     virtual void renderBlock(const float* inL, const float* inR, float* outL, float* outR,
@@ -110,21 +120,26 @@ protected:
     const int32_t parameterCount;
 
 private:
-    void applyPendingChanges();
+    // Audio thread, once per host call: takes up handed-over scratch and
+    // engines and applies pending changes.
+    void beginBlock();
+    // Renders through renderBlock; inputs that lie under the other
+    // channel's output are copied away first, a chunk at a time.
+    void renderReplacing(float* const* inputs, float* const* outputs, int32_t frames);
 
     const EffectInfo info;
     ProgramBank programs;
     std::unique_ptr<std::atomic<float>[]> params;
     std::atomic<uint32_t> pendingParameters{0};
     std::atomic<bool> pendingReset{false};
-    ScratchChannels scratch;
+    HandOver<ScratchChannels> scratch;
 };
 
 template <class OnControlChange>
 void EffectPlugin::forEachControlChange(const VstEvents* events, OnControlChange onControlChange) {
     if (events == nullptr) return;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = eventSlots(events)[i];
         if (event == nullptr || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         const auto status = static_cast<unsigned char>(midi->midiData[0]);

@@ -171,6 +171,16 @@ struct VstEvents {
 };
 static_assert(offsetof(VstEvents, events) == (sizeof(void*) == 4 ? 8 : 16), "VstEvents");
 
+// The numEvents entries of a list, which run past the two the array
+// declares: reached through a pointer to the first slot, never by indexing
+// the declared array beyond its bound.
+inline VstEvent** eventSlots(VstEvents* list) {
+    return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(list) + offsetof(VstEvents, events));
+}
+inline VstEvent* const* eventSlots(const VstEvents* list) {
+    return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) + offsetof(VstEvents, events));
+}
+
 struct VstKeyCode {
     int32_t character;
     unsigned char virt;

@@ -72,7 +72,7 @@ intptr_t PluginInstance::sendMidi(const std::vector<MidiMessage>& messages) {
         e.midiData[0] = static_cast<char>(messages[i].status);
         e.midiData[1] = static_cast<char>(messages[i].data1);
         e.midiData[2] = static_cast<char>(messages[i].data2);
-        list->events[i] = reinterpret_cast<VstEvent*>(&e);
+        eventSlots(list)[i] = reinterpret_cast<VstEvent*>(&e);
     }
     return dispatch(effProcessEvents, 0, 0, list);
 }

@@ -33,7 +33,7 @@ struct ControllerList {
             e.midiData[0] = static_cast<char>(0xB0 | (i % 16));
             e.midiData[1] = static_cast<char>(i % 3 == 0 ? 71 : i % 3 == 1 ? 74 : 94);
             e.midiData[2] = static_cast<char>((i * 37) % 128);
-            list->events[i] = reinterpret_cast<VstEvent*>(&e);
+            eventSlots(list)[i] = reinterpret_cast<VstEvent*>(&e);
         }
     }
     VstEvents* list() { return reinterpret_cast<VstEvents*>(storage.data()); }

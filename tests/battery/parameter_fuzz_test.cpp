@@ -36,7 +36,7 @@ public:
         storage.resize(sizeof(VstEvents) + sizeof(VstEvent*) * records.size());
         auto* list = reinterpret_cast<VstEvents*>(storage.data());
         list->numEvents = static_cast<int32_t>(records.size());
-        for (size_t i = 0; i < records.size(); ++i) list->events[i] = &records[i];
+        for (size_t i = 0; i < records.size(); ++i) eventSlots(list)[i] = &records[i];
     }
     VstEvents* list() { return reinterpret_cast<VstEvents*>(storage.data()); }
 

@@ -108,7 +108,7 @@ struct Session {
             midi[i].byteSize = sizeof(VstMidiEvent);
             midi[i].deltaFrames = reader.raw<int16_t>();
             for (char& c : midi[i].midiData) c = static_cast<char>(reader.byte());
-            list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+            eventSlots(list)[i] = reinterpret_cast<VstEvent*>(&midi[i]);
         }
     }
 

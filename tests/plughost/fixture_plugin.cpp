@@ -84,7 +84,7 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
         case effProcessEvents: {
             const VstEvents* events = static_cast<const VstEvents*>(ptr);
             for (int32_t i = 0; events && i < events->numEvents; ++i) {
-                const VstEvent* event = events->events[i];
+                const VstEvent* event = eventSlots(events)[i];
                 if (event->type != kVstMidiType) continue;
                 const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
                 if ((midi->midiData[0] & 0xF0) != 0xB0 || midi->midiData[1] != 7) continue;
