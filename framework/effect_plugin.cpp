@@ -19,6 +19,7 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInf
     setInitialDelay(info.initialDelay);
     setFlagCanMono(true);
     setFlagCanReplacing(true);
+    scratch.offer(ScratchChannels::kMinFrames);
 }
 
 void EffectPlugin::start() {
@@ -83,14 +84,14 @@ void EffectPlugin::getParamDisplay(int32_t index, char* text) {
 void EffectPlugin::setSampleRate(float newSampleRate) {
     if (!std::isfinite(newSampleRate) || newSampleRate <= 0.0f) return;
     const float limited = std::clamp(newSampleRate, kMinSampleRate, kMaxSampleRate);
+    if (!prepareEngines(limited)) return;  // no memory for the new rate: keep running at the old one
     sampleRate.store(limited, std::memory_order_relaxed);
-    sampleRateChanged(limited);
     setProgram(currentProgram.load(std::memory_order_relaxed));
 }
 
 void EffectPlugin::setBlockSize(int32_t newBlockSize) {
     PluginCore::setBlockSize(newBlockSize);
-    scratch.resize(newBlockSize);
+    scratch.offer(newBlockSize);  // where the memory cannot be had, the old scratch serves in chunks
 }
 
 void EffectPlugin::setBlockSizeAndSampleRate(int32_t newBlockSize, float newSampleRate) {
@@ -117,33 +118,59 @@ bool EffectPlugin::getVendorString(char* text) {
     return true;
 }
 
-void EffectPlugin::applyPendingChanges() {
+void EffectPlugin::beginBlock() {
+    scratch.pickUp();
     uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    // A new engine set knows nothing of the values yet: all of them, in order.
+    if (takeUpPreparedEngines()) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
     for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
         if (changed & 1u) applyParameter(i, params[i].load(std::memory_order_relaxed));
     }
     if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
 }
 
-void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-    if (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || inputs[1] == nullptr ||
-        outputs[0] == nullptr || outputs[1] == nullptr)
+void EffectPlugin::renderReplacing(float* const* inputs, float* const* outputs, int32_t frames) {
+    ScratchChannels* copies = scratch.get();
+    const bool crossed = outputs[0] == inputs[1] || outputs[1] == inputs[0];
+    if (!crossed || copies == nullptr) {
+        renderBlock(inputs[0], inputs[1], outputs[0], outputs[1], frames);
         return;
-    applyPendingChanges();
-    if (sampleFrames > 0) renderBlock(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
+    }
+    float* copyL = copies->channel(2);
+    float* copyR = copies->channel(3);
+    const int32_t chunk = copies->capacity();
+    for (int32_t done = 0; done < frames; done += chunk) {
+        const int32_t n = std::min(chunk, frames - done);
+        std::copy_n(inputs[0] + done, n, copyL);
+        std::copy_n(inputs[1] + done, n, copyR);
+        renderBlock(copyL, copyR, outputs[0] + done, outputs[1] + done, n);
+    }
+}
+
+namespace {
+bool allChannelsGiven(float** inputs, float** outputs) {
+    return inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr &&
+           outputs[0] != nullptr && outputs[1] != nullptr;
+}
+}  // namespace
+
+void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (!allChannelsGiven(inputs, outputs)) return;
+    beginBlock();
+    if (sampleFrames > 0) renderReplacing(inputs, outputs, sampleFrames);
 }
 
 void EffectPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
-    if (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || inputs[1] == nullptr ||
-        outputs[0] == nullptr || outputs[1] == nullptr)
-        return;
-    const int32_t chunk = scratch.capacity();
-    if (chunk <= 0) return;
-    float* scratchOut[2] = {scratch.channel(0), scratch.channel(1)};
+    if (!allChannelsGiven(inputs, outputs)) return;
+    beginBlock();  // once per host call, so one host block runs on one set of values
+    ScratchChannels* rendered = scratch.get();
+    if (rendered == nullptr) return;
+    const int32_t chunk = rendered->capacity();
+    float* scratchOut[2] = {rendered->channel(0), rendered->channel(1)};
     for (int32_t done = 0; done < sampleFrames; done += chunk) {
         const int32_t frames = std::min(chunk, sampleFrames - done);
         float* chunkIn[2] = {inputs[0] + done, inputs[1] + done};
-        processReplacing(chunkIn, scratchOut, frames);
+        renderReplacing(chunkIn, scratchOut, frames);
         float* outL = outputs[0] + done;
         float* outR = outputs[1] + done;
         for (int32_t i = 0; i < frames; ++i) {

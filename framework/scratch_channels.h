@@ -1,8 +1,11 @@
-// Two scratch channels for the accumulating process(): sized when the
-// instance is built and when the host announces a block size, never in the
-// audio thread. Larger host blocks are served in chunks of the capacity.
+// Scratch channels for the audio thread: two for the accumulating process()
+// to render into, two for inputs that must be copied away before outputs
+// over them are written (crossed buffers). Built when the instance is made
+// and when the host announces a block size, never in the audio thread;
+// longer host blocks are served in chunks of the capacity.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,14 +14,15 @@ public:
     static constexpr int32_t kMinFrames = 1024;
     static constexpr int32_t kMaxFrames = 65536;
 
-    ScratchChannels() { resize(kMinFrames); }
+    // Room for `frames`, limited to kMinFrames..kMaxFrames (throws
+    // std::bad_alloc where the memory cannot be had).
+    explicit ScratchChannels(int32_t frames);
 
-    // Keeps the old channels when the memory cannot be had.
-    void resize(int32_t frames) noexcept;
-    int32_t capacity() const { return static_cast<int32_t>(left.size()); }
-    float* channel(int index) { return index == 0 ? left.data() : right.data(); }
+    int32_t capacity() const { return frames; }
+    // 0 and 1: rendered outputs; 2 and 3: copied inputs.
+    float* channel(int index) { return memory.data() + static_cast<size_t>(index) * static_cast<size_t>(frames); }
 
 private:
-    std::vector<float> left;
-    std::vector<float> right;
+    int32_t frames;
+    std::vector<float> memory;
 };

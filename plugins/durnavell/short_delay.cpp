@@ -5,17 +5,20 @@
 
 #include "text.h"
 
-void ShortDelay::setMaxTime(float ms) {
+bool ShortDelay::setMaxTime(float ms) {
     const int32_t newLength = std::max(0, truncToInt32(ms * sampleRate * 0.001f));
+    bool resized = false;
     try {
         std::vector<float>(static_cast<size_t>(newLength) + 1, 0.0f).swap(buffer);
         maxTimeMs = ms;
         length = newLength;
+        resized = true;
     } catch (const std::bad_alloc&) {
         // Nothing is thrown to the host: the old ring and its length stay.
     }
     setDelay(fraction);
     clear();
+    return resized;
 }
 
 void ShortDelay::setDelay(float f) {

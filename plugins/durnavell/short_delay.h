@@ -10,8 +10,9 @@
 class ShortDelay {
 public:
     // Re-sizes the ring for the stored sample rate (allocates; not for the
-    // audio thread), keeps the fraction and clears the history.
-    void setMaxTime(float ms);
+    // audio thread), keeps the fraction and clears the history. False where
+    // the memory could not be had (the old ring stays).
+    bool setMaxTime(float ms);
     void setSampleRate(float rate) { sampleRate = rate; }
     // Moves the read point within the running signal; no history is cleared.
     void setDelay(float f);

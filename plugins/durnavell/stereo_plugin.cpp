@@ -1,5 +1,7 @@
 #include "stereo_plugin.h"
 
+#include <new>
+
 #include "displays.h"
 #include "text.h"
 
@@ -32,7 +34,14 @@ const EffectInfo kInfo = describeEffect("Durna Vell", 0x54616765, 0, kParameters
 
 }  // namespace
 
-StereoPlugin::StereoPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+StereoEngines::StereoEngines(float sampleRate) {
+    for (ShortDelay* delay : {&leftDelay, &rightDelay}) {
+        delay->setSampleRate(sampleRate);
+        if (!delay->setMaxTime(StereoPlugin::kMaxDelayMs)) throw std::bad_alloc();
+    }
+}
+
+StereoPlugin::StereoPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
 void StereoPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
     // The nominal milliseconds (fraction x 15), not the rounded sample count.
@@ -44,25 +53,19 @@ void StereoPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
 
 void StereoPlugin::applyParameter(int32_t index, float value) {
     if (index != kDelay) return;  // the others are read by the processing loop
+    StereoEngines& e = engines();
     if (value < 0.5f) {
-        leftDelay.setDelay((0.5f - value) * 2.0f);
-        rightDelay.setDelay(0.0f);
+        e.leftDelay.setDelay((0.5f - value) * 2.0f);
+        e.rightDelay.setDelay(0.0f);
     } else {
-        leftDelay.setDelay(0.0f);
-        rightDelay.setDelay((value - 0.5f) * 2.0f);
+        e.leftDelay.setDelay(0.0f);
+        e.rightDelay.setDelay((value - 0.5f) * 2.0f);
     }
 }
 
 void StereoPlugin::resetEngines() {
-    leftDelay.clear();
-    rightDelay.clear();
-}
-
-void StereoPlugin::sampleRateChanged(float newRate) {
-    leftDelay.setSampleRate(newRate);
-    leftDelay.setMaxTime(kMaxDelayMs);
-    rightDelay.setSampleRate(newRate);
-    rightDelay.setMaxTime(kMaxDelayMs);
+    engines().leftDelay.clear();
+    engines().rightDelay.clear();
 }
 
 void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
@@ -76,6 +79,7 @@ void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float d = parameterValue(kBalance2);
     const float g = parameterValue(kLevel);
     const bool invert = parameterValue(kPolarity) >= 0.5f;
+    StereoEngines& e = engines();
 
     const float wetLeft = 2.0f * w * (1.0f - b);
     const float wetRight = 2.0f * w * b;
@@ -95,8 +99,8 @@ void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
             delayedL[i] = inRunL[i] - k * inRunR[i];
             delayedR[i] = inRunR[i] - k * inRunL[i];
         }
-        leftDelay.processRun(delayedL, n);
-        rightDelay.processRun(delayedR, n);
+        e.leftDelay.processRun(delayedL, n);
+        e.rightDelay.processRun(delayedR, n);
         float* outRunL = outL + start;
         float* outRunR = outR + start;
         for (int32_t i = 0; i < n; ++i) {

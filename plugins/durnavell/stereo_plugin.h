@@ -2,12 +2,19 @@
 // mono/stereo blends and balances, wet/dry, level and polarity).
 #pragma once
 
-#include "effect_plugin.h"
+#include "rate_bound_effect.h"
 #include "short_delay.h"
 
 using StereoProgram = FactoryProgram;
 
-class StereoPlugin : public EffectPlugin {
+// The engines, built for one sample rate.
+struct StereoEngines {
+    explicit StereoEngines(float sampleRate);
+    ShortDelay leftDelay;
+    ShortDelay rightDelay;
+};
+
+class StereoPlugin : public RateBoundEffect<StereoEngines> {
 public:
     explicit StereoPlugin(audioMasterCallback host);
 
@@ -17,11 +24,6 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void sampleRateChanged(float newRate) override;
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
     const char* labelOutsideTable() const override { return "%"; }
-
-private:
-    ShortDelay leftDelay;
-    ShortDelay rightDelay;
 };

@@ -42,7 +42,7 @@ float saturate(float x) { return x > FLT_MAX ? FLT_MAX : (x < -FLT_MAX ? -FLT_MA
 
 }  // namespace
 
-DynamicsPlugin::DynamicsPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+DynamicsPlugin::DynamicsPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
 void DynamicsPlugin::displayDecibels(const EffectPlugin&, float value, char* text) {
     formatFixed(text, kParamTextSize, decibelsOf(value), 1);
@@ -85,6 +85,7 @@ void DynamicsPlugin::displayArc(const EffectPlugin& plugin, float value, char* t
 // Audio thread, at a block start: every setter derives its pair here, so
 // the frames of a block all see complete settings.
 void DynamicsPlugin::applyParameter(int32_t index, float value) {
+    Compressor& compressor = engines().compressor;
     switch (index) {
         case kInputGain: inputGain = gainOf(value); break;
         case kThreshold: compressor.setThreshold(value); break;
@@ -98,14 +99,11 @@ void DynamicsPlugin::applyParameter(int32_t index, float value) {
     }
 }
 
-void DynamicsPlugin::resetEngines() { compressor.reset(); }
-
-// Clears the history and the rate-dependent settings; the framework then
-// re-applies the current program, so every setting is derived again.
-void DynamicsPlugin::sampleRateChanged(float newRate) { compressor.setSampleRate(newRate); }
+void DynamicsPlugin::resetEngines() { engines().compressor.reset(); }
 
 void DynamicsPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
                                  int32_t frames) {
+    Compressor& compressor = engines().compressor;
     constexpr int32_t kChunk = 256;
     float left[kChunk];
     float right[kChunk];

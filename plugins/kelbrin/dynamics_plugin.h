@@ -4,11 +4,17 @@
 #pragma once
 
 #include "compressor.h"
-#include "effect_plugin.h"
+#include "rate_bound_effect.h"
 
 using DynamicsProgram = FactoryProgram;
 
-class DynamicsPlugin : public EffectPlugin {
+// The engine, built for one sample rate.
+struct DynamicsEngines {
+    explicit DynamicsEngines(float sampleRate) { compressor.setSampleRate(sampleRate); }
+    Compressor compressor;
+};
+
+class DynamicsPlugin : public RateBoundEffect<DynamicsEngines> {
 public:
     explicit DynamicsPlugin(audioMasterCallback host);
 
@@ -24,11 +30,9 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void sampleRateChanged(float newRate) override;
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
-    Compressor compressor;
     float inputGain = 1.0f;
     float outputGain = 1.0f;
 };

@@ -1,6 +1,7 @@
 #include "chorus_plugin.h"
 
 #include <algorithm>
+#include <new>
 
 #include "displays.h"
 #include "unit_interval.h"
@@ -54,11 +55,19 @@ const EffectInfo kInfo =
 
 }  // namespace
 
-ChorusPlugin::ChorusPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) {
-    start();
+ChorusEngines::ChorusEngines(float rate) : sampleRate(rate) {
+    lowPass.setSampleRateAndLength(rate, ChorusPlugin::kSplitterLength);
+    compensation.setSampleRateAndLength(rate, ChorusPlugin::kSplitterLength);
+    lowVoice.setSampleRate(rate);
+    highVoice.setSampleRate(rate);
     if (lowPass.length() == 0 || compensation.delay() == 0 || lowVoice.bufferFrames() == 0 ||
         highVoice.bufferFrames() == 0)
-        constructionFailed() = true;  // main hands the host no instance
+        throw std::bad_alloc();
+}
+
+ChorusPlugin::ChorusPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) {
+    start();
+    if (!enginesBuilt()) constructionFailed() = true;  // main hands the host no instance
 }
 
 double ChorusPlugin::crossoverFrequency(float value, float sampleRate) {
@@ -95,11 +104,12 @@ void ChorusPlugin::displayLevel(const EffectPlugin& plugin, float value, char* t
 }
 
 void ChorusPlugin::applyParameter(int32_t index, float value) {
+    ChorusEngines& e = engines();
     if (index == kCrossover) {
-        lowPass.design(crossoverFrequency(value, rate()));
+        e.lowPass.design(crossoverFrequency(value, e.sampleRate));
         return;
     }
-    ChorusVoice& voice = index < kHighBand ? lowVoice : highVoice;
+    ChorusVoice& voice = index < kHighBand ? e.lowVoice : e.highVoice;
     switch ((index - kLowBand) % kBandParams) {
         case kVoices: voice.setVoiceCount(value); break;
         case kDelay: voice.setDelayTime(value); break;
@@ -112,17 +122,11 @@ void ChorusPlugin::applyParameter(int32_t index, float value) {
 }
 
 void ChorusPlugin::resetEngines() {
-    lowPass.reset();
-    compensation.reset();
-    lowVoice.reset();
-    highVoice.reset();
-}
-
-void ChorusPlugin::sampleRateChanged(float newRate) {
-    lowPass.setSampleRateAndLength(newRate, kSplitterLength);
-    compensation.setSampleRateAndLength(newRate, kSplitterLength);
-    lowVoice.setSampleRate(newRate);
-    highVoice.setSampleRate(newRate);
+    ChorusEngines& e = engines();
+    e.lowPass.reset();
+    e.compensation.reset();
+    e.lowVoice.reset();
+    e.highVoice.reset();
 }
 
 void ChorusPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
@@ -130,20 +134,21 @@ void ChorusPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float lowDry = limitToUnit(parameterValue(kLowBand + kDry));
     const float highWet = limitToUnit(parameterValue(kHighBand + kWet));
     const float highDry = limitToUnit(parameterValue(kHighBand + kDry));
+    ChorusEngines& e = engines();
     // A run at a time: each engine goes through its frames in one call.
     for (int32_t done = 0; done < frames;) {
         const int32_t n = std::min(kRenderRun, frames - done);
         float lowL[kRenderRun], lowR[kRenderRun], highL[kRenderRun], highR[kRenderRun];
         float lowWetL[kRenderRun], lowWetR[kRenderRun], highWetL[kRenderRun], highWetR[kRenderRun];
         // Every input of the run is read before any output is written.
-        lowPass.processStereoRun(inL + done, inR + done, lowL, lowR, n);
-        compensation.processStereoRun(inL + done, inR + done, highL, highR, n);
+        e.lowPass.processStereoRun(inL + done, inR + done, lowL, lowR, n);
+        e.compensation.processStereoRun(inL + done, inR + done, highL, highR, n);
         for (int32_t i = 0; i < n; ++i) {
             highL[i] -= lowL[i];
             highR[i] -= lowR[i];
         }
-        lowVoice.processStereoRun(lowL, lowR, lowWetL, lowWetR, n);
-        highVoice.processStereoRun(highL, highR, highWetL, highWetR, n);
+        e.lowVoice.processStereoRun(lowL, lowR, lowWetL, lowWetR, n);
+        e.highVoice.processStereoRun(highL, highR, highWetL, highWetR, n);
         float* left = outL + done;
         float* right = outR + done;
         for (int32_t i = 0; i < n; ++i) {

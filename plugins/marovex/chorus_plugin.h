@@ -5,12 +5,24 @@
 
 #include "chorus_voice.h"
 #include "compensation_delay.h"
-#include "effect_plugin.h"
+#include "rate_bound_effect.h"
 #include "fir_filter.h"
 
 using ChorusProgram = FactoryProgram;
 
-class ChorusPlugin : public EffectPlugin {
+// The engines, built for one sample rate (throws std::bad_alloc where a
+// line or the crossover cannot be had). Held by their own types so the run
+// calls bind statically.
+struct ChorusEngines {
+    explicit ChorusEngines(float sampleRate);
+    const float sampleRate;
+    FirFilter lowPass;
+    CompensationDelay compensation;
+    ChorusVoice lowVoice;
+    ChorusVoice highVoice;
+};
+
+class ChorusPlugin : public RateBoundEffect<ChorusEngines> {
 public:
     explicit ChorusPlugin(audioMasterCallback host);
 
@@ -30,16 +42,9 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void sampleRateChanged(float newRate) override;
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
     // Frames rendered per pass through the engines (stack buffers).
     static constexpr int32_t kRenderRun = 128;
-
-    // Held by their own types so the run calls bind statically.
-    FirFilter lowPass;
-    CompensationDelay compensation;
-    ChorusVoice lowVoice;
-    ChorusVoice highVoice;
 };

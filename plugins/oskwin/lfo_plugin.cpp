@@ -40,7 +40,7 @@ bool isPanning(float effectType) { return limitToUnit(effectType) >= 0.5f; }
 
 }  // namespace
 
-LfoPlugin::LfoPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+LfoPlugin::LfoPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
 void LfoPlugin::displayWaveform(const EffectPlugin&, float value, char* text) {
     static const char* const kNames[] = {"Sine", "Triangle", "Sawtooth", "Ramp", "Square", "Square"};
@@ -59,14 +59,16 @@ void LfoPlugin::displayEffectType(const EffectPlugin&, float value, char* text) 
 }
 
 void LfoPlugin::restartLfo1() {
-    lfo1.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo1Phase)));
+    engines().lfo1.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo1Phase)));
 }
 
 void LfoPlugin::restartLfo2() {
-    lfo2.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo2Phase)));
+    engines().lfo2.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo2Phase)));
 }
 
 void LfoPlugin::applyParameter(int32_t index, float value) {
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
     switch (index) {
         case kLfo1Type: lfo1.setWaveform(value); break;
         case kLfo1Phase: restartLfo1(); break;
@@ -90,18 +92,15 @@ void LfoPlugin::applyParameter(int32_t index, float value) {
 }
 
 void LfoPlugin::resetEngines() {
-    lfo1.reset();
-    lfo2.reset();
-}
-
-void LfoPlugin::sampleRateChanged(float newRate) {
-    lfo1.setSampleRate(newRate);
-    lfo2.setSampleRate(newRate);
+    engines().lfo1.reset();
+    engines().lfo2.reset();
 }
 
 void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
     const bool panning = isPanning(parameterValue(kEffectType));
     const float mix = limitToUnit(parameterValue(kLfoMix));
     const float wet = limitToUnit(parameterValue(kWet));

@@ -1,12 +1,22 @@
 // Oskwin: tremolo and auto-pan driven by a blend of two LFOs.
 #pragma once
 
-#include "effect_plugin.h"
+#include "rate_bound_effect.h"
 #include "wave_lfo.h"
 
 using LfoProgram = FactoryProgram;
 
-class LfoPlugin : public EffectPlugin {
+// The two LFOs, built for one sample rate.
+struct LfoEngines {
+    explicit LfoEngines(float sampleRate) {
+        lfo1.setSampleRate(sampleRate);
+        lfo2.setSampleRate(sampleRate);
+    }
+    WaveLfo lfo1;
+    WaveLfo lfo2;
+};
+
+class LfoPlugin : public RateBoundEffect<LfoEngines> {
 public:
     explicit LfoPlugin(audioMasterCallback host);
 
@@ -17,14 +27,11 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void sampleRateChanged(float newRate) override;
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
     void restartLfo1();
     void restartLfo2();
 
-    WaveLfo lfo1;
-    WaveLfo lfo2;
     float outputGain = 1.0f;
 };

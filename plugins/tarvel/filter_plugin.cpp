@@ -44,7 +44,7 @@ int responseIndex(float filterType) {
 
 }  // namespace
 
-FilterPlugin::FilterPlugin(audioMasterCallback host) : EffectPlugin(host, kInfo) { start(); }
+FilterPlugin::FilterPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
 FilterResponse FilterPlugin::responseFor(float filterType) {
     return static_cast<FilterResponse>(responseIndex(filterType));
@@ -78,14 +78,13 @@ void FilterPlugin::displayCutoff(const EffectPlugin& plugin, float value, char* 
 
 void FilterPlugin::applyParameter(int32_t index, float) {
     if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
-    filter.design(responseFor(parameterValue(kFilterType)),
-                  cutoffHzFor(limitToUnit(parameterValue(kCutoffFreq)), rate()),
-                  qFor(parameterValue(kResonance)), gainDbFor(parameterValue(kFilterGain)));
+    FilterEngines& e = engines();
+    e.filter.design(responseFor(parameterValue(kFilterType)),
+                    cutoffHzFor(limitToUnit(parameterValue(kCutoffFreq)), e.sampleRate),
+                    qFor(parameterValue(kResonance)), gainDbFor(parameterValue(kFilterGain)));
 }
 
-void FilterPlugin::resetEngines() { filter.reset(); }
-
-void FilterPlugin::sampleRateChanged(float newRate) { filter.setSampleRate(newRate); }
+void FilterPlugin::resetEngines() { engines().filter.reset(); }
 
 int32_t FilterPlugin::processEvents(VstEvents* events) {
     // Applied before the next block; deltaFrames is ignored and the last change wins.
@@ -106,6 +105,7 @@ void FilterPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float mix = limitToUnit(parameterValue(kMix));
     const float dry = 1.0f - mix;
     const float outputGain = 2.0f * limitToUnit(parameterValue(kOutput));
+    BiquadFilter& filter = engines().filter;
     // In runs: the scaled input, the filter over the whole run, then the
     // mix, which the compiler vectorises.
     constexpr int32_t kRun = 256;

@@ -4,11 +4,18 @@
 #pragma once
 
 #include "biquad_filter.h"
-#include "effect_plugin.h"
+#include "rate_bound_effect.h"
 
 using FilterProgram = FactoryProgram;
 
-class FilterPlugin : public EffectPlugin {
+// The filter, built for one sample rate.
+struct FilterEngines {
+    explicit FilterEngines(float rate) : sampleRate(rate) { filter.setSampleRate(rate); }
+    const float sampleRate;
+    BiquadFilter filter;
+};
+
+class FilterPlugin : public RateBoundEffect<FilterEngines> {
 public:
     explicit FilterPlugin(audioMasterCallback host);
 
@@ -31,9 +38,5 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void sampleRateChanged(float newRate) override;
     void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
-
-private:
-    BiquadFilter filter;
 };

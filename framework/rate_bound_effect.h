@@ -1,0 +1,31 @@
+// RateBoundEffect<Engines>: an EffectPlugin whose engines depend on the
+// sample rate (filter designs, time constants, delay-line lengths). The
+// plug-in says only how to build its engines for a rate, as the constructor
+// Engines(float sampleRate); for every rate change a whole new set is built
+// in the calling thread and handed to the audio thread, which takes it up
+// at its next block start (see HandOver).
+#pragma once
+
+#include "effect_plugin.h"
+#include "hand_over.h"
+
+template <class Engines>
+class RateBoundEffect : public EffectPlugin {
+public:
+    using EffectPlugin::EffectPlugin;
+
+protected:
+    // False where not even the first set could be built (constructor: the
+    // instance is unusable).
+    bool enginesBuilt() { return set.get() != nullptr; }
+
+    // Audio thread (applyParameter, resetEngines, renderBlock): the set in
+    // use for this block.
+    Engines& engines() { return *set.get(); }
+
+private:
+    bool prepareEngines(float newRate) final { return set.offer(newRate); }
+    bool takeUpPreparedEngines() final { return set.pickUp(); }
+
+    HandOver<Engines> set;
+};
