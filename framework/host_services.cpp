@@ -48,8 +48,10 @@ float PluginExtended::hostGetSampleRate() {
 }
 
 int32_t PluginExtended::hostGetBlockSize() {
-    const intptr_t answer = callHost(audioMasterGetBlockSize);
-    if (answer > 0) blockSize.store(static_cast<int32_t>(answer), std::memory_order_relaxed);
+    // The block size is a 32-bit value: cut the pointer-sized answer first,
+    // so 2^32 or 2^31 on a 64-bit host is not taken for a size.
+    const auto answer = static_cast<int32_t>(static_cast<uint32_t>(callHost(audioMasterGetBlockSize)));
+    if (answer > 0) blockSize.store(answer, std::memory_order_relaxed);
     return blockSize.load(std::memory_order_relaxed);
 }
 

@@ -112,6 +112,8 @@ void PluginCore::open() {}
 void PluginCore::close() {}
 int32_t PluginCore::getProgram() { return currentProgram.load(std::memory_order_relaxed); }
 void PluginCore::setProgram(int32_t program) { currentProgram.store(program, std::memory_order_relaxed); }
+// The name is the host's buffer, handed in to be read: nothing is written
+// into it (not even an empty string).
 void PluginCore::setProgramName(const char*) {}
 void PluginCore::getProgramName(char* name) { if (name) name[0] = '\0'; }
 void PluginCore::getParamLabel(int32_t, char* label) { if (label) label[0] = '\0'; }

@@ -193,6 +193,9 @@ bool PluginExtended::copySpeakerProperties(VstSpeakerProperties* destination,
 bool PluginExtended::copySpeakerArrangement(VstSpeakerArrangement** destination,
                                             const VstSpeakerArrangement* source) {
     if (source == nullptr || destination == nullptr) return false;
+    // Onto itself: deleting the destination would free the source; it
+    // already holds what a copy would give.
+    if (*destination == source) return true;
     if (!deleteSpeakerArrangement(destination)) return false;
     if (!newSpeakerArrangement(destination, source->numChannels)) return false;
     (*destination)->type = source->type;

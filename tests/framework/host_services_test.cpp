@@ -38,6 +38,7 @@ protected:
 TEST_F(HostServices, EachServiceSendsItsOpcodeWithItsOwnDescriptor) {
     char text[64] = {};
     int dummy = 0;
+    static const char canDoText[] = "sendVstEvents";
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -79,7 +80,7 @@ TEST_F(HostServices, EachServiceSendsItsOpcodeWithItsOwnDescriptor) {
         {"productString", [&] { plugin->hostGetProductString(text); }, audioMasterGetProductString, 0, 0, text, 0},
         {"vendorVersion", [&] { plugin->hostGetVendorVersion(); }, audioMasterGetVendorVersion, 0, 0, nullptr, 0},
         {"vendorSpecific", [&] { plugin->hostVendorSpecific(4, 5, &dummy, 0.25f); }, audioMasterVendorSpecific, 4, 5, &dummy, 0.25f},
-        {"canDo", [&] { plugin->hostCanDo("sendVstEvents"); }, audioMasterCanDo, 0, 0, nullptr, 0},
+        {"canDo", [&] { plugin->hostCanDo(canDoText); }, audioMasterCanDo, 0, 0, const_cast<char*>(canDoText), 0},
         {"language", [&] { plugin->hostGetLanguage(); }, audioMasterGetLanguage, 0, 0, nullptr, 0},
         {"openWindow", [&] { plugin->hostOpenWindow(&dummy); }, audioMasterOpenWindow, 0, 0, &dummy, 0},
         {"closeWindow", [&] { plugin->hostCloseWindow(&dummy); }, audioMasterCloseWindow, 0, 0, &dummy, 0},
@@ -100,9 +101,7 @@ TEST_F(HostServices, EachServiceSendsItsOpcodeWithItsOwnDescriptor) {
         EXPECT_EQ(s.opcode, c.opcode) << c.name;
         EXPECT_EQ(s.index, c.index) << c.name;
         EXPECT_EQ(s.value, c.value) << c.name;
-        if (c.opcode != audioMasterCanDo) {
-            EXPECT_EQ(s.ptr, c.ptr) << c.name;
-        }
+        EXPECT_EQ(s.ptr, c.ptr) << c.name;
         EXPECT_EQ(s.opt, c.opt) << c.name;
     }
 }
@@ -131,6 +130,22 @@ TEST_F(HostServices, SampleRateAndBlockSizeFollowOnlyPositiveAnswers) {
         EXPECT_EQ(plugin->hostGetSampleRate(), c.rate);
         EXPECT_EQ(plugin->sampleRate.load(), c.rate);
         EXPECT_EQ(plugin->hostGetBlockSize(), c.block);
+    }
+}
+
+TEST_F(HostServices, BlockSizeAnswerIsCutToThirtyTwoBitsBeforeItIsTested) {
+    // On a 64-bit host the answer is pointer-sized; only its low 32 bits
+    // are a block size, and only a positive one is kept.
+    struct Case { int64_t answer; int32_t block; };
+    const Case cases[] = {{512, 512},
+                          {INT64_C(0x80000000), 512},     // -2^31 as 32 bits
+                          {INT64_C(0x100000000), 512},    // 0 as 32 bits
+                          {INT64_C(0x100000100), 256},    // 256 as 32 bits
+                          {-1, 256}};
+    for (const Case& c : cases) {
+        if (sizeof(intptr_t) < 8 && (c.answer > INT32_MAX || c.answer < INT32_MIN)) continue;
+        nextAnswer = static_cast<intptr_t>(c.answer);
+        EXPECT_EQ(plugin->hostGetBlockSize(), c.block) << c.answer;
     }
 }
 

@@ -51,3 +51,17 @@ TEST(SpeakerArrangement, NullAndInvalidArgumentsAnswerFalse) {
     EXPECT_FALSE(plugin.newSpeakerArrangement(&target, -1));
     EXPECT_EQ(target, nullptr);
 }
+
+TEST(SpeakerArrangement, CopyOntoItselfKeepsTheArrangement) {
+    BarePlugin plugin(nullptr);
+    VstSpeakerArrangement* arrangement = nullptr;
+    ASSERT_TRUE(plugin.newSpeakerArrangement(&arrangement, 2));
+    arrangement->type = 5;
+    arrangement->speakers[1].type = 9;
+    EXPECT_TRUE(plugin.copySpeakerArrangement(&arrangement, arrangement));  // ASan: no use after free
+    ASSERT_NE(arrangement, nullptr);
+    EXPECT_EQ(arrangement->numChannels, 2);
+    EXPECT_EQ(arrangement->type, 5);
+    EXPECT_EQ(arrangement->speakers[1].type, 9);
+    EXPECT_TRUE(plugin.deleteSpeakerArrangement(&arrangement));
+}
