@@ -15,12 +15,17 @@ void __libc_free(void* block);
 namespace {
 // Plain thread-local data: reading it never allocates.
 thread_local bool counting = false;
+thread_local bool failing = false;
 thread_local HeapCalls calls;
 
-inline void countAllocation() {
+// Counts the call; false when it is to fail.
+inline bool countAllocation() {
     if (counting) ++calls.allocations;
+    return !failing;
 }
 }  // namespace
+
+void failHeapAllocations(bool on) { failing = on; }
 
 void startCountingHeapCalls() {
     calls = HeapCalls{};
@@ -37,27 +42,27 @@ HeapCalls stopCountingHeapCalls() {
 
 extern "C" {
 EXPORTED void* malloc(size_t size) {
-    countAllocation();
+    if (!countAllocation()) return nullptr;
     return __libc_malloc(size);
 }
 EXPORTED void* calloc(size_t count, size_t size) {
-    countAllocation();
+    if (!countAllocation()) return nullptr;
     return __libc_calloc(count, size);
 }
 EXPORTED void* realloc(void* block, size_t size) {
-    countAllocation();
+    if (!countAllocation()) return nullptr;
     return __libc_realloc(block, size);
 }
 EXPORTED void* memalign(size_t alignment, size_t size) {
-    countAllocation();
+    if (!countAllocation()) return nullptr;
     return __libc_memalign(alignment, size);
 }
 EXPORTED void* aligned_alloc(size_t alignment, size_t size) {
-    countAllocation();
+    if (!countAllocation()) return nullptr;
     return __libc_memalign(alignment, size);
 }
 EXPORTED int posix_memalign(void** result, size_t alignment, size_t size) {
-    countAllocation();
+    if (!countAllocation()) return ENOMEM;
     void* block = __libc_memalign(alignment, size);
     if (block == nullptr) return ENOMEM;
     *result = block;

@@ -19,6 +19,10 @@ HeapCalls countHeapCalls(Body body);
 void startCountingHeapCalls();
 HeapCalls stopCountingHeapCalls();
 
+// While on, every allocation this thread asks for fails (operator new then
+// throws std::bad_alloc), as when the machine's memory is exhausted.
+void failHeapAllocations(bool on);
+
 template <class Body>
 HeapCalls countHeapCalls(Body body) {
     startCountingHeapCalls();

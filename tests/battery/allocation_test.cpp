@@ -73,6 +73,9 @@ TEST_P(AudioPathHeap, ProcessingAllocatesNothing) {
             if (round % 4 == 1) e->setParameter(e, round % e->numParams, values[round]);
             if (round % 4 == 2) e->dispatcher(e, effSetProgram, 0, round % e->numPrograms, nullptr, 0.0f);
             if (round % 4 == 3) e->dispatcher(e, effMainsChanged, 0, round % 8 == 3 ? 0 : 1, nullptr, 0.0f);
+            // A new rate or block size is built here; taking it up is the audio thread's.
+            if (round % 8 == 6) e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, round % 16 == 6 ? 48000.0f : rate);
+            if (round % 8 == 7) e->dispatcher(e, effSetBlockSize, 0, round % 16 == 7 ? 2048 : kAnnounced, nullptr, 0.0f);
             const int32_t frames = round % 6 == 5 ? 65536 : round % 6 == 4 ? kAnnounced + 1 : 1 + round * 20;
             const HeapCalls calls = countHeapCalls([&] {
                 e->dispatcher(e, effProcessEvents, 0, 0, controllers.list(), 0.0f);
@@ -84,6 +87,37 @@ TEST_P(AudioPathHeap, ProcessingAllocatesNothing) {
             EXPECT_EQ(calls.releases, 0u) << "round " << round << ", " << frames << " frames";
         }
     }
+}
+
+// Where the memory for a new rate or block size cannot be had, the instance
+// runs on at the old rate, unharmed: the same samples and displays as an
+// instance that was never asked to change.
+TEST_P(AudioPathHeap, RateChangeWithoutMemoryKeepsTheOldRate) {
+    auto changed = startPlugin(product(), 44100.0f, 512);
+    auto unchanged = startPlugin(product(), 44100.0f, 512);
+    ASSERT_TRUE(changed && unchanged);
+    std::mt19937 random(3);
+    setAllParametersValid(*changed, random);
+    random.seed(3);
+    setAllParametersValid(*unchanged, random);
+    const StereoBuffer first = noiseBlock(3000, 1);
+    const StereoBuffer second = noiseBlock(20000, 2);
+    std::string problem;
+    ASSERT_TRUE(sameSamples(renderWith(*changed, first, 512, false), renderWith(*unchanged, first, 512, false),
+                            problem))
+        << problem;
+
+    AEffect* e = changed->effect();
+    failHeapAllocations(true);
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    e->dispatcher(e, effSetBlockSize, 0, 8192, nullptr, 0.0f);
+    e->dispatcher(e, effSetBlockSizeAndSampleRate, 0, 16384, nullptr, 192000.0f);
+    failHeapAllocations(false);
+
+    for (int32_t i = 0; i < e->numParams; ++i) EXPECT_EQ(changed->paramDisplay(i), unchanged->paramDisplay(i)) << i;
+    EXPECT_TRUE(sameSamples(renderWith(*changed, second, 8192, true), renderWith(*unchanged, second, 8192, true),
+                            problem))
+        << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPlugins, AudioPathHeap, ::testing::ValuesIn(batteryPlugins()),
