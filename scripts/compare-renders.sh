@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# compare-renders.sh [BASE]: do the plug-ins of this work tree give the same
+# samples, bit for bit, as those of revision BASE (default HEAD)? Builds
+# BASE's plug-ins in a temporary work tree, renders both sets with this
+# tree's render_fingerprints (every factory program, parameter extremes and
+# random settings, 44.1 and 96 kHz, both processing calls, and a switch of
+# rate halfway with processing stopped) and compares.
+# Exit 0: identical; 1: the renders differ (the differing lines are shown).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+base=${1:-HEAD}
+jobs=${JOBS:-2}
+work=$(mktemp -d /tmp/compare-renders.XXXXXX)
+trap 'git worktree remove --force "$work/tree" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+git worktree add --detach "$work/tree" "$base" >/dev/null 2>&1
+cmake -S "$work/tree" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF -DSUITE_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$work/build" -j"$jobs" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs" >/dev/null
+
+build/tests/renders/render_fingerprints "$work/build/plugins" > "$work/base.txt"
+build/tests/renders/render_fingerprints build/plugins > "$work/here.txt"
+if diff "$work/base.txt" "$work/here.txt"; then
+  echo "same samples as $base: $(wc -l < "$work/here.txt") renders"
+else
+  echo "renders differ from $base (< $base, > this tree)" >&2
+  exit 1
+fi
