@@ -6,19 +6,15 @@
 #pragma once
 
 #include <cfloat>
-#include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "float_rounding.h"
 
 inline double storedGainOf(double gain) {
-#if defined(__SSE2__)
-    if (gain >= 0x1p-126 && gain <= static_cast<double>(FLT_MAX)) {
-        const __m128i bits = _mm_castpd_si128(_mm_set_sd(gain));
-        const __m128i lowestKept = _mm_and_si128(_mm_srli_epi64(bits, 29), _mm_set1_epi64x(1));
-        const __m128i rounded = _mm_add_epi64(_mm_add_epi64(bits, _mm_set1_epi64x(0x0FFFFFFF)), lowestKept);
-        return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_and_si128(rounded, _mm_set1_epi64x(~int64_t{0x1FFFFFFF}))));
+#if defined(__GNUC__)
+    if (gain >= float_rounding::kSmallestNormal && gain <= static_cast<double>(FLT_MAX)) {
+        typedef double DoublePair __attribute__((vector_size(16)));
+        const DoublePair value = {gain, 0.0};
+        return ((DoublePair)floatRoundedBitsTiesToEven((Int64Pair)value))[0];
     }
 #endif
     return static_cast<float>(gain);

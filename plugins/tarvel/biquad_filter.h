@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "flush.h"
-#include "float_rounding.h"
+#include "biquad_rounding.h"
 #include "sample_processor.h"
 
 enum class FilterResponse : int32_t {

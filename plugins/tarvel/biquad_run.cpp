@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "float_rounding.h"
+#include "biquad_rounding.h"
 #include "vector_clones.h"
 
 namespace {
 
 typedef double Pair __attribute__((vector_size(16)));
-typedef int64_t PairBits __attribute__((vector_size(16)));
+typedef Int64Pair PairBits;
 
 Pair splat(double v) { return Pair{v, v}; }
 
@@ -35,8 +35,6 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
     const Pair belowSmallest = splat(float_rounding::kSmallestNormal - 0x1p-150);
     const Pair largest = splat(limit);
     const PairBits magnitude = {INT64_MAX, INT64_MAX};
-    const PairBits halfUnit = {int64_t(float_rounding::kHalfUnit), int64_t(float_rounding::kHalfUnit)};
-    const PairBits keptBits = {int64_t(float_rounding::kKeptBits), int64_t(float_rounding::kKeptBits)};
     PairBits allUsual = {-1, -1};
     Pair x1 = h.x1, x2 = h.x2, y1 = h.y1, y2 = h.y2;
     for (int32_t i = 0; i < frames; ++i) {
@@ -50,13 +48,13 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
             // Up to the limit (a NaN fails), and not just below the
             // smallest normal float; below that, flushed to +0.
             allUsual &= (size <= largest) & ((size >= smallest) | (size < belowSmallest));
-            y = (Pair)(((bits + halfUnit) & keptBits) & (size >= smallest));
+            y = (Pair)(floatRoundedBitsTiesToEven(bits) & (size >= smallest));
         } else {
             // Zero, or from the smallest normal float up to the limit (a
             // NaN fails both); checked once per chunk, so the rounding is
             // the only other work between one output and the next.
             allUsual &= (size == 0.0) | ((size >= smallest) & (size <= largest));
-            y = (Pair)((bits + halfUnit) & keptBits);  // a zero sum may leave -0
+            y = (Pair)floatRoundedBitsTiesToEven(bits);  // a zero sum may leave -0
         }
         std::memcpy(outputs + 2 * i, &y, sizeof y);
         x2 = x1;

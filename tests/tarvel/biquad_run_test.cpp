@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "biquad_filter.h"
-#include "float_rounding.h"
+#include "biquad_rounding.h"
 #include "signals.h"
 
 namespace {
 
-// The float nearest v, halfway cases away from zero, flushed to +0 below the
-// smallest normal float; found from the two float neighbours of v.
-float nearestFloatAwayFromZero(double v) {
-    const float a = static_cast<float>(v);
-    const double da = a;
-    if (da == v) return std::fabs(a) < FLT_MIN ? 0.0f : a;
-    const float b = std::nextafter(a, da < v ? std::numeric_limits<float>::infinity()
-                                             : -std::numeric_limits<float>::infinity());
-    const double db = b;
-    const double toA = std::fabs(v - da), toB = std::fabs(v - db);
-    float r = toA < toB ? a : toB < toA ? b : (std::fabs(da) > std::fabs(db) ? a : b);
+// What a float conversion gives (nearest, ties to even), flushed to +0
+// below the smallest normal float.
+float nearestFloatFlushed(double v) {
+    const float r = static_cast<float>(v);
     return std::fabs(r) < FLT_MIN ? 0.0f : r;
 }
 
@@ -68,7 +61,7 @@ TEST(FloatRounding, RoundsToTheNearestFloatAndFlushesBelowTheSmallestNormal) {
         FLT_MIN * (1.0 + tie), FLT_MIN * (1.0 + 3 * tie), 0x1.fffffep-1 + 0x1p-26,
     };
     for (double v : cases) {
-        const float expected = nearestFloatAwayFromZero(v);
+        const float expected = nearestFloatFlushed(v);
         const float got = static_cast<float>(roundedToFloat(v));
         EXPECT_TRUE(sameBits(got, expected)) << std::hexfloat << v << " gave " << got << ", expected " << expected;
         EXPECT_EQ(static_cast<double>(got), roundedToFloat(v)) << std::hexfloat << v;  // a float value
@@ -79,7 +72,7 @@ TEST(FloatRounding, RoundsToTheNearestFloatAndFlushesBelowTheSmallestNormal) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const double scale = std::ldexp(1.0, static_cast<int>(state >> 58) * 4 - 140);
         const double v = (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * scale;
-        const float expected = nearestFloatAwayFromZero(v);
+        const float expected = nearestFloatFlushed(v);
         const float got = static_cast<float>(roundedToFloat(v));
         ASSERT_TRUE(sameBits(got, expected)) << std::hexfloat << v;
     }

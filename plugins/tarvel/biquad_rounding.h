@@ -1,0 +1,19 @@
+// The biquad's sum, taken in double, becomes a 32-bit output here: rounded
+// to float precision (ties to even, as a conversion rounds) and flushed to
+// +0 when the float would be zero or subnormal. From the smallest normal
+// float up the rounding works on the bits of the double, so the result stays
+// a double and the feedback path needs no conversion; below, where the float
+// grid is coarser, the conversion itself decides between the smallest
+// normal float and the flush.
+#pragma once
+
+#include <cmath>
+
+#include "flush.h"
+#include "float_rounding.h"
+
+inline double roundedToFloat(double sum) {
+    if (!(std::fabs(sum) >= float_rounding::kSmallestNormal))  // also NaN
+        return flushSubnormal(static_cast<float>(sum));
+    return roundedToFloatTiesToEven(sum);
+}
