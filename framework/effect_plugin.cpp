@@ -76,9 +76,12 @@ void EffectPlugin::getParamLabel(int32_t index, char* label) {
 
 void EffectPlugin::getParamDisplay(int32_t index, char* text) {
     if (text == nullptr || index < 0 || index >= parameterCount) return;
-    char buffer[kParamTextSize] = {};
+    // A display with no text for the value writes nothing, and the host's
+    // buffer keeps what it held; no display text starts with this byte.
+    constexpr char kNothingWritten = '\x7f';
+    char buffer[kParamTextSize] = {kNothingWritten};
     info.parameters[index].display(*this, parameterValue(index), buffer);
-    copyText(text, buffer, kParamTextSize);
+    if (buffer[0] != kNothingWritten) copyText(text, buffer, kParamTextSize);
 }
 
 void EffectPlugin::setSampleRate(float newSampleRate) {

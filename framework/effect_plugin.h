@@ -26,7 +26,8 @@
 
 class EffectPlugin;
 
-// Writes the display text of a parameter value (at most kParamTextSize bytes).
+// Writes the display text of a parameter value (at most kParamTextSize
+// bytes), or nothing where the value has no text.
 using DisplayFn = void (*)(const EffectPlugin& plugin, float value, char* text);
 
 struct ParameterInfo {

@@ -35,8 +35,8 @@ const LfoProgram kPrograms[] = {
 
 const EffectInfo kInfo = describeEffect("Oskwin", 0x5333406a, 0, kParameters, kPrograms);
 
-// The processing mode: panning from 0.5 up; NaN counts as 0 (tremolo).
-bool isPanning(float effectType) { return limitToUnit(effectType) >= 0.5f; }
+// The processing mode: panning from 0.5 up (a non-finite value counts as 0).
+bool isPanning(float effectType) { return usableValue(effectType) >= 0.5f; }
 
 }  // namespace
 
@@ -59,11 +59,11 @@ void LfoPlugin::displayEffectType(const EffectPlugin&, float value, char* text) 
 }
 
 void LfoPlugin::restartLfo1() {
-    engines().lfo1.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo1Phase)));
+    engines().lfo1.setStartPhase(usableValue(parameterValue(kInitialPhase)) + usableValue(parameterValue(kLfo1Phase)));
 }
 
 void LfoPlugin::restartLfo2() {
-    engines().lfo2.setStartPhase(limitToUnit(parameterValue(kInitialPhase)) + limitToUnit(parameterValue(kLfo2Phase)));
+    engines().lfo2.setStartPhase(usableValue(parameterValue(kInitialPhase)) + usableValue(parameterValue(kLfo2Phase)));
 }
 
 void LfoPlugin::applyParameter(int32_t index, float value) {
@@ -86,7 +86,7 @@ void LfoPlugin::applyParameter(int32_t index, float value) {
             lfo1.setRange(value);
             lfo2.setRange(value);
             break;
-        case kOutput: outputGain = 2.0f * limitToUnit(value); break;
+        case kOutput: outputGain = 2.0f * usableValue(value); break;
         default: break;  // the blend, mode and wet share are read per block
     }
 }
@@ -102,8 +102,8 @@ void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, flo
     WaveLfo& lfo1 = engines().lfo1;
     WaveLfo& lfo2 = engines().lfo2;
     const bool panning = isPanning(parameterValue(kEffectType));
-    const float mix = limitToUnit(parameterValue(kLfoMix));
-    const float wet = limitToUnit(parameterValue(kWet));
+    const float mix = usableValue(parameterValue(kLfoMix));
+    const float wet = usableValue(parameterValue(kWet));
     const float dry = (1.0f - wet) * outputGain;
     const float range = lfo1.getRange();
     // In runs: both LFOs over the run first, then the gains, which the

@@ -27,7 +27,7 @@ int WaveLfo::waveformIndexFor(float v) {
 }
 
 float WaveLfo::frequencyHzFor(float v) {
-    return (kMaxFrequency - kMinFrequency) * limitToUnit(v) + kMinFrequency;
+    return (kMaxFrequency - kMinFrequency) * usableValue(v) + kMinFrequency;
 }
 
 void WaveLfo::setWaveform(float v) {
@@ -44,7 +44,7 @@ void WaveLfo::setFrequency(float v) {
 }
 
 void WaveLfo::setRange(float v) {
-    range = limitToUnit(v);
+    range = usableValue(v);
     forEachOscillator([this](WaveOscillator& o) { o.setAmplitude(range); });
 }
 

@@ -17,15 +17,16 @@ public:
 
     // 0..1 to the oscillator index: trunc(5 v) within 0..4 (NaN: 0).
     static int waveformIndexFor(float v);
-    // 0..1 to Hz, 0.01 at 0 up to 50 at 1; v is limited to 0..1 (NaN: 0)
-    // so the rate stays finite and the step below one cycle per sample.
+    // 0..1 to Hz, 0.01 at 0 up to 50 at 1; other values follow the same
+    // line (usableValue: non-finite counts as 0), and the oscillators drop
+    // whole cycles where the step reaches one cycle or runs backwards.
     static float frequencyHzFor(float v);
 
     // Picks the output waveform; phases run on.
     void setWaveform(float v);
     // Retunes; phases run on, so the rate changes without a jump.
     void setFrequency(float v);
-    // Amplitude of all five, limited to 0..1 (NaN: 0).
+    // Amplitude of all five, as sent (usableValue: non-finite counts as 0).
     void setRange(float v);
     // Takes the rate and restarts at the start phase.
     void setSampleRate(float sr);

@@ -17,6 +17,11 @@ void WaveOscillator::setPhaseOffset(float p) {
     reset();
 }
 
+double WaveOscillator::wholeCyclesDropped(double p) {
+    const double reduced = p - std::floor(p);
+    return reduced < 1.0 ? reduced : 0.0;  // a tiny negative p rounds up to 1
+}
+
 void WaveOscillator::render(float* values, int count) {
     for (int i = 0; i < count; ++i) {
         values[i] = value(0.0f);

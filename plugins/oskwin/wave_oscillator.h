@@ -18,7 +18,7 @@ public:
     // added); anything non-finite starts at 0.
     virtual void setPhaseOffset(float p);
     virtual float getPhaseOffset() const { return phaseOffset; }
-    // One sample on; the owner keeps the increment below one cycle.
+    // One sample on.
     virtual void advance() { stepPhase(); }
     // value(0) then advance() for each of `count` samples.
     virtual void render(float* values, int count);
@@ -51,7 +51,11 @@ protected:
     void stepPhase() {
         phase += increment;
         if (phase >= 1.0) phase -= 1.0;
+        // Only a frequency outside its range steps a cycle or more, or
+        // backwards: whole cycles are dropped, so the phase stays in [0, 1).
+        if (!(phase >= 0.0 && phase < 1.0)) phase = wholeCyclesDropped(phase);
     }
+    static double wholeCyclesDropped(double p);
 
     // render() for a kind whose value() the compiler can see: called by
     // name rather than virtually, so it inlines into the loop.

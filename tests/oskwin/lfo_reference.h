@@ -42,13 +42,15 @@ inline double fraction(double x) { return x - std::floor(x); }
 
 inline double frequencyHz(double v) { return 0.01 + (50.0 - 0.01) * v; }
 
-// Parameter values as sent to the plug-in, in table order, within 0..1.
+// Parameter values as sent to the plug-in, in table order (usually 0..1;
+// the formulas take any finite value).
 struct Settings {
     float lfo1Type, lfo1Phase, lfo2Type, lfo2Phase, mix, initialPhase, frequency, range, effectType, wet,
         output;
 };
 
-inline int kindOf(double v) { return v >= 1.0 ? 4 : static_cast<int>(5.0 * v); }
+// trunc(5 v) limited to the five kinds (NaN: the sine).
+inline int kindOf(double v) { return v >= 0.8 ? 4 : v > 0.0 ? static_cast<int>(5.0 * v) : 0; }
 
 // Sends every value of `s` through the descriptor.
 inline void apply(PluginInstance& fx, const Settings& s) {

@@ -63,18 +63,18 @@ TEST(OskwinHost, FreshInstanceTexts) {
 }
 
 // A value whose waveform or effect-type number falls outside the names
-// shows as an empty text.
+// writes nothing: the host's buffer keeps what it held.
 TEST(OskwinHost, Displays) {
     struct Case { int index; float value; const char* display; };
     const Case cases[] = {
         {6, 0.0f, "0.01"},      {6, 1.0f, "50.00"},     {6, 0.6f, "30.00"},    {6, 0.25f, "12.51"},
-        {6, kNaN, "0.01"},      {6, 2.0f, "50.00"},     {6, -1.0f, "0.01"},    // what the LFOs run at
+        {6, kNaN, "0.01"},      {6, 2.0f, "99.99"},     {6, -1.0f, "-49.98"},  // what the LFOs run at
         {8, 0.49f, "Tremolo"},  {8, 0.5f, "Panning"},   {8, 1.0f, "Panning"},  {8, 0.0f, "Tremolo"},
-        {8, 1.5f, ""}, {8, -0.5f, ""}, {8, kNaN, "Tremolo"},
+        {8, 1.5f, "unchanged"}, {8, -0.5f, "unchanged"}, {8, kNaN, "Tremolo"},
         {10, 0.5f, "100"},      {10, 1.0f, "200"},      {10, 0.0f, "0"},       {10, 0.333f, "66"},
         {0, 1.0f, "Square"},    {0, 0.2f, "Triangle"},  {0, 0.19f, "Sine"},    {2, 0.4f, "Sawtooth"},
-        {2, 0.6f, "Ramp"},      {2, 0.8f, "Square"},    {0, 1.1f, "Square"},   {0, 1.2f, ""},
-        {2, -0.2f, ""}, {0, kNaN, "Sine"},
+        {2, 0.6f, "Ramp"},      {2, 0.8f, "Square"},    {0, 1.1f, "Square"},   {0, 1.2f, "unchanged"},
+        {2, -0.2f, "unchanged"}, {0, kNaN, "Sine"},
         {1, 0.999f, "99"},      {3, 0.25f, "25"},       {4, 0.5f, "50"},       {5, 1.0f, "100"},
         {7, 0.456f, "45"},      {9, 0.0f, "0"},
     };
@@ -279,35 +279,64 @@ TEST(OskwinHost, InPlaceProcessing) {
     expectNear(buffer, expected, 5e-5f);
 }
 
-TEST(OskwinHost, OutOfRangeValuesActAsTheNearestEndOfTheRange) {
-    // Stored as sent, but processed exactly as the limited value (NaN as 0).
+// Only the waveform index is limited; every other value outside 0..1 drives
+// its formula as sent: phases, blend, frequency, range, mode, wet share and
+// output gain.
+TEST(OskwinHost, OutOfRangeValuesAreUsedAsSent) {
     const Settings base = {0.5f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.4f, 0.8f, 0.0f, 0.6f, 0.7f};
-    struct Case { int index; float hostile; float equivalent; };
+    struct Case { int index; float value; };
     const Case cases[] = {
-        {0, 3.0f, 1.0f},  {0, kNaN, 0.0f},  {0, -kInf, 0.0f}, {1, 1e30f, 1.0f}, {1, -0.5f, 0.0f},
-        {3, kNaN, 0.0f},  {4, -2.0f, 0.0f}, {4, 2.0f, 1.0f},  {5, kNaN, 0.0f},  {5, kInf, 1.0f},
-        {6, 7.0f, 1.0f},  {6, kNaN, 0.0f},  {6, -3.0f, 0.0f}, {7, kNaN, 0.0f},  {7, 5.0f, 1.0f},
-        {7, -kInf, 0.0f}, {8, kNaN, 0.0f},  {8, 2.0f, 1.0f},  {9, kInf, 1.0f},  {9, kNaN, 0.0f},
-        {10, 4.0f, 1.0f}, {10, kNaN, 0.0f}, {10, -1.0f, 0.0f},
+        {0, 3.0f},  {0, -1.0f}, {1, 1.7f},  {1, -0.3f}, {3, 2.5f},  {4, 1.5f},  {4, -0.5f}, {5, -1.25f},
+        {6, 1.6f},  {6, -0.4f}, {7, 1.6f},  {7, -0.5f}, {8, 3.0f},  {8, -2.0f}, {9, 1.5f},  {9, -0.25f},
+        {10, 1.3f}, {10, -0.5f},
     };
-    const StereoBuffer in = testInput(3000, 37);
+    const StereoBuffer in = testInput(6000, 37);
     for (const Case& c : cases) {
-        auto hostile = startPlugin(kProduct);
-        lfo_reference::apply(*hostile, base);
-        hostile->setParameter(c.index, c.hostile);
-        auto limited = startPlugin(kProduct);
-        lfo_reference::apply(*limited, base);
-        limited->setParameter(c.index, c.equivalent);
-        const StereoBuffer a = hostile->render(in, 256);
-        const StereoBuffer b = limited->render(in, 256);
-        EXPECT_EQ(a.left, b.left) << c.index << " at " << c.hostile;
-        EXPECT_EQ(a.right, b.right) << c.index << " at " << c.hostile;
-        const float stored = hostile->getParameter(c.index);
-        EXPECT_TRUE(std::isnan(c.hostile) ? std::isnan(stored) : stored == c.hostile) << c.index;
+        Settings s = base;
+        (&s.lfo1Type)[c.index] = c.value;
+        auto fx = startPlugin(kProduct);
+        lfo_reference::apply(*fx, s);
+        SCOPED_TRACE(std::to_string(c.index) + " at " + std::to_string(c.value));
+        expectNear(fx->render(in, 256), lfo_reference::render(in, s, 44100.0), 2e-4f);
+        EXPECT_EQ(fx->getParameter(c.index), c.value);
+    }
+    // Several at once, tremolo and panning: depth 1.6, wet share 1.5, output 1.3.
+    for (float mode : {0.0f, 1.0f}) {
+        Settings s = base;
+        s.range = 1.6f, s.wet = 1.5f, s.output = 1.3f, s.mix = -0.5f, s.effectType = mode;
+        auto fx = startPlugin(kProduct);
+        lfo_reference::apply(*fx, s);
+        SCOPED_TRACE(mode);
+        expectNear(fx->render(in, 256), lfo_reference::render(in, s, 44100.0), 2e-4f);
     }
 }
 
-TEST(OskwinHost, HostileValuesEverywhereKeepOutputsFiniteAndBounded) {
+// A non-finite value would poison a phase or the output for good: it acts
+// as 0, though it is stored as sent. The waveform selectors are limited
+// instead, like every waveform number: +infinity picks the square.
+TEST(OskwinHost, NonFiniteValuesActAsZero) {
+    const Settings base = {0.5f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.4f, 0.8f, 0.7f, 0.6f, 0.7f};
+    const StereoBuffer in = testInput(3000, 37);
+    for (int index = 0; index < 11; ++index) {
+        for (float hostile : {kNaN, kInf, -kInf}) {
+            auto fx = startPlugin(kProduct);
+            lfo_reference::apply(*fx, base);
+            fx->setParameter(index, hostile);
+            auto zero = startPlugin(kProduct);
+            lfo_reference::apply(*zero, base);
+            const bool waveform = index == 0 || index == 2;
+            zero->setParameter(index, waveform && hostile == kInf ? 1.0f : 0.0f);
+            const StereoBuffer a = fx->render(in, 256);
+            const StereoBuffer b = zero->render(in, 256);
+            EXPECT_EQ(a.left, b.left) << index << " at " << hostile;
+            EXPECT_EQ(a.right, b.right) << index << " at " << hostile;
+            const float stored = fx->getParameter(index);
+            EXPECT_TRUE(std::isnan(hostile) ? std::isnan(stored) : stored == hostile) << index;
+        }
+    }
+}
+
+TEST(OskwinHost, HostileValuesEverywhereKeepOutputsFinite) {
     const float hostile[] = {kNaN, kInf, -kInf, -5.0f, 7.0f, 1e30f, -1e-30f};
     const StereoBuffer in = testInput(512, 41);
     auto fx = startPlugin(kProduct, 44100.0f, 64);
@@ -315,12 +344,10 @@ TEST(OskwinHost, HostileValuesEverywhereKeepOutputsFiniteAndBounded) {
         for (int i = 0; i < 11; ++i) {
             fx->setParameter(i, v);
             fx->paramDisplay(i);
+            // Values are used as sent, so the gains are unbounded; the
+            // outputs stay finite.
             const StereoBuffer out = fx->render(in, 64);
-            for (size_t n = 0; n < in.frames(); ++n) {
-                // Every gain is at most wet x 1 + (1 - wet) x 2.
-                ASSERT_LE(std::fabs(out.left[n]), 2.0f * std::fabs(in.left[n]) + 1e-6f) << i << " at " << v;
-                ASSERT_LE(std::fabs(out.right[n]), 2.0f * std::fabs(in.right[n]) + 1e-6f) << i << " at " << v;
-            }
+            ASSERT_TRUE(allFinite(out.left) && allFinite(out.right)) << i << " at " << v;
         }
     }
     // Odd and empty frame counts.

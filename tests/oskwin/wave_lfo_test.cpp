@@ -46,25 +46,32 @@ TEST(WaveLfo, WaveformSelectorPicksOneOfTheFiveKinds) {
     }
 }
 
+// Values outside 0..1 follow the same line (a negative frequency runs the
+// waveform backwards); a non-finite value counts as 0.
 TEST(WaveLfo, FrequencySpansOneHundredthToFiftyHertz) {
     struct Case { float v; double hz; };
-    const Case cases[] = {{0.0f, 0.01},  {1.0f, 50.0}, {0.25f, 12.5075}, {0.5f, 25.005}, {0.1f, 5.009},
-                          {kNaN, 0.01},  {-2.0f, 0.01}, {3.0f, 50.0},     {kInf, 50.0},  {-kInf, 0.01}};
+    const Case cases[] = {{0.0f, 0.01},  {1.0f, 50.0},    {0.25f, 12.5075}, {0.5f, 25.005}, {0.1f, 5.009},
+                          {kNaN, 0.01},  {-2.0f, -99.97}, {3.0f, 149.98},   {kInf, 0.01},   {-kInf, 0.01},
+                          {1e30f, 49990000.01}};  // held at 1e6: thousands of cycles a sample
     for (const Case& c : cases) {
-        EXPECT_NEAR(WaveLfo::frequencyHzFor(c.v), c.hz, 1e-5 * c.hz) << c.v;
+        EXPECT_NEAR(WaveLfo::frequencyHzFor(c.v), c.hz, 1e-5 * std::fabs(c.hz)) << c.v;
         WaveLfo lfo;
         lfo.setSampleRate(8000.0f);
         lfo.setFrequency(c.v);
         EXPECT_EQ(lfo.getFrequencyHz(), WaveLfo::frequencyHzFor(c.v));
         for (int n = 0; n < 1000; ++n) lfo.advance();
-        EXPECT_NEAR(lfo.getPhase(), lfo_reference::fraction(1000.0 * c.hz / 8000.0), 1e-6) << c.v;
+        const double hz = WaveLfo::frequencyHzFor(c.v);  // the float the oscillators run at
+        EXPECT_NEAR(lfo.getPhase(), lfo_reference::fraction(1000.0 * hz / 8000.0), 1e-6) << c.v;
+        EXPECT_GE(lfo.getPhase(), 0.0) << c.v;
+        EXPECT_LT(lfo.getPhase(), 1.0) << c.v;
     }
 }
 
-TEST(WaveLfo, RangeScalesEveryKindAndIsLimitedToOne) {
+// The range scales as sent, also outside 0..1; a non-finite one counts as 0.
+TEST(WaveLfo, RangeScalesEveryKind) {
     struct Case { float v; float range; };
-    const Case cases[] = {{0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {-1.0f, 0.0f}, {kNaN, 0.0f},
-                          {kInf, 1.0f}};
+    const Case cases[] = {{0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 3.0f}, {-1.0f, -1.0f}, {kNaN, 0.0f},
+                          {kInf, 0.0f}};
     for (const Case& c : cases) {
         for (int kind = 0; kind < 5; ++kind) {
             WaveLfo lfo;
