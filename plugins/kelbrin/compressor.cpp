@@ -12,11 +12,10 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kLowestRate = 1000.0f;
-// The smoother's coefficient b^2 - sqrt(b^2 - 1) is lowest (0.75) at
-// b^2 = 5/4, near 6.4 kHz; below that rate it climbs past 1 (near 3.4 kHz)
-// and the smoother would diverge, so it is held at its lowest value there.
-constexpr double kSmoothingTurn = 1.25;
-constexpr double kLowestSmoothing = 0.75;
+// The smoother's coefficient b^2 - sqrt(b^2 - 1) is lowest (0.75) near
+// 6.4 kHz; below that rate it climbs again, past 1 near 3.4 kHz, where the
+// smoother would diverge: there it is held at that lowest value.
+constexpr double kSmoothingWhereDivergent = 0.75;
 
 // The fits of the gain over the smoothed level: first tried
 // over +-1/128 of the level, then narrower; accepted within 2^-46 of the
@@ -44,7 +43,8 @@ void Compressor::setSampleRate(float rate) {
     automaticReleaseFrames = releaseFramesAfter(1.0f);
     const double b = 2.0 - std::cos(kPi / static_cast<double>(samplesPerMs));
     const double b2 = b * b;
-    smoothing = b2 > kSmoothingTurn ? kLowestSmoothing : b2 - std::sqrt(b2 - 1.0);
+    const double coefficient = b2 - std::sqrt(b2 - 1.0);
+    smoothing = coefficient < 1.0 ? coefficient : kSmoothingWhereDivergent;
     setThreshold(0.0f);
     setRatio(0.5f);
     setAttack(0.0f);

@@ -32,7 +32,9 @@ const DynamicsProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Kelbrin", 0x68453061, 0, kParameters, kPrograms);
+// Each gain is applied to the frame that entered seven frames earlier: the
+// look-ahead is latency, reported so hosts can line the output up.
+const EffectInfo kInfo = describeEffect("Kelbrin", 0x68453061, Compressor::kLookAheadFrames, kParameters, kPrograms);
 
 float decibelsOf(float v) { return (limitToUnit(v) - 0.5f) * 60.0f; }
 float gainOf(float v) { return std::pow(10.0f, 3.0f * (limitToUnit(v) - 0.5f)); }

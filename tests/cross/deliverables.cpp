@@ -51,7 +51,7 @@ const std::vector<ExpectedDeliverable>& table() {
           {3, 0.1f, "10"}, {4, 0.5f, "Triangle"}, {12, 0.51f, "Sine"}, {6, 1.0f, "10.00"},
           {14, 0.0f, "0.10"}, {16, 1.0f, "100"}},
          {}},
-        {"Kelbrin", "Kelbrin", 0x68453061, 0,
+        {"Kelbrin", "Kelbrin", 0x68453061, 7,
          {"InputGain", "Threshold", "Ratio", "AttackTime", "ReleaseTime", "Softknee", "ARC", "OutputGain"},
          {"dB", "dB", "", "ms", "ms", "%", "", "dB"},
          same(5, "Init", {0.5f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f}),

@@ -67,17 +67,32 @@ TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
             EXPECT_NEAR(comp.smoothingCoefficient(), c.quoted, 1e-5) << c.rate;
         }
     }
-    // Below the turn near 6.4 kHz the formula climbs (past 1 near 3.4 kHz): held at 0.75.
-    for (float rate : {1000.0f, 2000.0f, 3000.0f, 3400.0f, 5000.0f, 6000.0f}) {
+    // Below about 6.4 kHz the formula climbs again; it is used wherever it
+    // stays below 1, and held at 0.75 only where it reaches 1 (below about
+    // 3.4 kHz), where the smoother would diverge.
+    struct Low { float rate; double expected; };  // expected 0: the formula
+    const Low lows[] = {{6000.0f, 0.0}, {5000.0f, 0.0}, {4000.0f, 0.0}, {3400.0f, 0.0},
+                        {3000.0f, 0.75}, {2000.0f, 0.75}, {1000.0f, 0.75}};
+    for (const Low& c : lows) {
         Compressor comp;
-        comp.setSampleRate(rate);
-        EXPECT_EQ(comp.smoothingCoefficient(), 0.75) << rate;
+        comp.setSampleRate(c.rate);
+        const double spm = static_cast<double>(c.rate * 0.001f);
+        const double b = 2.0 - std::cos(kReferencePi / spm);
+        const double formula = b * b - std::sqrt(b * b - 1.0);
+        if (c.expected == 0.0) {
+            EXPECT_LT(formula, 1.0) << c.rate;
+            EXPECT_NEAR(comp.smoothingCoefficient(), formula, 1e-15) << c.rate;
+        } else {
+            EXPECT_GE(formula, 1.0) << c.rate;
+            EXPECT_EQ(comp.smoothingCoefficient(), c.expected) << c.rate;
+        }
     }
-    // Continuous at the turn.
-    for (float rate : {6380.0f, 6420.0f}) {
+    // The values quoted for 3.4, 4 and 5 kHz.
+    const Low quoted[] = {{3400.0f, 0.977}, {4000.0f, 0.852}, {5000.0f, 0.772}};
+    for (const Low& c : quoted) {
         Compressor comp;
-        comp.setSampleRate(rate);
-        EXPECT_NEAR(comp.smoothingCoefficient(), 0.75, 1e-5) << rate;
+        comp.setSampleRate(c.rate);
+        EXPECT_NEAR(comp.smoothingCoefficient(), c.expected, 5e-4) << c.rate;
     }
 }
 

@@ -195,3 +195,22 @@ TEST(PlughostRender, OurPluginRendersAsWhenDrivenDirectly) {
 }
 
 }  // namespace
+
+// Kelbrin reports its seven frames of look-ahead: a compensated render of
+// its factory program (threshold 0 dB, so no gain below full scale) lines
+// up with the input exactly; an uncompensated one is the input seven frames
+// late.
+TEST(PlughostRender, KelbrinsLookAheadIsReportedAndCompensated) {
+    const StereoBuffer in = testSignal(3000);
+    for (bool compensate : {true, false}) {
+        ScratchDir dir;
+        writeTestWav(dir.file("in.wav"), in, kRate);
+        std::vector<std::string> args = {"render", pluginPath("Kelbrin"), dir.file("in.wav"), dir.file("out.wav")};
+        if (compensate) args.push_back("--compensate");
+        const RunResult run = runPlughost(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const WavData out = readTestWav(dir.file("out.wav"));
+        expectSignal(out.audio, expected(in, in.frames(), compensate ? 0 : 7, [](size_t) { return 1.0; }), 0.0,
+                     compensate ? "compensated" : "as rendered");
+    }
+}

@@ -21,7 +21,7 @@ const Identity kSuite[] = {
     {"Tarvel", "Tarvel", 0x64776154, 5, 7, 0},
     {"Oskwin", "Oskwin", 0x5333406a, 5, 11, 0},
     {"Marovex", "Marhovex", 0x71763772, 10, 17, 25},
-    {"Kelbrin", "Kelbrin", 0x68453061, 5, 8, 0},      // the look-ahead is not reported
+    {"Kelbrin", "Kelbrin", 0x68453061, 5, 8, 7},      // the look-ahead
     {"DurnaVell", "Durna Vell", 0x54616765, 10, 10, 0},
     {"Pindrel", "Pindrel", 0x53646d39, 10, 1, 0},     // the delay is not latency
 };
