@@ -68,12 +68,13 @@ void FilterPlugin::displayFilterType(const EffectPlugin&, float value, char* tex
     copyText(text, kResponseNames[responseIndex(value)], kParamTextSize);
 }
 
+// The gain in use: a value outside 0..1 shows the nearest end of the range.
 void FilterPlugin::displayFilterGain(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, 30.0 * static_cast<double>(value) - 15.0, 2);
+    formatFixed(text, kParamTextSize, 30.0 * static_cast<double>(limitToUnit(value)) - 15.0, 2);
 }
 
 void FilterPlugin::displayCutoff(const EffectPlugin& plugin, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(cutoffHzFor(value, plugin.rate())));
+    formatInt(text, kParamTextSize, truncToInt32(cutoffHzFor(limitToUnit(value), plugin.rate())));
 }
 
 void FilterPlugin::applyParameter(int32_t index, float) {

@@ -101,6 +101,10 @@ TEST(TarvelHost, ParameterDisplays) {
         {kType, std::numeric_limits<float>::quiet_NaN(), "Lo-Pass"},
         {kGain, 0.5f, "0.00"},        {kGain, 0.0f, "-15.00"},       {kGain, 1.0f, "15.00"},
         {kGain, 0.25f, "-7.50"},      {kGain, 0.6f, "3.00"},
+        // Outside 0..1: the gain the filter uses, the nearest end of the range.
+        {kGain, 2.0f, "15.00"},       {kGain, -1.0f, "-15.00"},
+        {kGain, std::numeric_limits<float>::quiet_NaN(), "-15.00"},
+        {kCutoff, 3.0f, "22000"},     {kCutoff, -1.0f, "20"},
         {kResonance, 0.06f, "5"},     {kResonance, 1.0f, "100"},     {kResonance, 0.0f, "0"},
         {kCutoff, 0.0f, "20"},        {kCutoff, 1.0f, "22000"},
         {kCutoff, 0.5f, "5514"},  // 20 + R/4, a hair below in double: the fraction is dropped
