@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "double_bits.h"
-#include "vector_clones.h"
+#include "float_bits.h"
+#include "cpu_dispatch.h"
 
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
 #include <cmath>

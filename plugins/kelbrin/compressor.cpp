@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base_two.h"
-#include "flush.h"
+#include "float_bits.h"
 #include "stored_gain.h"
 #include "unit_interval.h"
 

@@ -7,7 +7,7 @@
 
 #include <cfloat>
 
-#include "float_rounding.h"
+#include "float_bits.h"
 
 inline double storedGainOf(double gain) {
 #if defined(__GNUC__)

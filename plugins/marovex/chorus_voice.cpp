@@ -10,11 +10,11 @@
 #endif
 
 #include "float_sine.h"
-#include "flush.h"
+#include "float_bits.h"
 #include "small_trunc.h"
 #include "unit_interval.h"
 #include "text.h"
-#include "vector_clones.h"
+#include "cpu_dispatch.h"
 
 int32_t ChorusVoice::voiceCountFor(float v) {
     return std::clamp(1 + truncToInt32(3.0 * static_cast<double>(limitToUnit(v))), 1, kMaxTaps);
@@ -191,7 +191,6 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
 #if defined(__SSE2__)
     // Left and right side by side in one register: lanes (L, R), with the
     // frames' pairs read from the interleaved line as one 64-bit load.
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
     const __m128 feedback = _mm_set1_ps(gain);
     for (int32_t t = 0; t < count; ++t) {
         // Written first: a tap at delay 0 reads it (with weight 0).
@@ -208,9 +207,7 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
             const __m128 second = _mm_move_ss(older, newer);  // L[K], R[P]
             sum = _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(weights, first)),
                              _mm_mul_ps(_mm_movehl_ps(weights, weights), second));
-            // flushSubnormal in both lanes: an all-zero exponent field gives +0.
-            const __m128i field = _mm_and_si128(_mm_castps_si128(sum), exponent);
-            sum = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(field, _mm_setzero_si128())), sum);
+            sum = flushSubnormals(sum);
         }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
                          _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(feedback, sum))));

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "flush.h"
-#include "vector_clones.h"
+#include "float_bits.h"
+#include "cpu_dispatch.h"
 
 namespace {
 
@@ -124,9 +124,11 @@ using FilterHistory = void (*)(const double*, const double*, const double*, int3
 
 FilterHistory widestFilterHistory() {
 #if defined(MAROVEX_WIDE_FIR)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return filterHistoryAvx512;
-    if (__builtin_cpu_supports("avx2")) return filterHistoryAvx2;
+    switch (widestCpuLevel()) {
+        case CpuLevel::Avx512: return filterHistoryAvx512;
+        case CpuLevel::Avx2: return filterHistoryAvx2;
+        case CpuLevel::Plain: break;
+    }
 #endif
     return filterHistoryPlain;
 }

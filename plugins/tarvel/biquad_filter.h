@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "flush.h"
+#include "float_bits.h"
 #include "biquad_rounding.h"
 #include "sample_processor.h"
 

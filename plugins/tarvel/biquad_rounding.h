@@ -9,8 +9,7 @@
 
 #include <cmath>
 
-#include "flush.h"
-#include "float_rounding.h"
+#include "float_bits.h"
 
 inline double roundedToFloat(double sum) {
     if (!(std::fabs(sum) >= float_rounding::kSmallestNormal))  // also NaN

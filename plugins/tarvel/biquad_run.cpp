@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "biquad_rounding.h"
-#include "vector_clones.h"
+#include "cpu_dispatch.h"
 
 namespace {
 
@@ -71,9 +71,7 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
 // One clone per instruction set where the loader can pick one (ELF); this
 // file is built with contraction allowed, so the fma clone fuses each
 // product into its addition.
-#if defined(SUITE_TARGET_CLONES)
-__attribute__((target_clones("fma", "default")))
-#endif
+FMA_CLONES
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
                   double limit, bool flush, BiquadRunState& state) {
     const Coefficients k = {splat(c[0]), splat(c[1]), splat(c[2]), splat(c[3]), splat(c[4])};

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "compressor.h"
-#include "flush.h"
+#include "float_bits.h"
 #include "reference_compressor.h"
 #include "signals.h"
 

@@ -50,7 +50,7 @@ TEST(LocalFit, RefusesWhatItCannotHold) {
     };
     for (const Case& c : cases) {
         LocalFit fit;
-        fit.setConstant(1.0, -10.0, 10.0);  // a refused fit also drops the old one
+        ASSERT_TRUE(fit.fit(0.0, 10.0, [](double) { return 1.0; }, 1e-12));  // a refused fit also drops the old one
         EXPECT_FALSE(fit.fit(c.centre, c.halfWidth, c.f, 0x1p-46)) << c.name;
         for (double x : {c.centre, c.centre - c.halfWidth, c.centre + c.halfWidth, 5.0})
             EXPECT_FALSE(fit.covers(x)) << c.name << " " << x;
@@ -80,7 +80,7 @@ TEST(LocalFit, ReproducesADegreeFivePolynomial) {
 TEST(LocalFit, CoversItsClosedRangeOnly) {
     LocalFit fit;
     EXPECT_FALSE(fit.covers(0.0));  // a new fit covers nothing
-    fit.setConstant(0.25, 2.0, 3.0);
+    ASSERT_TRUE(fit.fit(2.5, 0.5, [](double) { return 0.25; }, 1e-12));  // a constant over [2, 3]
     for (double x : {2.0, 2.5, 3.0}) {
         EXPECT_TRUE(fit.covers(x)) << x;
         EXPECT_EQ(fit(x), 0.25) << x;

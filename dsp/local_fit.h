@@ -25,9 +25,6 @@ public:
     template <class Function>
     bool fit(double centre, double halfWidth, Function f, double tolerance);
 
-    // A constant over [low, high].
-    void setConstant(double value, double low, double high);
-
     // Covers nothing until the next fit.
     void clear() {
         low = 1.0;
@@ -110,10 +107,3 @@ inline bool LocalFit::fit(double newCentre, double halfWidth, const double (&sam
     return true;
 }
 
-inline void LocalFit::setConstant(double value, double newLow, double newHigh) {
-    centre = 0.0;
-    c[0] = value;
-    for (int j = 1; j <= kDegree; ++j) c[j] = 0.0;
-    low = newLow;
-    high = newHigh;
-}

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "double_bits.h"
+#include "float_bits.h"
 
 namespace base2 {
 

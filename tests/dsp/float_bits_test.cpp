@@ -1,13 +1,14 @@
-// Rounding on the bits gives what a float conversion gives: round to
-// nearest, ties to even, on and around ties, at every magnitude of the
-// normal float range.
+// The bit-level helpers against what the hardware does: rounding on the
+// bits gives what a float conversion gives (nearest, ties to even, on and
+// around ties, at every magnitude of the normal float range), and the flush
+// gives +0 for exactly the zero and subnormal values.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
-#include "float_rounding.h"
+#include "float_bits.h"
 
 namespace {
 
@@ -61,5 +62,27 @@ TEST(FloatRoundingOnBits, OnAndBesideTiesAtEveryMagnitude) {
         if (n % 4 == 1) x = -x;
         ASSERT_EQ(roundedToFloatTiesToEven(x), converted(x)) << std::hexfloat << x;
         ASSERT_EQ(pairRounded(x, n % 2), converted(x)) << std::hexfloat << x;
+    }
+}
+
+// The flush: +0 for every value with an all-zero exponent field (zeros and
+// subnormals of either sign), the value itself otherwise; the SSE form lane
+// by lane as the scalar one.
+TEST(FlushSubnormal, ZeroAndSubnormalBecomePositiveZero) {
+    struct Case { float value; float flushed; };
+    const Case cases[] = {{0.0f, 0.0f},           {-0.0f, 0.0f},          {1e-40f, 0.0f},    {-1e-40f, 0.0f},
+                          {0x1p-149f, 0.0f},      {FLT_MIN, FLT_MIN},     {-FLT_MIN, -FLT_MIN}, {0.5f, 0.5f},
+                          {-3.0e38f, -3.0e38f},   {0x1.fffffcp-127f, 0.0f}};
+    for (const Case& c : cases) {
+        const float scalar = flushSubnormal(c.value);
+        EXPECT_EQ(floatBits(scalar), floatBits(c.flushed)) << std::hexfloat << c.value;
+#if defined(__SSE2__)
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, flushSubnormals(_mm_set_ps(c.value, 1.0f, c.value, -c.value)));
+        EXPECT_EQ(floatBits(lanes[1]), floatBits(scalar)) << std::hexfloat << c.value;
+        EXPECT_EQ(floatBits(lanes[3]), floatBits(scalar)) << std::hexfloat << c.value;
+        EXPECT_EQ(floatBits(lanes[0]), floatBits(flushSubnormal(-c.value))) << std::hexfloat << c.value;
+        EXPECT_EQ(lanes[2], 1.0f);
+#endif
     }
 }
