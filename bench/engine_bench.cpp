@@ -54,7 +54,7 @@ void biquadRun(benchmark::State& state, double frequency, double q) {
     BenchNoise work = noise;
     for (auto _ : state) {
         work = noise;
-        filter.processStereoRun(work.left, work.right, kBenchBlock);
+        filter.processRun(work.left, work.right, kBenchBlock);
         benchmark::DoNotOptimize(work);
     }
     reportPerFrame(state);
@@ -109,7 +109,7 @@ void fir(benchmark::State& state) {
     filter.setSampleRateAndLength(kRate, 51);
     filter.design(8820.0);
     runWholeBlocks(state, [&](const float* l, const float* r, float* ol, float* orr, int32_t n) {
-        filter.processStereoRun(l, r, ol, orr, n);
+        filter.processRun(l, r, ol, orr, n);
     });
 }
 
@@ -125,7 +125,7 @@ void chorusVoice(benchmark::State& state, bool heavy) {
     voice.setRange(heavy ? 1.0f : 0.3f);
     voice.setLfoFrequency(heavy ? 1.0f : 0.25f);
     runWholeBlocks(state, [&](const float* l, const float* r, float* ol, float* orr, int32_t n) {
-        voice.processStereoRun(l, r, ol, orr, n);
+        voice.processRun(l, r, ol, orr, n);
     });
 }
 
@@ -142,7 +142,7 @@ void waveLfo(benchmark::State& state, float waveform) {
     float outL[kBenchBlock];
     float outR[kBenchBlock];
     for (auto _ : state) {
-        lfo.render(gains, kBenchBlock);
+        lfo.processRun(gains, kBenchBlock);
         for (int32_t i = 0; i < kBenchBlock; ++i) {
             outL[i] = noise.left[i] * gains[i];
             outR[i] = noise.right[i] * gains[i];

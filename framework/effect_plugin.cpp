@@ -11,8 +11,12 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInf
       parameterCount(effectInfo.numParameters),
       info(effectInfo),
       programs(effectInfo.numPrograms, effectInfo.numParameters, effectInfo.programs),
-      params(new std::atomic<float>[static_cast<size_t>(effectInfo.numParameters)]) {
-    for (int32_t i = 0; i < parameterCount; ++i) params[i].store(0.0f, std::memory_order_relaxed);
+      params(new std::atomic<float>[static_cast<size_t>(effectInfo.numParameters)]),
+      blockValues(new float[static_cast<size_t>(effectInfo.numParameters)]) {
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        params[i].store(0.0f, std::memory_order_relaxed);
+        blockValues[i] = 0.0f;
+    }
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueId(info.uniqueId);
@@ -124,29 +128,28 @@ bool EffectPlugin::getVendorString(char* text) {
 void EffectPlugin::beginBlock() {
     scratch.pickUp();
     uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 0; i < parameterCount; ++i) blockValues[i] = params[i].load(std::memory_order_relaxed);
     // A new engine set knows nothing of the values yet: all of them, in order.
     if (takeUpPreparedEngines()) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
     for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
-        if (changed & 1u) applyParameter(i, params[i].load(std::memory_order_relaxed));
+        if (changed & 1u) applyParameter(i, blockValues[i]);
     }
     if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
 }
 
 void EffectPlugin::renderReplacing(float* const* inputs, float* const* outputs, int32_t frames) {
-    ScratchChannels* copies = scratch.get();
     const bool crossed = outputs[0] == inputs[1] || outputs[1] == inputs[0];
-    if (!crossed || copies == nullptr) {
-        renderBlock(inputs[0], inputs[1], outputs[0], outputs[1], frames);
-        return;
-    }
-    float* copyL = copies->channel(2);
-    float* copyR = copies->channel(3);
-    const int32_t chunk = copies->capacity();
-    for (int32_t done = 0; done < frames; done += chunk) {
-        const int32_t n = std::min(chunk, frames - done);
-        std::copy_n(inputs[0] + done, n, copyL);
-        std::copy_n(inputs[1] + done, n, copyR);
-        renderBlock(copyL, copyR, outputs[0] + done, outputs[1] + done, n);
+    for (int32_t done = 0; done < frames; done += kRunFrames) {
+        const int32_t n = std::min(kRunFrames, frames - done);
+        const float* inL = inputs[0] + done;
+        const float* inR = inputs[1] + done;
+        float copyL[kRunFrames];
+        float copyR[kRunFrames];
+        if (crossed) {
+            inL = std::copy_n(inL, n, copyL) - n;
+            inR = std::copy_n(inR, n, copyR) - n;
+        }
+        renderRun(inL, inR, outputs[0] + done, outputs[1] + done, n);
     }
 }
 

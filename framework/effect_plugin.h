@@ -12,7 +12,7 @@
 // live engines: the calling thread builds a whole new engine set (or
 // scratch) for it and hands it over (HandOver); the audio thread takes it up
 // at its next block start and applies every parameter to it, so each block
-// runs at one rate on one consistent set.
+// runs at one rate on one consistent set, and with one set of values.
 #pragma once
 
 #include <atomic>
@@ -83,6 +83,12 @@ public:
 
     // The stored value of a parameter (0 for an index outside the table).
     float parameterValue(int32_t index) const;
+    // Audio thread: the value as the current host block started; a change
+    // made meanwhile waits for the next block.
+    float blockValue(int32_t index) const { return blockValues[index]; }
+
+    // The longest run renderRun is given.
+    static constexpr int32_t kRunFrames = 256;
     float rate() const { return sampleRate.load(std::memory_order_relaxed); }
 
     // Sample rates are limited to this range where they are used.
@@ -102,10 +108,12 @@ protected:
     // Audio thread, at a block start: take up engines prepared for a new
     // rate, if any; true when the engine set changed.
     virtual bool takeUpPreparedEngines() { return false; }
-    // Audio thread: render frames (> 0). Outputs may be the inputs: read
-    // both inputs of a frame before writing its outputs.
-    virtual void renderBlock(const float* inL, const float* inR, float* outL, float* outR,
-                             int32_t frames) = 0;
+    // Audio thread: render one run of 1 to kRunFrames frames. The framework
+    // splits every host block into such runs (so a plug-in needs no loop of
+    // its own and can keep a run in stack buffers) and copies inputs away
+    // where they lie under the other channel's output; an output may still
+    // be its own channel's input (in place).
+    virtual void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
     // Label written for an index outside the table (nullptr: nothing).
     virtual const char* labelOutsideTable() const { return nullptr; }
 
@@ -124,13 +132,14 @@ private:
     // Audio thread, once per host call: takes up handed-over scratch and
     // engines and applies pending changes.
     void beginBlock();
-    // Renders through renderBlock; inputs that lie under the other
-    // channel's output are copied away first, a chunk at a time.
+    // Renders through renderRun, a run at a time; inputs that lie under the
+    // other channel's output are copied away first.
     void renderReplacing(float* const* inputs, float* const* outputs, int32_t frames);
 
     const EffectInfo info;
     ProgramBank programs;
     std::unique_ptr<std::atomic<float>[]> params;
+    std::unique_ptr<float[]> blockValues;  // audio thread only
     std::atomic<uint32_t> pendingParameters{0};
     std::atomic<bool> pendingReset{false};
     HandOver<ScratchChannels> scratch;

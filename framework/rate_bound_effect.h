@@ -19,7 +19,7 @@ protected:
     // instance is unusable).
     bool enginesBuilt() { return set.get() != nullptr; }
 
-    // Audio thread (applyParameter, resetEngines, renderBlock): the set in
+    // Audio thread (applyParameter, resetEngines, renderRun): the set in
     // use for this block.
     Engines& engines() { return *set.get(); }
 

@@ -3,4 +3,4 @@
 #include <algorithm>
 
 ScratchChannels::ScratchChannels(int32_t requested)
-    : frames(std::clamp(requested, kMinFrames, kMaxFrames)), memory(4 * static_cast<size_t>(frames)) {}
+    : frames(std::clamp(requested, kMinFrames, kMaxFrames)), memory(2 * static_cast<size_t>(frames)) {}

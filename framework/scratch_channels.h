@@ -1,8 +1,7 @@
-// Scratch channels for the audio thread: two for the accumulating process()
-// to render into, two for inputs that must be copied away before outputs
-// over them are written (crossed buffers). Built when the instance is made
-// and when the host announces a block size, never in the audio thread;
-// longer host blocks are served in chunks of the capacity.
+// Two scratch channels for the accumulating process() to render into. Built
+// when the instance is made and when the host announces a block size, never
+// in the audio thread; longer host blocks are served in chunks of the
+// capacity.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +18,6 @@ public:
     explicit ScratchChannels(int32_t frames);
 
     int32_t capacity() const { return frames; }
-    // 0 and 1: rendered outputs; 2 and 3: copied inputs.
     float* channel(int index) { return memory.data() + static_cast<size_t>(index) * static_cast<size_t>(frames); }
 
 private:

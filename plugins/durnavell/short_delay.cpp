@@ -17,7 +17,7 @@ bool ShortDelay::setMaxTime(float ms) {
         // Nothing is thrown to the host: the old ring and its length stay.
     }
     setDelay(fraction);
-    clear();
+    reset();
     return resized;
 }
 
@@ -29,7 +29,7 @@ void ShortDelay::setDelay(float f) {
     placeReadPoint();
 }
 
-void ShortDelay::clear() {
+void ShortDelay::reset() {
     std::fill(buffer.begin(), buffer.end(), 0.0f);
     writePos = 0;
     placeReadPoint();

@@ -16,7 +16,7 @@ public:
     void setSampleRate(float rate) { sampleRate = rate; }
     // Moves the read point within the running signal; no history is cleared.
     void setDelay(float f);
-    void clear();
+    void reset();
 
     float processSample(float in) {
         buffer[writePos] = in;

@@ -64,21 +64,20 @@ void StereoPlugin::applyParameter(int32_t index, float value) {
 }
 
 void StereoPlugin::resetEngines() {
-    engines().leftDelay.clear();
-    engines().rightDelay.clear();
+    engines().leftDelay.reset();
+    engines().rightDelay.reset();
 }
 
-void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
-                               int32_t frames) {
-    const float k = parameterValue(kCentre);
-    const float a = parameterValue(kBlend1);
-    const float b = parameterValue(kBalance1);
-    const float w = parameterValue(kWet);
-    const float y = parameterValue(kDry);
-    const float q = parameterValue(kBlend2);
-    const float d = parameterValue(kBalance2);
-    const float g = parameterValue(kLevel);
-    const bool invert = parameterValue(kPolarity) >= 0.5f;
+void StereoPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const float k = blockValue(kCentre);
+    const float a = blockValue(kBlend1);
+    const float b = blockValue(kBalance1);
+    const float w = blockValue(kWet);
+    const float y = blockValue(kDry);
+    const float q = blockValue(kBlend2);
+    const float d = blockValue(kBalance2);
+    const float g = blockValue(kLevel);
+    const bool invert = blockValue(kPolarity) >= 0.5f;
     StereoEngines& e = engines();
 
     const float wetLeft = 2.0f * w * (1.0f - b);
@@ -86,36 +85,28 @@ void StereoPlugin::renderBlock(const float* inL, const float* inR, float* outL, 
     const float levelLeft = 2.0f * g * (1.0f - d);
     const float levelRight = 2.0f * g * d;
     const float sign = invert ? -1.0f : 1.0f;
-    // In runs: the delay-line inputs of the run, both lines in one go, then
-    // the mixing loop, which the compiler vectorises.
-    constexpr int32_t kRun = 256;
-    float delayedL[kRun];
-    float delayedR[kRun];
-    for (int32_t start = 0; start < frames; start += kRun) {
-        const int32_t n = frames - start < kRun ? frames - start : kRun;
-        const float* inRunL = inL + start;
-        const float* inRunR = inR + start;
-        for (int32_t i = 0; i < n; ++i) {
-            delayedL[i] = inRunL[i] - k * inRunR[i];
-            delayedR[i] = inRunR[i] - k * inRunL[i];
-        }
-        e.leftDelay.processRun(delayedL, n);
-        e.rightDelay.processRun(delayedR, n);
-        float* outRunL = outL + start;
-        float* outRunR = outR + start;
-        for (int32_t i = 0; i < n; ++i) {
-            const float L = inRunL[i];
-            const float R = inRunR[i];
-            const float dl = delayedL[i];
-            const float dr = delayedR[i];
-            const float m1 = (1.0f - a) * (dl + dr) + a * dl;
-            const float m2 = (1.0f - a) * (dl + dr) + a * dr;
-            const float x1 = wetLeft * m1 + y * L;
-            const float x2 = wetRight * m2 + y * R;
-            const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
-            const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
-            outRunL[i] = sign * (levelLeft * p1);
-            outRunR[i] = sign * (levelRight * p2);
-        }
+    // The delay-line inputs of the run, both lines in one go, then the
+    // mixing loop, which the compiler vectorises.
+    float delayedL[kRunFrames];
+    float delayedR[kRunFrames];
+    for (int32_t i = 0; i < frames; ++i) {
+        delayedL[i] = inL[i] - k * inR[i];
+        delayedR[i] = inR[i] - k * inL[i];
+    }
+    e.leftDelay.processRun(delayedL, frames);
+    e.rightDelay.processRun(delayedR, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const float L = inL[i];
+        const float R = inR[i];
+        const float dl = delayedL[i];
+        const float dr = delayedR[i];
+        const float m1 = (1.0f - a) * (dl + dr) + a * dl;
+        const float m2 = (1.0f - a) * (dl + dr) + a * dr;
+        const float x1 = wetLeft * m1 + y * L;
+        const float x2 = wetRight * m2 + y * R;
+        const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
+        const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
+        outL[i] = sign * (levelLeft * p1);
+        outR[i] = sign * (levelRight * p2);
     }
 }

@@ -103,22 +103,16 @@ void DynamicsPlugin::applyParameter(int32_t index, float value) {
 
 void DynamicsPlugin::resetEngines() { engines().compressor.reset(); }
 
-void DynamicsPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
-                                 int32_t frames) {
-    Compressor& compressor = engines().compressor;
-    constexpr int32_t kChunk = 256;
-    float left[kChunk];
-    float right[kChunk];
-    for (int32_t done = 0; done < frames; done += kChunk) {
-        const int32_t n = std::min(kChunk, frames - done);
-        for (int32_t i = 0; i < n; ++i) {
-            left[i] = saturate(inL[done + i] * inputGain);
-            right[i] = saturate(inR[done + i] * inputGain);
-        }
-        compressor.processRun(left, right, left, right, n);
-        for (int32_t i = 0; i < n; ++i) {
-            outL[done + i] = saturate(left[i] * outputGain);
-            outR[done + i] = saturate(right[i] * outputGain);
-        }
+void DynamicsPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    // Input gain into the outputs, the compressor over them in place, then
+    // the output gain (each output is its own channel's input at most).
+    for (int32_t i = 0; i < frames; ++i) {
+        outL[i] = saturate(inL[i] * inputGain);
+        outR[i] = saturate(inR[i] * inputGain);
+    }
+    engines().compressor.processRun(outL, outR, outL, outR, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        outL[i] = saturate(outL[i] * outputGain);
+        outR[i] = saturate(outR[i] * outputGain);
     }
 }

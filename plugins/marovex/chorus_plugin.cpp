@@ -129,32 +129,26 @@ void ChorusPlugin::resetEngines() {
     e.highVoice.reset();
 }
 
-void ChorusPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float lowWet = limitToUnit(parameterValue(kLowBand + kWet));
-    const float lowDry = limitToUnit(parameterValue(kLowBand + kDry));
-    const float highWet = limitToUnit(parameterValue(kHighBand + kWet));
-    const float highDry = limitToUnit(parameterValue(kHighBand + kDry));
+void ChorusPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const float lowWet = limitToUnit(blockValue(kLowBand + kWet));
+    const float lowDry = limitToUnit(blockValue(kLowBand + kDry));
+    const float highWet = limitToUnit(blockValue(kHighBand + kWet));
+    const float highDry = limitToUnit(blockValue(kHighBand + kDry));
     ChorusEngines& e = engines();
-    // A run at a time: each engine goes through its frames in one call.
-    for (int32_t done = 0; done < frames;) {
-        const int32_t n = std::min(kRenderRun, frames - done);
-        float lowL[kRenderRun], lowR[kRenderRun], highL[kRenderRun], highR[kRenderRun];
-        float lowWetL[kRenderRun], lowWetR[kRenderRun], highWetL[kRenderRun], highWetR[kRenderRun];
-        // Every input of the run is read before any output is written.
-        e.lowPass.processStereoRun(inL + done, inR + done, lowL, lowR, n);
-        e.compensation.processStereoRun(inL + done, inR + done, highL, highR, n);
-        for (int32_t i = 0; i < n; ++i) {
-            highL[i] -= lowL[i];
-            highR[i] -= lowR[i];
-        }
-        e.lowVoice.processStereoRun(lowL, lowR, lowWetL, lowWetR, n);
-        e.highVoice.processStereoRun(highL, highR, highWetL, highWetR, n);
-        float* left = outL + done;
-        float* right = outR + done;
-        for (int32_t i = 0; i < n; ++i) {
-            left[i] = highL[i] * highDry + lowL[i] * lowDry + highWetL[i] * highWet + lowWetL[i] * lowWet;
-            right[i] = highR[i] * highDry + lowR[i] * lowDry + highWetR[i] * highWet + lowWetR[i] * lowWet;
-        }
-        done += n;
+    // Each engine goes through the run in one call; every input of the run
+    // is read before any output is written.
+    float lowL[kRunFrames], lowR[kRunFrames], highL[kRunFrames], highR[kRunFrames];
+    float lowWetL[kRunFrames], lowWetR[kRunFrames], highWetL[kRunFrames], highWetR[kRunFrames];
+    e.lowPass.processRun(inL, inR, lowL, lowR, frames);
+    e.compensation.processRun(inL, inR, highL, highR, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        highL[i] -= lowL[i];
+        highR[i] -= lowR[i];
+    }
+    e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
+    e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        outL[i] = highL[i] * highDry + lowL[i] * lowDry + highWetL[i] * highWet + lowWetL[i] * lowWet;
+        outR[i] = highR[i] * highDry + lowR[i] * lowDry + highWetR[i] * highWet + lowWetR[i] * lowWet;
     }
 }

@@ -42,9 +42,5 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
-
-private:
-    // Frames rendered per pass through the engines (stack buffers).
-    static constexpr int32_t kRenderRun = 128;
+    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 };

@@ -242,10 +242,10 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
-    processStereoRun(&inL, &inR, &outL, &outR, 1);
+    processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void ChorusVoice::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+void ChorusVoice::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     if (count <= 0) return;
     if (frames == 0) {
         std::fill(outL, outL + count, 0.0f);

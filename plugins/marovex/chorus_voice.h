@@ -41,7 +41,7 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR);
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     int32_t bufferFrames() const { return frames; }
     int32_t voiceCount() const { return taps; }

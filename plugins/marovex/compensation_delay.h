@@ -14,7 +14,7 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR) override;
     void processMono(float in, float& out) override;
     // Frames in a row, as processStereo frame by frame; outputs may be the inputs.
-    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     void setSampleRateAndLength(double sampleRate, int32_t requestedLength) override;
     void reset() override;
 

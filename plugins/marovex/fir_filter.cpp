@@ -228,10 +228,10 @@ void FirFilter::design(double frequency) {
 }
 
 void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
-    processStereoRun(&inL, &inR, &outL, &outR, 1);
+    processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void FirFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+void FirFilter::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
     if (taps == 0) {
         std::fill(outL, outL + frames, 0.0f);

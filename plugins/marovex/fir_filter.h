@@ -22,7 +22,7 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR) override;
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     virtual void setSampleRateAndLength(double sampleRate, int32_t requestedLength);
     // Clears the history; the coefficients stay.
     virtual void reset();

@@ -59,11 +59,11 @@ void LfoPlugin::displayEffectType(const EffectPlugin&, float value, char* text) 
 }
 
 void LfoPlugin::restartLfo1() {
-    engines().lfo1.setStartPhase(usableValue(parameterValue(kInitialPhase)) + usableValue(parameterValue(kLfo1Phase)));
+    engines().lfo1.setStartPhase(usableValue(blockValue(kInitialPhase)) + usableValue(blockValue(kLfo1Phase)));
 }
 
 void LfoPlugin::restartLfo2() {
-    engines().lfo2.setStartPhase(usableValue(parameterValue(kInitialPhase)) + usableValue(parameterValue(kLfo2Phase)));
+    engines().lfo2.setStartPhase(usableValue(blockValue(kInitialPhase)) + usableValue(blockValue(kLfo2Phase)));
 }
 
 void LfoPlugin::applyParameter(int32_t index, float value) {
@@ -96,41 +96,36 @@ void LfoPlugin::resetEngines() {
     engines().lfo2.reset();
 }
 
-void LfoPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+void LfoPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
     WaveLfo& lfo1 = engines().lfo1;
     WaveLfo& lfo2 = engines().lfo2;
-    const bool panning = isPanning(parameterValue(kEffectType));
-    const float mix = usableValue(parameterValue(kLfoMix));
-    const float wet = usableValue(parameterValue(kWet));
+    const bool panning = isPanning(blockValue(kEffectType));
+    const float mix = usableValue(blockValue(kLfoMix));
+    const float wet = usableValue(blockValue(kWet));
     const float dry = (1.0f - wet) * outputGain;
     const float range = lfo1.getRange();
-    // In runs: both LFOs over the run first, then the gains, which the
-    // compiler vectorises.
-    constexpr int32_t kRun = 256;
-    float values1[kRun];
-    float values2[kRun];
-    for (int32_t start = 0; start < frames; start += kRun) {
-        const int32_t n = frames - start < kRun ? frames - start : kRun;
-        lfo2.render(values2, n);
-        lfo1.render(values1, n);
-        for (int32_t j = 0; j < n; ++j) {
-            const int32_t i = start + j;
-            const float x = values1[j] * (1.0f - mix) + values2[j] * mix;
-            float gainL;
-            float gainR;
-            if (panning) {
-                const PanGains pan = panningGains(x, range);
-                gainL = pan.left;
-                gainR = pan.right;
-            } else {
-                gainL = gainR = tremoloGain(x, range);
-            }
-            const float left = inL[i];
-            const float right = inR[i];
-            outL[i] = wet * gainL * left + dry * left;
-            outR[i] = wet * gainR * right + dry * right;
+    // Both LFOs over the run first, then the gains, which the compiler
+    // vectorises.
+    float values1[kRunFrames];
+    float values2[kRunFrames];
+    lfo2.processRun(values2, frames);
+    lfo1.processRun(values1, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const float x = values1[i] * (1.0f - mix) + values2[i] * mix;
+        float gainL;
+        float gainR;
+        if (panning) {
+            const PanGains pan = panningGains(x, range);
+            gainL = pan.left;
+            gainR = pan.right;
+        } else {
+            gainL = gainR = tremoloGain(x, range);
         }
+        const float left = inL[i];
+        const float right = inR[i];
+        outL[i] = wet * gainL * left + dry * left;
+        outR[i] = wet * gainR * right + dry * right;
     }
 }

@@ -27,7 +27,7 @@ public:
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
-    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
     void restartLfo1();

@@ -69,7 +69,7 @@ void WaveLfo::advance() {
     forEachOscillator([](WaveOscillator& o) { o.advance(); });
 }
 
-void WaveLfo::render(float* values, int count) {
-    selected->render(values, count);
+void WaveLfo::processRun(float* values, int count) {
+    selected->processRun(values, count);
     forEachOscillator([this](WaveOscillator& o) { o.followPhase(*selected); });
 }

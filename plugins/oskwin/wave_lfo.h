@@ -39,7 +39,7 @@ public:
     // value() then advance() for each of `count` samples. Only the selected
     // oscillator runs; the others take its phase at the end, which is where
     // advancing them alongside would have left them.
-    void render(float* values, int count);
+    void processRun(float* values, int count);
 
     int waveformIndex() const { return selectedIndex; }
     float getWaveform() const { return waveform; }

@@ -22,7 +22,7 @@ double WaveOscillator::wholeCyclesDropped(double p) {
     return reduced < 1.0 ? reduced : 0.0;  // a tiny negative p rounds up to 1
 }
 
-void WaveOscillator::render(float* values, int count) {
+void WaveOscillator::processRun(float* values, int count) {
     for (int i = 0; i < count; ++i) {
         values[i] = value(0.0f);
         advance();

@@ -21,7 +21,7 @@ public:
     // One sample on.
     virtual void advance() { stepPhase(); }
     // value(0) then advance() for each of `count` samples.
-    virtual void render(float* values, int count);
+    virtual void processRun(float* values, int count);
     // The waveform at phase + offset, times the amplitude.
     virtual float value(float offset) const;
     virtual float current() const { return value(0.0f); }
@@ -57,10 +57,10 @@ protected:
     }
     static double wholeCyclesDropped(double p);
 
-    // render() for a kind whose value() the compiler can see: called by
+    // processRun() for a kind whose value() the compiler can see: called by
     // name rather than virtually, so it inlines into the loop.
     template <class Kind>
-    void renderKind(float* values, int count) {
+    void runKind(float* values, int count) {
         const Kind& self = static_cast<const Kind&>(*this);
         for (int i = 0; i < count; ++i) {
             values[i] = self.Kind::value(0.0f);

@@ -12,13 +12,13 @@ float fastRiseSlowFall(float f) { return f < 0.2f ? 5.0f * f : 1.0f - 1.25f * (f
 
 }  // namespace
 
-// The same sine as render(), so a single read and a run agree.
+// The same sine as processRun(), so a single read and a run agree.
 float SineOscillator::value(float offset) const {
     const float position = static_cast<float>(phase + static_cast<double>(offset));
     return amplitude * sineOf(position * 6.2831855f);
 }
 
-void SineOscillator::render(float* values, int count) {
+void SineOscillator::processRun(float* values, int count) {
     // The phase steps are serial but only an add each; the angle is the one
     // value() takes.
     for (int i = 0; i < count; ++i) {
@@ -50,7 +50,7 @@ float SquareOscillator::value(float offset) const {
     return amplitude * (h.secondHalf ? -w : w);
 }
 
-void TriangleOscillator::render(float* values, int count) { renderKind<TriangleOscillator>(values, count); }
-void SawtoothOscillator::render(float* values, int count) { renderKind<SawtoothOscillator>(values, count); }
-void RampOscillator::render(float* values, int count) { renderKind<RampOscillator>(values, count); }
-void SquareOscillator::render(float* values, int count) { renderKind<SquareOscillator>(values, count); }
+void TriangleOscillator::processRun(float* values, int count) { runKind<TriangleOscillator>(values, count); }
+void SawtoothOscillator::processRun(float* values, int count) { runKind<SawtoothOscillator>(values, count); }
+void RampOscillator::processRun(float* values, int count) { runKind<RampOscillator>(values, count); }
+void SquareOscillator::processRun(float* values, int count) { runKind<SquareOscillator>(values, count); }

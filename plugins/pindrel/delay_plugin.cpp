@@ -51,8 +51,8 @@ void DelayPlugin::applyParameter(int32_t index, float value) {
 
 void DelayPlugin::resetEngines() { line.reset(); }
 
-void DelayPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    // Each run of inputs is copied into the line before its outputs are
+void DelayPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    // The run's inputs are copied into the line before its outputs are
     // written, so the host may pass the same buffers for both.
-    line.processBlock(inL, inR, outL, outR, frames);
+    line.processRun(inL, inR, outL, outR, frames);
 }

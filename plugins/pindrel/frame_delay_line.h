@@ -33,7 +33,7 @@ public:
 
     // The same as processFrame for each frame in turn, copied a run of
     // frames at a time. The outputs may be the inputs.
-    void processBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
 private:
     static int32_t next(int32_t pos) { return pos == kMaxDelay ? 0 : pos + 1; }

@@ -126,7 +126,7 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
 // they go (a decaying resonance can hover around the smallest normal float
 // for a long time), and a chunk that even so needs the one-frame path goes
 // through History::process. All give the same samples.
-void BiquadFilter::processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+void BiquadFilter::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     constexpr int32_t kFlushingFrames = 8 * kBiquadRunChunk;
     const float k[5] = {c.c0, c.c1, c.c2, c.c3, c.c4};
     int32_t done = 0;

@@ -51,9 +51,9 @@ public:
     // processStereo over a run of frames, with the same results; both
     // channels are worked side by side in one register. The outputs may be
     // the inputs.
-    void processStereoRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    void processStereoRun(float* samplesL, float* samplesR, int32_t frames) {
-        processStereoRun(samplesL, samplesR, samplesL, samplesR, frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(float* samplesL, float* samplesR, int32_t frames) {
+        processRun(samplesL, samplesR, samplesL, samplesR, frames);
     }
 
     void reset();

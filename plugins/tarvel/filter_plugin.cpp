@@ -80,9 +80,8 @@ void FilterPlugin::displayCutoff(const EffectPlugin& plugin, float value, char* 
 void FilterPlugin::applyParameter(int32_t index, float) {
     if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
     FilterEngines& e = engines();
-    e.filter.design(responseFor(parameterValue(kFilterType)),
-                    cutoffHzFor(limitToUnit(parameterValue(kCutoffFreq)), e.sampleRate),
-                    qFor(parameterValue(kResonance)), gainDbFor(parameterValue(kFilterGain)));
+    e.filter.design(responseFor(blockValue(kFilterType)), cutoffHzFor(limitToUnit(blockValue(kCutoffFreq)), e.sampleRate),
+                    qFor(blockValue(kResonance)), gainDbFor(blockValue(kFilterGain)));
 }
 
 void FilterPlugin::resetEngines() { engines().filter.reset(); }
@@ -100,27 +99,23 @@ int32_t FilterPlugin::processEvents(VstEvents* events) {
 
 void FilterPlugin::resume() { hostWantMidi(1); }
 
-void FilterPlugin::renderBlock(const float* inL, const float* inR, float* outL, float* outR,
-                               int32_t frames) {
-    const float input = limitToUnit(parameterValue(kInput));
-    const float mix = limitToUnit(parameterValue(kMix));
+void FilterPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (frames <= 0 || frames > kRunFrames) return;  // never from the framework; tells the compiler the run is filled
+    const float input = limitToUnit(blockValue(kInput));
+    const float mix = limitToUnit(blockValue(kMix));
     const float dry = 1.0f - mix;
-    const float outputGain = 2.0f * limitToUnit(parameterValue(kOutput));
+    const float outputGain = 2.0f * limitToUnit(blockValue(kOutput));
     BiquadFilter& filter = engines().filter;
-    // In runs: the scaled input, the filter over the whole run, then the
-    // mix, which the compiler vectorises.
-    constexpr int32_t kRun = 256;
-    float xL[kRun], xR[kRun], yL[kRun], yR[kRun];
-    for (int32_t start = 0; start < frames; start += kRun) {
-        const int32_t n = frames - start < kRun ? frames - start : kRun;
-        for (int32_t i = 0; i < n; ++i) {
-            xL[i] = inL[start + i] * input;
-            xR[i] = inR[start + i] * input;
-        }
-        filter.processStereoRun(xL, xR, yL, yR, n);
-        for (int32_t i = 0; i < n; ++i) {
-            outL[start + i] = (dry * xL[i] + mix * yL[i]) * outputGain;
-            outR[start + i] = (dry * xR[i] + mix * yR[i]) * outputGain;
-        }
+    // The scaled input, the filter over the whole run, then the mix, which
+    // the compiler vectorises.
+    float xL[kRunFrames], xR[kRunFrames], yL[kRunFrames], yR[kRunFrames];
+    for (int32_t i = 0; i < frames; ++i) {
+        xL[i] = inL[i] * input;
+        xR[i] = inR[i] * input;
+    }
+    filter.processRun(xL, xR, yL, yR, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        outL[i] = (dry * xL[i] + mix * yL[i]) * outputGain;
+        outR[i] = (dry * xR[i] + mix * yR[i]) * outputGain;
     }
 }

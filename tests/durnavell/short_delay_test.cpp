@@ -12,7 +12,7 @@ ShortDelay makeDelay(float rate, float fraction) {
     delay.setSampleRate(rate);
     delay.setMaxTime(15.0f);
     delay.setDelay(fraction);
-    delay.clear();
+    delay.reset();
     return delay;
 }
 }  // namespace
@@ -50,7 +50,7 @@ TEST(ShortDelay, OutOfRangeFractionsStayOnTheRing) {
 TEST(ShortDelay, ClearGivesExactZerosForTheDelayThenTheSignal) {
     ShortDelay delay = makeDelay(48000.0f, 0.5f);
     for (int n = 0; n < 1000; ++n) delay.processSample(0.75f);
-    delay.clear();
+    delay.reset();
     const int32_t d = delay.delayInSamples();
     for (int32_t n = 0; n < d; ++n) ASSERT_EQ(delay.processSample(0.5f), 0.0f) << n;
     EXPECT_EQ(delay.processSample(0.5f), 0.5f);

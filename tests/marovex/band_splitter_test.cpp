@@ -288,9 +288,9 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
             if (r % 3 == 1) {  // in place
                 std::copy(left.begin() + n, left.begin() + n + run, outL.begin() + n);
                 std::copy(right.begin() + n, right.begin() + n + run, outR.begin() + n);
-                filter.processStereoRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
+                filter.processRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
             } else {
-                filter.processStereoRun(&left[n], &right[n], &outL[n], &outR[n], count);
+                filter.processRun(&left[n], &right[n], &outL[n], &outR[n], count);
             }
             n += run;
         }
@@ -325,9 +325,9 @@ TEST(BandSplitter, DelayRunsGiveTheInputTwentyFiveFramesLate) {
         if (r % 2 == 1) {  // in place
             std::copy(left.begin() + n, left.begin() + n + run, outL.begin() + n);
             std::copy(right.begin() + n, right.begin() + n + run, outR.begin() + n);
-            delay.processStereoRun(&outL[n], &outR[n], &outL[n], &outR[n], static_cast<int32_t>(run));
+            delay.processRun(&outL[n], &outR[n], &outL[n], &outR[n], static_cast<int32_t>(run));
         } else {
-            delay.processStereoRun(&left[n], &right[n], &outL[n], &outR[n], static_cast<int32_t>(run));
+            delay.processRun(&left[n], &right[n], &outL[n], &outR[n], static_cast<int32_t>(run));
         }
         n += run;
     }

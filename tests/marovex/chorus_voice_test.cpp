@@ -286,9 +286,9 @@ TEST(ChorusVoice, RunsOfAnyLengthGiveTheFrameByFrameSamples) {
             if (r % 2 == 1) {  // in place
                 std::copy(inL.begin() + n, inL.begin() + n + run, outL.begin() + n);
                 std::copy(inR.begin() + n, inR.begin() + n + run, outR.begin() + n);
-                byRuns.processStereoRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
+                byRuns.processRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
             } else {
-                byRuns.processStereoRun(&inL[n], &inR[n], &outL[n], &outR[n], count);
+                byRuns.processRun(&inL[n], &inR[n], &outL[n], &outR[n], count);
             }
             for (size_t i = n; i < n + run; ++i) {
                 float l, r;

@@ -138,7 +138,7 @@ TEST(WaveLfo, RunsContinueAtTheSamePhaseAcrossWaveformSwitches) {
         lfo.setWaveform(r.waveform);
         const int kind = WaveLfo::waveformIndexFor(r.waveform);
         float values[512];
-        lfo.render(values, r.length);
+        lfo.processRun(values, r.length);
         for (int i = 0; i < r.length; ++i, ++n) {
             const double phase = lfo_reference::fraction(start + n * step);
             ASSERT_NEAR(values[i], 0.7 * lfo_reference::wave(kind, phase), 2e-5) << "kind " << kind << " sample " << n;

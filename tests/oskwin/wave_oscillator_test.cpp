@@ -221,7 +221,7 @@ TEST(WaveOscillator, SineRunsFollowThePhaseStepsAndRoundEachSineOnce) {
         int n = 0;
         for (int length : runs) {
             std::vector<float> values(static_cast<size_t>(length));
-            oscillator.render(values.data(), length);
+            oscillator.processRun(values.data(), length);
             for (int i = 0; i < length; ++i, ++n) {
                 const float angle = static_cast<float>(phase) * 6.2831855f;
                 const float expected = c.amplitude * static_cast<float>(std::sin(static_cast<double>(angle)));
@@ -249,7 +249,7 @@ TEST(WaveOscillator, EveryKindRendersARunAsItsValuesOneByOne) {
             o->setPhaseOffset(0.15f);
         }
         float values[300];
-        runner->render(values, 300);
+        runner->processRun(values, 300);
         for (int i = 0; i < 300; ++i) {
             const double phase = stepper->getPhase();
             ASSERT_NEAR(values[i], 0.6 * lfo_reference::wave(kind, phase), 3e-6) << kKindNames[kind] << " " << i;

@@ -85,7 +85,7 @@ TEST(FrameDelayLine, ResetGivesExactZerosForTheDelayThenTheSignal) {
     }
 }
 
-// processBlock copies runs of frames; every delay and block length must
+// processRun copies runs of frames; every delay and block length must
 // still give each input exactly `delay` frames later, also when the host
 // processes in place and the runs wrap around the line mid-block.
 TEST(FrameDelayLine, BlocksProcessedInPlaceAreExactlyDelayed) {
@@ -99,7 +99,7 @@ TEST(FrameDelayLine, BlocksProcessedInPlaceAreExactlyDelayed) {
             StereoBuffer out = in;  // processed in place
             for (size_t start = 0; start < in.frames(); start += static_cast<size_t>(block)) {
                 const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.frames() - start));
-                line.processBlock(out.left.data() + start, out.right.data() + start, out.left.data() + start,
+                line.processRun(out.left.data() + start, out.right.data() + start, out.left.data() + start,
                                   out.right.data() + start, n);
             }
             SCOPED_TRACE("block " + std::to_string(block));

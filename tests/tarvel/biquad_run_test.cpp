@@ -38,7 +38,7 @@ void expectRunMatchesFrames(BiquadFilter run, BiquadFilter frame, const std::vec
     size_t at = 0;
     for (size_t b = 0; at < left.size(); ++b) {
         const size_t n = std::min<size_t>(static_cast<size_t>(blocks[b % blocks.size()]), left.size() - at);
-        run.processStereoRun(outL.data() + at, outR.data() + at, static_cast<int32_t>(n));
+        run.processRun(outL.data() + at, outR.data() + at, static_cast<int32_t>(n));
         at += n;
     }
     for (size_t i = 0; i < left.size(); ++i) {
@@ -114,7 +114,7 @@ TEST(BiquadRun, FlushesZerosAndNonFiniteInputAsTheFramePathDoes) {
     expectRunMatchesFrames(ringing, ringing, left, right, {100, 1}, "decay, odd blocks");
 
     BiquadFilter run = ringing;
-    run.processStereoRun(left.data(), right.data(), static_cast<int32_t>(left.size()));
+    run.processRun(left.data(), right.data(), static_cast<int32_t>(left.size()));
     bool flushed = false, tiny = false;
     for (size_t i = 0; i < left.size(); ++i) {
         ASSERT_TRUE(left[i] == 0.0f || std::fabs(left[i]) >= FLT_MIN) << i;
@@ -142,7 +142,7 @@ TEST(BiquadRun, DesignsSwitchedEveryBlockMatchTheFramePath) {
         float l = n == 0 ? 1.0f : 0.0f, r = n % 7 == 0 ? 1.0f : -1.0f;
         float fl = 0, fr = 0;
         frame.processStereo(l, r, fl, fr);
-        run.processStereoRun(&l, &r, 1);
+        run.processRun(&l, &r, 1);
         ASSERT_TRUE(sameBits(l, fl) && sameBits(r, fr)) << n;
     }
 }
@@ -166,7 +166,7 @@ TEST(BiquadRun, ASumJustBelowTheSmallestNormalRoundsUpToIt) {
             left[2600] = right[2600] = candidate;       // ...when this one arrives
             expectRunMatchesFrames(filter, filter, left, right, {512}, "sliver");
             BiquadFilter run = filter;
-            run.processStereoRun(left.data(), right.data(), 3000);
+            run.processRun(left.data(), right.data(), 3000);
             EXPECT_EQ(left[0], FLT_MIN);
             EXPECT_EQ(right[0], FLT_MIN);
         }
