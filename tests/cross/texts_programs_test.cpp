@@ -40,6 +40,15 @@ TEST_P(Texts, IdentityStrings) {
     EXPECT_EQ(plugin->productString(), deliverable().effectName);
     EXPECT_EQ(plugin->vendorString(), kVendorText);
     EXPECT_EQ(plugin->dispatch(effGetPlugCategory), kPlugCategEffect);
+    // Framework answers every plug-in keeps.
+    EXPECT_EQ(plugin->dispatch(effKeysRequired), 1);
+    EXPECT_EQ(plugin->dispatch(effGetVendorVersion), 0);
+    EXPECT_EQ(plugin->dispatch(effIdentify), 0x4e764566);
+    void* chunk = nullptr;
+    EXPECT_EQ(plugin->dispatch(effGetChunk, 0, 0, &chunk), 0);
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 0);
+    EXPECT_EQ(plugin->dispatch(effGetNumProgramCategories), 1);
+    EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
 }
 
 TEST_P(Texts, ParameterNamesAndLabels) {
