@@ -42,17 +42,19 @@ struct EffectInfo {
     int32_t initialDelay;
     const ParameterInfo* parameters;
     int32_t numParameters;
-    const FactoryProgram* programs;
+    FactoryPrograms programs;
     int32_t numPrograms;
 };
 
+// A plug-in's identity, parameter table and factory programs; the programs
+// must have one value per row of the table (they do not compile otherwise).
 template <size_t NumParams, size_t NumPrograms>
-constexpr EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t initialDelay,
-                                    const ParameterInfo (&parameters)[NumParams],
-                                    const FactoryProgram (&programs)[NumPrograms]) {
+EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t initialDelay,
+                          const ParameterInfo (&parameters)[NumParams],
+                          const FactoryProgramOf<NumParams> (&programs)[NumPrograms]) {
     static_assert(NumParams <= 32, "pending changes are kept in one 32-bit mask");
     return {productName, uniqueId, initialDelay, parameters, static_cast<int32_t>(NumParams),
-            programs, static_cast<int32_t>(NumPrograms)};
+            FactoryPrograms::of(programs), static_cast<int32_t>(NumPrograms)};
 }
 
 class EffectPlugin : public PluginExtended {

@@ -7,7 +7,8 @@
 
 namespace {
 
-enum Param { kCentre, kDelay, kBlend1, kBalance1, kWet, kDry, kBlend2, kBalance2, kPolarity, kLevel };
+enum Param { kCentre, kDelay, kBlend1, kBalance1, kWet, kDry, kBlend2, kBalance2, kPolarity, kLevel, kParamCount };
+using StereoProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"<-C->", "%", displayPercent},   // k: share of the other channel subtracted
@@ -22,8 +23,8 @@ const ParameterInfo kParameters[] = {
     {"->", "%", displayPercent},      // g: output level
 };
 
-const float kInit[] = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};
-const float kMidToSide[] = {0.0f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
+const ProgramValues<kParamCount> kInit = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};
+const ProgramValues<kParamCount> kMidToSide = {0.0f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f};
 
 const StereoProgram kPrograms[] = {
     {"Init", kInit}, {"M->S", kMidToSide}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},

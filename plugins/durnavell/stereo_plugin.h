@@ -5,8 +5,6 @@
 #include "rate_bound_effect.h"
 #include "short_delay.h"
 
-using StereoProgram = FactoryProgram;
-
 // The engines, built for one sample rate.
 struct StereoEngines {
     explicit StereoEngines(float sampleRate);

@@ -11,7 +11,8 @@
 
 namespace {
 
-enum Param { kInputGain, kThreshold, kRatio, kAttack, kRelease, kKnee, kArc, kOutputGain };
+enum Param { kInputGain, kThreshold, kRatio, kAttack, kRelease, kKnee, kArc, kOutputGain, kParamCount };
+using DynamicsProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"InputGain", "dB", DynamicsPlugin::displayDecibels},     // 10^(3 (v - 0.5)): -30..+30 dB
@@ -26,7 +27,7 @@ const ParameterInfo kParameters[] = {
 
 // 0 dB in and out, threshold 0 dB, 1:1, attack 0 ms, release 5 ms, no knee,
 // ARC off: the level is untouched, the audio delayed by the look-ahead.
-const float kInit[] = {0.5f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+const ProgramValues<kParamCount> kInit = {0.5f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
 
 const DynamicsProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},

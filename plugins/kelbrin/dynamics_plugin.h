@@ -6,8 +6,6 @@
 #include "compressor.h"
 #include "rate_bound_effect.h"
 
-using DynamicsProgram = FactoryProgram;
-
 // The engine, built for one sample rate.
 struct DynamicsEngines {
     explicit DynamicsEngines(float sampleRate) { compressor.setSampleRate(sampleRate); }

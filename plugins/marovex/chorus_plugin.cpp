@@ -14,6 +14,8 @@ enum BandParam { kVoices, kDelay, kFeedback, kLfoShape, kRange, kLfoFreq, kWet, 
 constexpr int32_t kCrossover = 0;
 constexpr int32_t kLowBand = 1;
 constexpr int32_t kHighBand = kLowBand + kBandParams;
+constexpr int32_t kParamCount = kHighBand + kBandParams;
+using ChorusProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"DividingFreq", "Hz", ChorusPlugin::displayCrossover},
@@ -37,11 +39,11 @@ const ParameterInfo kParameters[] = {
 
 // Values in parameter order: crossover; then for the low and the high band:
 // voices, delay, feedback, LFO shape, range, LFO rate, wet, dry.
-const float kInit[] = {0.4f,
+const ProgramValues<kParamCount> kInit = {0.4f,
                        0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f,
                        0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f};
 // A crossover near 130 Hz, a two-tap sine chorus on the low band, the high band dry.
-const float kDizozeZirir[] = {0.005f,
+const ProgramValues<kParamCount> kDizozeZirir = {0.005f,
                               0.5f, 0.4f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f, 1.0f,
                               0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 

@@ -8,8 +8,6 @@
 #include "rate_bound_effect.h"
 #include "fir_filter.h"
 
-using ChorusProgram = FactoryProgram;
-
 // The engines, built for one sample rate (throws std::bad_alloc where a
 // line or the crossover cannot be had). Held by their own types so the run
 // calls bind statically.

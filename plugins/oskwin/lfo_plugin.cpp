@@ -10,8 +10,9 @@ namespace {
 
 enum Param {
     kLfo1Type, kLfo1Phase, kLfo2Type, kLfo2Phase, kLfoMix, kInitialPhase,
-    kFrequency, kRange, kEffectType, kWet, kOutput
+    kFrequency, kRange, kEffectType, kWet, kOutput, kParamCount
 };
+using LfoProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"LFO1Type", nullptr, LfoPlugin::displayWaveform},
@@ -27,7 +28,7 @@ const ParameterInfo kParameters[] = {
     {"->Output->", "%", displayDoublePercent},  // gain 0..2 of the dry share
 };
 
-const float kInit[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
+const ProgramValues<kParamCount> kInit = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
 
 const LfoProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},

@@ -4,8 +4,6 @@
 #include "rate_bound_effect.h"
 #include "wave_lfo.h"
 
-using LfoProgram = FactoryProgram;
-
 // The two LFOs, built for one sample rate.
 struct LfoEngines {
     explicit LfoEngines(float sampleRate) {

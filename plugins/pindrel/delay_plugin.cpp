@@ -6,13 +6,14 @@
 
 namespace {
 
-enum Param { kDelay };
+enum Param { kDelay, kParamCount };
+using DelayProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"Delay", "samples", DelayPlugin::displayDelay},  // whole frames, 0..127
 };
 
-const float kInit[] = {0.0f};
+const ProgramValues<kParamCount> kInit = {0.0f};
 
 const DelayProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},

@@ -5,8 +5,6 @@
 #include "effect_plugin.h"
 #include "frame_delay_line.h"
 
-using DelayProgram = FactoryProgram;
-
 class DelayPlugin : public EffectPlugin {
 public:
     explicit DelayPlugin(audioMasterCallback host);

@@ -22,7 +22,9 @@ const ParameterInfo kParameters[] = {
     {"Output", "%", displayDoublePercent},                     // linear output gain 2 v
 };
 
-const float kInit[] = {0.0f, 0.5f, 0.06f, 1.0f, 1.0f, 1.0f, 0.5f};
+using FilterProgram = FactoryProgramOf<FilterPlugin::kParamCount>;
+
+const ProgramValues<FilterPlugin::kParamCount> kInit = {0.0f, 0.5f, 0.06f, 1.0f, 1.0f, 1.0f, 0.5f};
 
 const FilterProgram kPrograms[] = {{"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}};
 
@@ -100,22 +102,21 @@ int32_t FilterPlugin::processEvents(VstEvents* events) {
 void FilterPlugin::resume() { hostWantMidi(1); }
 
 void FilterPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (frames <= 0 || frames > kRunFrames) return;  // never from the framework; tells the compiler the run is filled
     const float input = limitToUnit(blockValue(kInput));
     const float mix = limitToUnit(blockValue(kMix));
     const float dry = 1.0f - mix;
     const float outputGain = 2.0f * limitToUnit(blockValue(kOutput));
-    BiquadFilter& filter = engines().filter;
-    // The scaled input, the filter over the whole run, then the mix, which
-    // the compiler vectorises.
-    float xL[kRunFrames], xR[kRunFrames], yL[kRunFrames], yR[kRunFrames];
+    // The scaled input into the outputs (each is its own channel's input at
+    // most), the filter over the whole run, then the mix, which the compiler
+    // vectorises.
     for (int32_t i = 0; i < frames; ++i) {
-        xL[i] = inL[i] * input;
-        xR[i] = inR[i] * input;
+        outL[i] = inL[i] * input;
+        outR[i] = inR[i] * input;
     }
-    filter.processRun(xL, xR, yL, yR, frames);
+    float yL[kRunFrames], yR[kRunFrames];
+    engines().filter.processRun(outL, outR, yL, yR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = (dry * xL[i] + mix * yL[i]) * outputGain;
-        outR[i] = (dry * xR[i] + mix * yR[i]) * outputGain;
+        outL[i] = (dry * outL[i] + mix * yL[i]) * outputGain;
+        outR[i] = (dry * outR[i] + mix * yR[i]) * outputGain;
     }
 }

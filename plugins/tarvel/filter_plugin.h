@@ -6,8 +6,6 @@
 #include "biquad_filter.h"
 #include "rate_bound_effect.h"
 
-using FilterProgram = FactoryProgram;
-
 // The filter, built for one sample rate.
 struct FilterEngines {
     explicit FilterEngines(float rate) : sampleRate(rate) { filter.setSampleRate(rate); }
@@ -19,7 +17,7 @@ class FilterPlugin : public RateBoundEffect<FilterEngines> {
 public:
     explicit FilterPlugin(audioMasterCallback host);
 
-    enum Param { kFilterType, kFilterGain, kResonance, kCutoffFreq, kMix, kInput, kOutput };
+    enum Param { kFilterType, kFilterGain, kResonance, kCutoffFreq, kMix, kInput, kOutput, kParamCount };
 
     // The parameter mappings, shared by the displays and the design. Values
     // outside 0..1 (and NaN) are limited here, where they are used.
