@@ -45,7 +45,7 @@ const Settings kTarvelHighQ = {{2, 1.0f}, {3, 0.3f}};
 // Kelbrin: threshold -30 dB, 9:1, attack 0.2 ms, half soft knee, ARC on.
 const Settings kKelbrinHard = {{1, 0.5f}, {2, 0.9f}, {3, 0.001f}, {5, 0.5f}, {6, 1.0f}};
 // Marovex: four sine taps on both bands, strong feedback, full range, wet.
-const Settings kMarovexHeaviest = {{1, 1.0f}, {3, 0.9f}, {4, 1.0f}, {5, 1.0f}, {7, 1.0f},
+const Settings kMarovexHeaviest = {{1, 1.0f}, {3, 0.9f},  {4, 1.0f},  {5, 1.0f},  {7, 1.0f},
                                    {9, 1.0f}, {11, 0.9f}, {12, 1.0f}, {13, 1.0f}, {15, 1.0f}};
 // Pindrel: 63 frames of delay (its factory program passes the input through).
 const Settings kPindrelDelay = {{0, 0.5f}};

@@ -18,9 +18,9 @@ constexpr int kTableBits = 7;
 constexpr int kTableSize = 1 << kTableBits;
 
 struct Tables {
-    double inverse[kTableSize];    // 1 / (1 + i / 128)
-    double logStart[kTableSize];   // log2(1 + i / 128)
-    double power[kTableSize];      // 2^(i / 128)
+    double inverse[kTableSize];   // 1 / (1 + i / 128)
+    double logStart[kTableSize];  // log2(1 + i / 128)
+    double power[kTableSize];     // 2^(i / 128)
 };
 extern const Tables kTables;
 
@@ -33,7 +33,7 @@ inline double log2(double x) {
     // x = 2^exponent z with 1 <= z < 2; z - (1 + i/128) is exact (same binade).
     const double z = doubleFromBits((bits & kMantissa) | (uint64_t{1023} << 52));
     const double start = doubleFromBits(doubleBits(z) & ~((uint64_t{1} << (52 - kTableBits)) - 1));  // 1 + i/128
-    const double r = (z - start) * kTables.inverse[i];  // 0 <= r < 2^-7
+    const double r = (z - start) * kTables.inverse[i];                                               // 0 <= r < 2^-7
     // ln(1 + r) through r^7; the first term left out is below 2e-18.
     const double r2 = r * r;
     const double low = r2 * (-1.0 / 2 + r * (1.0 / 3));

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "float_bits.h"
 #include "cpu_dispatch.h"
+#include "float_bits.h"
 
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
 #include <cmath>

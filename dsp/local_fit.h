@@ -55,9 +55,15 @@ private:
 
 inline double LocalFit::samplePoint(int j) {
     // cos((2j + 1) pi / 12), the Chebyshev points of degree 5, then -1, 0, 1.
-    static constexpr double kPoints[kSamples] = {
-        0.96592582628906829,  0.70710678118654752,  0.25881904510252076, -0.25881904510252076,
-        -0.70710678118654752, -0.96592582628906829, -1.0, 0.0, 1.0};
+    static constexpr double kPoints[kSamples] = {0.96592582628906829,
+                                                 0.70710678118654752,
+                                                 0.25881904510252076,
+                                                 -0.25881904510252076,
+                                                 -0.70710678118654752,
+                                                 -0.96592582628906829,
+                                                 -1.0,
+                                                 0.0,
+                                                 1.0};
     return kPoints[j];
 }
 
@@ -106,4 +112,3 @@ inline bool LocalFit::fit(double newCentre, double halfWidth, const double (&sam
     high = newCentre + halfWidth;
     return true;
 }
-

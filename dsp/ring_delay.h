@@ -9,8 +9,8 @@
 
 // `in` and `out` may be the same buffer. writePos and readPos move on by
 // `frames` (readPos stays `delay` behind writePos).
-inline void ringDelayRun(float* ring, int32_t size, int32_t delay, int32_t& writePos, int32_t& readPos,
-                         const float* in, float* out, int32_t frames) {
+inline void ringDelayRun(float* ring, int32_t size, int32_t delay, int32_t& writePos, int32_t& readPos, const float* in,
+                         float* out, int32_t frames) {
     constexpr int32_t kHeld = 256;
     float held[kHeld];
     // Written before read when no sample of a stretch is overwritten before

@@ -73,8 +73,7 @@ void EffectPlugin::getParamName(int32_t index, char* text) {
 }
 
 void EffectPlugin::getParamLabel(int32_t index, char* label) {
-    const char* text = index >= 0 && index < parameterCount ? info.parameters[index].label
-                                                            : labelOutsideTable();
+    const char* text = index >= 0 && index < parameterCount ? info.parameters[index].label : labelOutsideTable();
     if (text != nullptr) copyText(label, text, kParamTextSize);
 }
 

@@ -53,8 +53,13 @@ EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t ini
                           const ParameterInfo (&parameters)[NumParams],
                           const FactoryProgramOf<NumParams> (&programs)[NumPrograms]) {
     static_assert(NumParams <= 32, "pending changes are kept in one 32-bit mask");
-    return {productName, uniqueId, initialDelay, parameters, static_cast<int32_t>(NumParams),
-            FactoryPrograms::of(programs), static_cast<int32_t>(NumPrograms)};
+    return {productName,
+            uniqueId,
+            initialDelay,
+            parameters,
+            static_cast<int32_t>(NumParams),
+            FactoryPrograms::of(programs),
+            static_cast<int32_t>(NumPrograms)};
 }
 
 class EffectPlugin : public PluginExtended {
@@ -106,7 +111,10 @@ protected:
     // `newRate` and offer them to the audio thread; false where the memory
     // could not be had (the instance then keeps the old rate). Plug-ins with
     // such engines derive from RateBoundEffect, which does this.
-    virtual bool prepareEngines(float newRate) { (void)newRate; return true; }
+    virtual bool prepareEngines(float newRate) {
+        (void)newRate;
+        return true;
+    }
     // Audio thread, at a block start: take up engines prepared for a new
     // rate, if any; true when the engine set changed.
     virtual bool takeUpPreparedEngines() { return false; }

@@ -6,18 +6,13 @@
 
 #if defined(_WIN32)
 // Windows: the .def file of the deliverable exports this as `main`.
-extern "C" AEffect* VST_CALL vstEntryMain(audioMasterCallback host) {
-    return createPluginInstance(host);
-}
+extern "C" AEffect* VST_CALL vstEntryMain(audioMasterCallback host) { return createPluginInstance(host); }
 #if defined(_WIN64)
-extern "C" __declspec(dllexport) AEffect* VSTPluginMain(audioMasterCallback host) {
-    return createPluginInstance(host);
-}
+extern "C" __declspec(dllexport) AEffect* VSTPluginMain(audioMasterCallback host) { return createPluginInstance(host); }
 #endif
 #else
 // g++ refuses a non-int function named main: give the symbol its name with an asm label.
-extern "C" __attribute__((visibility("default"))) AEffect* vstEntryMain(audioMasterCallback host)
-    __asm__("main");
+extern "C" __attribute__((visibility("default"))) AEffect* vstEntryMain(audioMasterCallback host) __asm__("main");
 extern "C" __attribute__((visibility("default"))) AEffect* vstEntryMain(audioMasterCallback host) {
     return createPluginInstance(host);
 }

@@ -56,8 +56,7 @@ public:
         Node* old = live.load(std::memory_order_relaxed);
         live.store(fresh, std::memory_order_release);
         old->next = retired.load(std::memory_order_relaxed);
-        while (!retired.compare_exchange_weak(old->next, old, std::memory_order_release,
-                                              std::memory_order_relaxed)) {
+        while (!retired.compare_exchange_weak(old->next, old, std::memory_order_release, std::memory_order_relaxed)) {
         }
         return true;
     }

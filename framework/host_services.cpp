@@ -29,12 +29,8 @@ void* PluginExtended::hostGetTime(int32_t filter) {
     return reinterpret_cast<void*>(callHost(audioMasterGetTime, 0, filter));
 }
 intptr_t PluginExtended::hostTempoAt(int32_t position) { return callHost(audioMasterTempoAt, 0, position); }
-intptr_t PluginExtended::hostGetNumAutomatableParameters() {
-    return callHost(audioMasterGetNumAutomatableParameters);
-}
-intptr_t PluginExtended::hostGetParameterQuantization() {
-    return callHost(audioMasterGetParameterQuantization);
-}
+intptr_t PluginExtended::hostGetNumAutomatableParameters() { return callHost(audioMasterGetNumAutomatableParameters); }
+intptr_t PluginExtended::hostGetParameterQuantization() { return callHost(audioMasterGetParameterQuantization); }
 bool PluginExtended::hostIOChanged() { return callHost(audioMasterIOChanged) != 0; }
 bool PluginExtended::hostNeedIdle() { return callHost(audioMasterNeedIdle) != 0; }
 bool PluginExtended::hostSizeWindow(int32_t width, int32_t height) {
@@ -77,9 +73,7 @@ bool PluginExtended::hostOfflineStart(void* files, int32_t fileCount, int32_t ne
     return callHost(audioMasterOfflineStart, newFileCount, fileCount, files) != 0;
 }
 bool PluginExtended::hostOfflineGetCurrentPass() { return callHost(audioMasterOfflineGetCurrentPass) != 0; }
-bool PluginExtended::hostOfflineGetCurrentMetaPass() {
-    return callHost(audioMasterOfflineGetCurrentMetaPass) != 0;
-}
+bool PluginExtended::hostOfflineGetCurrentMetaPass() { return callHost(audioMasterOfflineGetCurrentMetaPass) != 0; }
 intptr_t PluginExtended::hostSetOutputSampleRate(float rate) {
     return callHost(audioMasterSetOutputSampleRate, 0, 0, nullptr, rate);
 }
@@ -89,12 +83,8 @@ VstSpeakerArrangement* PluginExtended::hostGetInputSpeakerArrangement() {
 VstSpeakerArrangement* PluginExtended::hostGetOutputSpeakerArrangement() {
     return reinterpret_cast<VstSpeakerArrangement*>(callHost(audioMasterGetOutputSpeakerArrangement));
 }
-bool PluginExtended::hostGetVendorString(char* text) {
-    return callHost(audioMasterGetVendorString, 0, 0, text) != 0;
-}
-bool PluginExtended::hostGetProductString(char* text) {
-    return callHost(audioMasterGetProductString, 0, 0, text) != 0;
-}
+bool PluginExtended::hostGetVendorString(char* text) { return callHost(audioMasterGetVendorString, 0, 0, text) != 0; }
+bool PluginExtended::hostGetProductString(char* text) { return callHost(audioMasterGetProductString, 0, 0, text) != 0; }
 intptr_t PluginExtended::hostGetVendorVersion() { return callHost(audioMasterGetVendorVersion); }
 intptr_t PluginExtended::hostVendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) {
     return callHost(audioMasterVendorSpecific, index, value, ptr, opt);

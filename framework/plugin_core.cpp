@@ -9,8 +9,7 @@ namespace {
 
 // The five plain functions whose addresses the descriptor carries. Each finds
 // the plug-in object through the descriptor's object field.
-intptr_t VST_CALL dispatchEntry(AEffect* e, int32_t opcode, int32_t index, intptr_t value,
-                                void* ptr, float opt) {
+intptr_t VST_CALL dispatchEntry(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (e == nullptr || e->object == nullptr) return 0;
     PluginCore* plugin = PluginCore::fromEffect(e);
     if (opcode == effClose) {
@@ -26,8 +25,7 @@ void VST_CALL processEntry(AEffect* e, float** inputs, float** outputs, int32_t 
 }
 
 void VST_CALL processReplacingEntry(AEffect* e, float** inputs, float** outputs, int32_t frames) {
-    if (e != nullptr && e->object != nullptr)
-        PluginCore::fromEffect(e)->processReplacing(inputs, outputs, frames);
+    if (e != nullptr && e->object != nullptr) PluginCore::fromEffect(e)->processReplacing(inputs, outputs, frames);
 }
 
 void VST_CALL setParameterEntry(AEffect* e, int32_t index, float value) {
@@ -75,8 +73,7 @@ intptr_t PluginCore::dispatcher(int32_t opcode, int32_t index, intptr_t value, v
     return coreDispatcher(opcode, index, value, ptr, opt);
 }
 
-intptr_t PluginCore::coreDispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                                    float opt) {
+intptr_t PluginCore::coreDispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
         case effOpen: open(); return 0;
@@ -86,21 +83,38 @@ intptr_t PluginCore::coreDispatcher(int32_t opcode, int32_t index, intptr_t valu
             if (value >= 0 && value < numPrograms) setProgram(static_cast<int32_t>(value));
             return 0;
         case effGetProgram: return getProgram();
-        case effSetProgramName: if (text) setProgramName(text); return 0;
-        case effGetProgramName: if (text) getProgramName(text); return 0;
-        case effGetParamLabel: if (text) getParamLabel(index, text); return 0;
-        case effGetParamDisplay: if (text) getParamDisplay(index, text); return 0;
-        case effGetParamName: if (text) getParamName(index, text); return 0;
+        case effSetProgramName:
+            if (text) setProgramName(text);
+            return 0;
+        case effGetProgramName:
+            if (text) getProgramName(text);
+            return 0;
+        case effGetParamLabel:
+            if (text) getParamLabel(index, text);
+            return 0;
+        case effGetParamDisplay:
+            if (text) getParamDisplay(index, text);
+            return 0;
+        case effGetParamName:
+            if (text) getParamName(index, text);
+            return 0;
         case effGetVu: return truncToInt32(static_cast<double>(getVu()) * 32767.0);
         case effSetSampleRate: setSampleRate(opt); return 0;
         case effSetBlockSize: setBlockSize(static_cast<int32_t>(value)); return 0;
         case effMainsChanged:
-            if (value == 0) suspend(); else resume();
+            if (value == 0)
+                suspend();
+            else
+                resume();
             return 0;
         case effEditGetRect: return editor ? editor->editGetRect(ptr) : 0;
         case effEditOpen: return editor ? editor->editOpen(ptr) : 0;
-        case effEditClose: if (editor) editor->editClose(); return 0;
-        case effEditIdle: if (editor) editor->editIdle(); return 0;
+        case effEditClose:
+            if (editor) editor->editClose();
+            return 0;
+        case effEditIdle:
+            if (editor) editor->editIdle();
+            return 0;
         case effIdentify: return 0x4e764566;  // 'NvEf'
         case effGetChunk: return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
         case effSetChunk: return setChunk(ptr, static_cast<int32_t>(value), index != 0);
@@ -115,10 +129,18 @@ void PluginCore::setProgram(int32_t program) { currentProgram.store(program, std
 // The name is the host's buffer, handed in to be read: nothing is written
 // into it (not even an empty string).
 void PluginCore::setProgramName(const char*) {}
-void PluginCore::getProgramName(char* name) { if (name) name[0] = '\0'; }
-void PluginCore::getParamLabel(int32_t, char* label) { if (label) label[0] = '\0'; }
-void PluginCore::getParamDisplay(int32_t, char* text) { if (text) text[0] = '\0'; }
-void PluginCore::getParamName(int32_t, char* text) { if (text) text[0] = '\0'; }
+void PluginCore::getProgramName(char* name) {
+    if (name) name[0] = '\0';
+}
+void PluginCore::getParamLabel(int32_t, char* label) {
+    if (label) label[0] = '\0';
+}
+void PluginCore::getParamDisplay(int32_t, char* text) {
+    if (text) text[0] = '\0';
+}
+void PluginCore::getParamName(int32_t, char* text) {
+    if (text) text[0] = '\0';
+}
 float PluginCore::getVu() { return 0.0f; }
 int32_t PluginCore::getChunk(void**, bool) { return 0; }
 int32_t PluginCore::setChunk(void*, int32_t, bool) { return 0; }
@@ -131,7 +153,10 @@ void PluginCore::setNumInputs(int32_t inputs) { effect.numInputs = inputs; }
 void PluginCore::setNumOutputs(int32_t outputs) { effect.numOutputs = outputs; }
 
 void PluginCore::setFlag(int32_t bit, bool state) {
-    if (state) effect.flags |= bit; else effect.flags &= ~bit;
+    if (state)
+        effect.flags |= bit;
+    else
+        effect.flags &= ~bit;
 }
 void PluginCore::setFlagHasVu(bool state) { setFlag(effFlagsHasVu, state); }
 void PluginCore::setFlagHasClip(bool state) { setFlag(effFlagsHasClip, state); }

@@ -75,8 +75,7 @@ protected:
     intptr_t coreDispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     void setFlag(int32_t bit, bool state);
     // Sends one host callback, or returns `fallback` when there is no host.
-    intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f);
+    intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 
     // Written by host threads, read by the audio thread: relaxed atomics,
     // a plain aligned 32-bit load or store on every target.

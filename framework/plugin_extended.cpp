@@ -5,8 +5,7 @@
 
 #include "text.h"
 
-intptr_t PluginExtended::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                                    float opt) {
+intptr_t PluginExtended::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     char* text = static_cast<char*>(ptr);
     const int32_t value32 = static_cast<int32_t>(value);
     auto keyCode = [&] {
@@ -177,8 +176,7 @@ bool PluginExtended::deleteSpeakerArrangement(VstSpeakerArrangement** arrangemen
     return true;
 }
 
-bool PluginExtended::copySpeakerProperties(VstSpeakerProperties* destination,
-                                           const VstSpeakerProperties* source) {
+bool PluginExtended::copySpeakerProperties(VstSpeakerProperties* destination, const VstSpeakerProperties* source) {
     if (destination == nullptr || source == nullptr) return false;
     copyText(destination->name, source->name, sizeof(destination->name));
     destination->type = source->type;
@@ -190,8 +188,7 @@ bool PluginExtended::copySpeakerProperties(VstSpeakerProperties* destination,
     return true;
 }
 
-bool PluginExtended::copySpeakerArrangement(VstSpeakerArrangement** destination,
-                                            const VstSpeakerArrangement* source) {
+bool PluginExtended::copySpeakerArrangement(VstSpeakerArrangement** destination, const VstSpeakerArrangement* source) {
     if (source == nullptr || destination == nullptr) return false;
     // Onto itself: deleting the destination would free the source; it
     // already holds what a copy would give.

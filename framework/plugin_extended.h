@@ -110,8 +110,6 @@ public:
     virtual int32_t beginLoadProgram(void* program);
     virtual bool newSpeakerArrangement(VstSpeakerArrangement** arrangement, int32_t channels);
     virtual bool deleteSpeakerArrangement(VstSpeakerArrangement** arrangement);
-    virtual bool copySpeakerProperties(VstSpeakerProperties* destination,
-                                       const VstSpeakerProperties* source);
-    virtual bool copySpeakerArrangement(VstSpeakerArrangement** destination,
-                                        const VstSpeakerArrangement* source);
+    virtual bool copySpeakerProperties(VstSpeakerProperties* destination, const VstSpeakerProperties* source);
+    virtual bool copySpeakerArrangement(VstSpeakerArrangement** destination, const VstSpeakerArrangement* source);
 };

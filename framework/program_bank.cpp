@@ -14,6 +14,4 @@ ProgramBank::ProgramBank(int32_t programs, int32_t params, const FactoryPrograms
     }
 }
 
-void ProgramBank::setName(int32_t program, const char* text) {
-    copyText(names[program].text, text, kProgramNameSize);
-}
+void ProgramBank::setName(int32_t program, const char* text) { copyText(names[program].text, text, kProgramNameSize); }

@@ -36,8 +36,7 @@ struct FactoryPrograms {
     template <size_t NumParams>
     static FactoryPrograms of(const FactoryProgramOf<NumParams>* programs) {
         using Program = FactoryProgramOf<NumParams>;
-        return {programs,
-                [](const void* table, int32_t p) { return static_cast<const Program*>(table)[p].name; },
+        return {programs, [](const void* table, int32_t p) { return static_cast<const Program*>(table)[p].name; },
                 [](const void* table, int32_t p) {
                     return static_cast<const float*>(static_cast<const Program*>(table)[p].values.values);
                 }};

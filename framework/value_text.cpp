@@ -67,8 +67,7 @@ void PluginCore::hzToText(float samples, char* text) {
 }
 
 void PluginCore::msToText(float samples, char* text) {
-    floatToText(static_cast<float>(static_cast<double>(samples) * 1000.0 /
-                                   static_cast<double>(currentSampleRate())),
+    floatToText(static_cast<float>(static_cast<double>(samples) * 1000.0 / static_cast<double>(currentSampleRate())),
                 text);
 }
 

@@ -11,16 +11,16 @@ enum Param { kCentre, kDelay, kBlend1, kBalance1, kWet, kDry, kBlend2, kBalance2
 using StereoProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
-    {"<-C->", "%", displayPercent},   // k: share of the other channel subtracted
+    {"<-C->", "%", displayPercent},  // k: share of the other channel subtracted
     {"[D]", "ms", StereoPlugin::displayDelay},
-    {"M<->S", "%", displayPercent},   // a: first mono/stereo blend
-    {"L<->R", "%", displayPercent},   // b: balance of the wet signal
-    {"Wet", "%", displayPercent},     // w
-    {"Dry", "%", displayPercent},     // y
-    {"M<->S", "%", displayPercent},   // q: second mono/stereo blend
-    {"L<->R", "%", displayPercent},   // d: output balance
-    {"[-]", "", displayPassAct},      // polarity: ACT inverts both outputs
-    {"->", "%", displayPercent},      // g: output level
+    {"M<->S", "%", displayPercent},  // a: first mono/stereo blend
+    {"L<->R", "%", displayPercent},  // b: balance of the wet signal
+    {"Wet", "%", displayPercent},    // w
+    {"Dry", "%", displayPercent},    // y
+    {"M<->S", "%", displayPercent},  // q: second mono/stereo blend
+    {"L<->R", "%", displayPercent},  // d: output balance
+    {"[-]", "", displayPassAct},     // polarity: ACT inverts both outputs
+    {"->", "%", displayPercent},     // g: output level
 };
 
 const ProgramValues<kParamCount> kInit = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};

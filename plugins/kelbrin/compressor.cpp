@@ -105,7 +105,7 @@ void Compressor::deriveLaw() {
 }
 
 double Compressor::gainExponent(double m) const {
-    if (inverseRatioValue == 0.0f) return m;  // infinite ratio: down to the threshold
+    if (inverseRatioValue == 0.0f) return m;                   // infinite ratio: down to the threshold
     if (ratioValue < 1.0f) return m - m * inverseRatioDouble;  // upward expansion
     const double k = kneeValue;
     return m - m * k / (1.0 - m * ratioOverThresholdLog) - m * hardShare;
@@ -160,21 +160,23 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
     processRun(&inLeft, &inRight, &outLeft, &outRight, 1);
 }
 
-void Compressor::processRun(const float* left, const float* right, float* outLeft, float* outRight,
-                            int32_t frames) {
+void Compressor::processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
     const bool instant = attackCoeff == 1.0f;
     if (arc) {
-        if (instant) processPieces<true, true>(left, right, outLeft, outRight, frames);
-        else processPieces<true, false>(left, right, outLeft, outRight, frames);
+        if (instant)
+            processPieces<true, true>(left, right, outLeft, outRight, frames);
+        else
+            processPieces<true, false>(left, right, outLeft, outRight, frames);
     } else {
-        if (instant) processPieces<false, true>(left, right, outLeft, outRight, frames);
-        else processPieces<false, false>(left, right, outLeft, outRight, frames);
+        if (instant)
+            processPieces<false, true>(left, right, outLeft, outRight, frames);
+        else
+            processPieces<false, false>(left, right, outLeft, outRight, frames);
     }
 }
 
 template <bool kAutoRelease, bool kInstantAttack>
-void Compressor::processPieces(const float* left, const float* right, float* outLeft, float* outRight,
-                               int32_t frames) {
+void Compressor::processPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
     for (int32_t done = 0; done < frames; done += kPiece) {
         const int32_t n = std::min(kPiece, frames - done);
         processPiece<kAutoRelease, kInstantAttack>(left + done, right + done, outLeft + done, outRight + done, n);
@@ -182,8 +184,7 @@ void Compressor::processPieces(const float* left, const float* right, float* out
 }
 
 template <bool kAutoRelease, bool kInstantAttack>
-void Compressor::processPiece(const float* left, const float* right, float* outLeft, float* outRight,
-                              int32_t frames) {
+void Compressor::processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
     // The look-ahead: frame i leaves as delayed[i], the frame that entered
     // seven frames before it. The inputs are copied first, so the outputs
     // may overwrite them.

@@ -110,7 +110,7 @@ private:
     int32_t fitWait = 0;  // frames between attempts to fit
     float historyLeft[kLookAheadFrames] = {};
     float historyRight[kLookAheadFrames] = {};
-    LocalFit gainFit;     // gainAt near the smoothed level
+    LocalFit gainFit;  // gainAt near the smoothed level
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
     double thresholdLog = 16.0;

@@ -15,14 +15,14 @@ enum Param { kInputGain, kThreshold, kRatio, kAttack, kRelease, kKnee, kArc, kOu
 using DynamicsProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
-    {"InputGain", "dB", DynamicsPlugin::displayDecibels},     // 10^(3 (v - 0.5)): -30..+30 dB
-    {"Threshold", "dB", DynamicsPlugin::displayThreshold},    // -60 v dB
-    {"Ratio", "", DynamicsPlugin::displayRatio},              // 0.5:1..1:1..10:1, then infinite
-    {"AttackTime", "ms", DynamicsPlugin::displayAttack},      // 200 v ms
-    {"ReleaseTime", "ms", DynamicsPlugin::displayRelease},    // 1995 v + 5 ms
-    {"Softknee", "%", DynamicsPlugin::displayKnee},           // knee blend v
-    {"ARC", "", DynamicsPlugin::displayArc},                  // automatic release for v other than 0
-    {"OutputGain", "dB", DynamicsPlugin::displayDecibels},    // 10^(3 (v - 0.5)): -30..+30 dB
+    {"InputGain", "dB", DynamicsPlugin::displayDecibels},   // 10^(3 (v - 0.5)): -30..+30 dB
+    {"Threshold", "dB", DynamicsPlugin::displayThreshold},  // -60 v dB
+    {"Ratio", "", DynamicsPlugin::displayRatio},            // 0.5:1..1:1..10:1, then infinite
+    {"AttackTime", "ms", DynamicsPlugin::displayAttack},    // 200 v ms
+    {"ReleaseTime", "ms", DynamicsPlugin::displayRelease},  // 1995 v + 5 ms
+    {"Softknee", "%", DynamicsPlugin::displayKnee},         // knee blend v
+    {"ARC", "", DynamicsPlugin::displayArc},                // automatic release for v other than 0
+    {"OutputGain", "dB", DynamicsPlugin::displayDecibels},  // 10^(3 (v - 0.5)): -30..+30 dB
 };
 
 // 0 dB in and out, threshold 0 dB, 1:1, attack 0 ms, release 5 ms, no knee,

@@ -1,4 +1,4 @@
-#include "dynamics_plugin.h"
 #include "entry.h"
+#include "dynamics_plugin.h"
 
 AEffect* createPluginInstance(audioMasterCallback host) { return createInstance<DynamicsPlugin>(host); }

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "displays.h"
-#include "unit_interval.h"
 #include "text.h"
+#include "unit_interval.h"
 
 namespace {
 
@@ -39,21 +39,21 @@ const ParameterInfo kParameters[] = {
 
 // Values in parameter order: crossover; then for the low and the high band:
 // voices, delay, feedback, LFO shape, range, LFO rate, wet, dry.
-const ProgramValues<kParamCount> kInit = {0.4f,
-                       0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f,
-                       0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f};
+const ProgramValues<kParamCount> kInit = {0.4f, 0.5f, 0.4f, 0.1f, 0.0f, 0.3f,  0.25f, 0.1f, 1.0f,
+                                          0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f,  1.0f};
 // A crossover near 130 Hz, a two-tap sine chorus on the low band, the high band dry.
-const ProgramValues<kParamCount> kDizozeZirir = {0.005f,
-                              0.5f, 0.4f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f, 1.0f,
-                              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+const ProgramValues<kParamCount> kDizozeZirir = {0.005f, 0.5f, 0.4f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f, 1.0f,
+                                                 0.0f,   0.0f, 0.0f, 0.0f, 0.0f, 0.0f,  0.0f,  1.0f};
 
 const ChorusProgram kPrograms[] = {
-    {"Init", kInit}, {"Dizoze Zirir", kDizozeZirir}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
-    {"Init", kInit}, {"Init", kInit},          {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Dizoze Zirir", kDizozeZirir},
+    {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit},
+    {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo =
-    describeEffect("Marhovex", 0x71763772, ChorusPlugin::kLatency, kParameters, kPrograms);
+const EffectInfo kInfo = describeEffect("Marhovex", 0x71763772, ChorusPlugin::kLatency, kParameters, kPrograms);
 
 }  // namespace
 

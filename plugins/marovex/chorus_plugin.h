@@ -5,8 +5,8 @@
 
 #include "chorus_voice.h"
 #include "compensation_delay.h"
-#include "rate_bound_effect.h"
 #include "fir_filter.h"
+#include "rate_bound_effect.h"
 
 // The engines, built for one sample rate (throws std::bad_alloc where a
 // line or the crossover cannot be had). Held by their own types so the run

@@ -9,20 +9,18 @@
 #include <emmintrin.h>
 #endif
 
-#include "float_sine.h"
-#include "float_bits.h"
-#include "small_trunc.h"
-#include "unit_interval.h"
-#include "text.h"
 #include "cpu_dispatch.h"
+#include "float_bits.h"
+#include "float_sine.h"
+#include "small_trunc.h"
+#include "text.h"
+#include "unit_interval.h"
 
 int32_t ChorusVoice::voiceCountFor(float v) {
     return std::clamp(1 + truncToInt32(3.0 * static_cast<double>(limitToUnit(v))), 1, kMaxTaps);
 }
 
-float ChorusVoice::delayFractionFor(float v) {
-    return std::min(limitToUnit(v) * 0.995f + 0.005f, 1.0f);
-}
+float ChorusVoice::delayFractionFor(float v) { return std::min(limitToUnit(v) * 0.995f + 0.005f, 1.0f); }
 
 float ChorusVoice::lfoFrequencyFor(float v) { return limitToUnit(v) * 9.9f + 0.1f; }
 
@@ -110,8 +108,7 @@ void sineDelays(const float* __restrict phase, int32_t count, float offset, Swee
 }
 
 VECTOR_CLONES
-void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep,
-                    float* __restrict delay) {
+void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
     for (int32_t t = 0; t < count; ++t) {
         const float u = offset + 2.0f * phase[t];
         const float f = u - truncSmall(u);  // u in 0..3
@@ -128,8 +125,8 @@ void triangleDelays(const float* __restrict phase, int32_t count, float offset, 
 // between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
 // 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
 VECTOR_CLONES
-void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames,
-                 int32_t* __restrict newer, int32_t* __restrict older, float* __restrict weights) {
+void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames, int32_t* __restrict newer,
+                 int32_t* __restrict older, float* __restrict weights) {
     for (int32_t t = 0; t < count; ++t) {
         const int32_t w = first + t < frames ? first + t : first + t - frames;
         const float x = static_cast<float>(frames + w) - delay[t];

@@ -38,8 +38,7 @@ void CompensationDelay::processStereo(float inL, float inR, float& outL, float& 
     if (++position == length) position = 0;
 }
 
-void CompensationDelay::processRun(const float* inL, const float* inR, float* outL, float* outR,
-                                         int32_t frames) {
+void CompensationDelay::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
     if (length == 0) {
         std::fill(outL, outL + frames, 0.0f);

@@ -1,4 +1,4 @@
-#include "chorus_plugin.h"
 #include "entry.h"
+#include "chorus_plugin.h"
 
 AEffect* createPluginInstance(audioMasterCallback host) { return createInstance<ChorusPlugin>(host); }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "float_bits.h"
 #include "cpu_dispatch.h"
+#include "float_bits.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr double kPi = 3.141592653589793;
 // cannot see through, so it vectorises, and the two channels share each
 // coefficient load; every term is rounded as written.
 VECTOR_CLONES
-void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr,
-                const double* __restrict h, int32_t n, double& yl, double& yr) {
+void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr, const double* __restrict h,
+                int32_t n, double& yl, double& yr) {
     yl = h[0] * xl + sl[1];
     yr = h[0] * xr + sr[1];
     for (int32_t i = 1; i < n - 1; ++i) {
@@ -109,13 +109,13 @@ void filterHistoryPlain(const double* xl, const double* xr, const double* h, int
 typedef double Four __attribute__((vector_size(32)));
 typedef double Eight __attribute__((vector_size(64)));
 
-__attribute__((target("avx2"))) void filterHistoryAvx2(const double* xl, const double* xr, const double* h,
-                                                       int32_t n, float* outL, float* outR, int32_t frames) {
+__attribute__((target("avx2"))) void filterHistoryAvx2(const double* xl, const double* xr, const double* h, int32_t n,
+                                                       float* outL, float* outR, int32_t frames) {
     sumAll<Four>(xl, xr, h, n, outL, outR, frames);
 }
 
 __attribute__((target("avx512f"))) void filterHistoryAvx512(const double* xl, const double* xr, const double* h,
-                                                           int32_t n, float* outL, float* outR, int32_t frames) {
+                                                            int32_t n, float* outL, float* outR, int32_t frames) {
     sumAll<Eight>(xl, xr, h, n, outL, outR, frames);
 }
 #endif

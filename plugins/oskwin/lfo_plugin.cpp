@@ -9,20 +9,30 @@
 namespace {
 
 enum Param {
-    kLfo1Type, kLfo1Phase, kLfo2Type, kLfo2Phase, kLfoMix, kInitialPhase,
-    kFrequency, kRange, kEffectType, kWet, kOutput, kParamCount
+    kLfo1Type,
+    kLfo1Phase,
+    kLfo2Type,
+    kLfo2Phase,
+    kLfoMix,
+    kInitialPhase,
+    kFrequency,
+    kRange,
+    kEffectType,
+    kWet,
+    kOutput,
+    kParamCount
 };
 using LfoProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
     {"LFO1Type", nullptr, LfoPlugin::displayWaveform},
-    {"LFO1Phase", "%", displayPercent},         // LFO 1 start, on top of InitialPhase
+    {"LFO1Phase", "%", displayPercent},  // LFO 1 start, on top of InitialPhase
     {"LFO2Type", nullptr, LfoPlugin::displayWaveform},
-    {"LFO2Phase", "%", displayPercent},         // LFO 2 start, on top of InitialPhase
-    {"1-2 Mix", "%", displayPercent},           // blend: 0 only LFO 1, 1 only LFO 2
-    {"InitialPhase", "%", displayPercent},      // start phase shared by both LFOs
+    {"LFO2Phase", "%", displayPercent},     // LFO 2 start, on top of InitialPhase
+    {"1-2 Mix", "%", displayPercent},       // blend: 0 only LFO 1, 1 only LFO 2
+    {"InitialPhase", "%", displayPercent},  // start phase shared by both LFOs
     {"Frequency", "Hz", LfoPlugin::displayFrequency},
-    {"Range", "%", displayPercent},             // depth of the modulation
+    {"Range", "%", displayPercent},  // depth of the modulation
     {"->FXType", nullptr, LfoPlugin::displayEffectType},
     {"  Mix->", "%", displayPercent},           // wet share
     {"->Output->", "%", displayDoublePercent},  // gain 0..2 of the dry share

@@ -22,13 +22,9 @@ WaveLfo::WaveLfo() {
     });
 }
 
-int WaveLfo::waveformIndexFor(float v) {
-    return std::clamp(truncToInt32(5.0f * v), 0, kNumWaveforms - 1);
-}
+int WaveLfo::waveformIndexFor(float v) { return std::clamp(truncToInt32(5.0f * v), 0, kNumWaveforms - 1); }
 
-float WaveLfo::frequencyHzFor(float v) {
-    return (kMaxFrequency - kMinFrequency) * usableValue(v) + kMinFrequency;
-}
+float WaveLfo::frequencyHzFor(float v) { return (kMaxFrequency - kMinFrequency) * usableValue(v) + kMinFrequency; }
 
 void WaveLfo::setWaveform(float v) {
     waveform = v;

@@ -1,4 +1,4 @@
-#include "delay_plugin.h"
 #include "entry.h"
+#include "delay_plugin.h"
 
 AEffect* createPluginInstance(audioMasterCallback host) { return createInstance<DelayPlugin>(host); }

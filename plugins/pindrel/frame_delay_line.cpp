@@ -21,8 +21,7 @@ void FrameDelayLine::placeReadPoint() {
     readPos = r < 0 ? r + kFrames : r;
 }
 
-void FrameDelayLine::processRun(const float* inL, const float* inR, float* outL, float* outR,
-                                  int32_t frames) {
+void FrameDelayLine::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     int32_t write = writePos;
     int32_t read = readPos;
     ringDelayRun(buffer, kFrames, delaySamples, write, read, inL, outL, frames);

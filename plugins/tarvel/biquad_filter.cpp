@@ -66,28 +66,52 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
     double b0, b1, b2, a0, a1, a2;
     switch (response) {
         case FilterResponse::LowPass:
-            b0 = (1.0 - cs) / 2.0; b1 = 1.0 - cs; b2 = (1.0 - cs) / 2.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = (1.0 - cs) / 2.0;
+            b1 = 1.0 - cs;
+            b2 = (1.0 - cs) / 2.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
         case FilterResponse::HighPass:
-            b0 = (1.0 + cs) / 2.0; b1 = -(1.0 + cs); b2 = (1.0 + cs) / 2.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = (1.0 + cs) / 2.0;
+            b1 = -(1.0 + cs);
+            b2 = (1.0 + cs) / 2.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
         case FilterResponse::BandPassSkirt:
-            b0 = sn / 2.0; b1 = 0.0; b2 = -sn / 2.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = sn / 2.0;
+            b1 = 0.0;
+            b2 = -sn / 2.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
         case FilterResponse::BandPassPeak:
-            b0 = alpha; b1 = 0.0; b2 = -alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = alpha;
+            b1 = 0.0;
+            b2 = -alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
         case FilterResponse::Notch:
-            b0 = 1.0; b1 = -2.0 * cs; b2 = 1.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = 1.0;
+            b1 = -2.0 * cs;
+            b2 = 1.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
         case FilterResponse::Peaking:
-            b0 = 1.0 + alpha * A; b1 = -2.0 * cs; b2 = 1.0 - alpha * A;
-            a0 = 1.0 + alpha / A; a1 = -2.0 * cs; a2 = 1.0 - alpha / A;
+            b0 = 1.0 + alpha * A;
+            b1 = -2.0 * cs;
+            b2 = 1.0 - alpha * A;
+            a0 = 1.0 + alpha / A;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha / A;
             break;
         case FilterResponse::LowShelf:
             b0 = A * ((A + 1.0) - (A - 1.0) * cs + t);

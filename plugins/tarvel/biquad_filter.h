@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "float_bits.h"
 #include "biquad_rounding.h"
+#include "float_bits.h"
 #include "sample_processor.h"
 
 enum class FilterResponse : int32_t {

@@ -82,8 +82,9 @@ void FilterPlugin::displayCutoff(const EffectPlugin& plugin, float value, char* 
 void FilterPlugin::applyParameter(int32_t index, float) {
     if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
     FilterEngines& e = engines();
-    e.filter.design(responseFor(blockValue(kFilterType)), cutoffHzFor(limitToUnit(blockValue(kCutoffFreq)), e.sampleRate),
-                    qFor(blockValue(kResonance)), gainDbFor(blockValue(kFilterGain)));
+    e.filter.design(responseFor(blockValue(kFilterType)),
+                    cutoffHzFor(limitToUnit(blockValue(kCutoffFreq)), e.sampleRate), qFor(blockValue(kResonance)),
+                    gainDbFor(blockValue(kFilterGain)));
 }
 
 void FilterPlugin::resetEngines() { engines().filter.reset(); }

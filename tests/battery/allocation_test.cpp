@@ -75,7 +75,8 @@ TEST_P(AudioPathHeap, ProcessingAllocatesNothing) {
             if (round % 4 == 3) e->dispatcher(e, effMainsChanged, 0, round % 8 == 3 ? 0 : 1, nullptr, 0.0f);
             // A new rate or block size is built here; taking it up is the audio thread's.
             if (round % 8 == 6) e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, round % 16 == 6 ? 48000.0f : rate);
-            if (round % 8 == 7) e->dispatcher(e, effSetBlockSize, 0, round % 16 == 7 ? 2048 : kAnnounced, nullptr, 0.0f);
+            if (round % 8 == 7)
+                e->dispatcher(e, effSetBlockSize, 0, round % 16 == 7 ? 2048 : kAnnounced, nullptr, 0.0f);
             const int32_t frames = round % 6 == 5 ? 65536 : round % 6 == 4 ? kAnnounced + 1 : 1 + round * 20;
             const HeapCalls calls = countHeapCalls([&] {
                 e->dispatcher(e, effProcessEvents, 0, 0, controllers.list(), 0.0f);
@@ -103,8 +104,8 @@ TEST_P(AudioPathHeap, RateChangeWithoutMemoryKeepsTheOldRate) {
     const StereoBuffer first = noiseBlock(3000, 1);
     const StereoBuffer second = noiseBlock(20000, 2);
     std::string problem;
-    ASSERT_TRUE(sameSamples(renderWith(*changed, first, 512, false), renderWith(*unchanged, first, 512, false),
-                            problem))
+    ASSERT_TRUE(
+        sameSamples(renderWith(*changed, first, 512, false), renderWith(*unchanged, first, 512, false), problem))
         << problem;
 
     AEffect* e = changed->effect();
@@ -115,8 +116,8 @@ TEST_P(AudioPathHeap, RateChangeWithoutMemoryKeepsTheOldRate) {
     failHeapAllocations(false);
 
     for (int32_t i = 0; i < e->numParams; ++i) EXPECT_EQ(changed->paramDisplay(i), unchanged->paramDisplay(i)) << i;
-    EXPECT_TRUE(sameSamples(renderWith(*changed, second, 8192, true), renderWith(*unchanged, second, 8192, true),
-                            problem))
+    EXPECT_TRUE(
+        sameSamples(renderWith(*changed, second, 8192, true), renderWith(*unchanged, second, 8192, true), problem))
         << problem;
 }
 

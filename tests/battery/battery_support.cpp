@@ -96,8 +96,8 @@ StereoBuffer renderWith(PluginInstance& fx, const StereoBuffer& input, int32_t b
             fx.process(input.left.data() + done, input.right.data() + done, output.left.data() + done,
                        output.right.data() + done, frames);
         else
-            fx.processReplacing(input.left.data() + done, input.right.data() + done,
-                                output.left.data() + done, output.right.data() + done, frames);
+            fx.processReplacing(input.left.data() + done, input.right.data() + done, output.left.data() + done,
+                                output.right.data() + done, frames);
     }
     return output;
 }

@@ -66,8 +66,8 @@ TEST_P(BufferArrangements, EveryArrangementGivesWhatSeparateBuffersGive) {
                 const std::vector<float> before0(out[0], out[0] + kBlock), before1(out[1], out[1] + kBlock);
 
                 StereoBuffer separate(kBlock);
-                reference->processReplacing(source.left.data() + at, source.right.data() + at,
-                                            separate.left.data(), separate.right.data(), kBlock);
+                reference->processReplacing(source.left.data() + at, source.right.data() + at, separate.left.data(),
+                                            separate.right.data(), kBlock);
                 AEffect* e = fx->effect();
                 if (accumulating)
                     e->process(e, in, out, kBlock);

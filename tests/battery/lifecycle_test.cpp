@@ -74,8 +74,7 @@ TEST_P(Lifecycle, TwentyInstancesAtOnceShareNoState) {
             << "instance " << j << ": " << problem;
     }
     // Parameter values stay per instance too.
-    for (int j = 0; j < kInstances; ++j)
-        live[j]->setParameter(0, static_cast<float>(j) / kInstances);
+    for (int j = 0; j < kInstances; ++j) live[j]->setParameter(0, static_cast<float>(j) / kInstances);
     for (int j = 0; j < kInstances; ++j)
         EXPECT_EQ(live[j]->getParameter(0), static_cast<float>(j) / kInstances) << "instance " << j;
 }
@@ -182,18 +181,39 @@ TEST_P(Lifecycle, CloseAtAnyPoint) {
         {"right after main", [](PluginInstance&) {}},
         {"after open", [](PluginInstance& fx) { fx.dispatch(effOpen); }},
         {"while on", [](PluginInstance& fx) { fx.start(44100.0f, 512); }},
-        {"after processing", [](PluginInstance& fx) { fx.start(48000.0f, 64); processBlock(fx, false, 1, 64); }},
-        {"while suspended", [](PluginInstance& fx) { fx.start(44100.0f, 512); processBlock(fx, true); fx.suspend(); }},
+        {"after processing",
+         [](PluginInstance& fx) {
+             fx.start(48000.0f, 64);
+             processBlock(fx, false, 1, 64);
+         }},
+        {"while suspended",
+         [](PluginInstance& fx) {
+             fx.start(44100.0f, 512);
+             processBlock(fx, true);
+             fx.suspend();
+         }},
         {"with changes pending",
          [](PluginInstance& fx) {
              fx.start(44100.0f, 512);
              for (int32_t i = 0; i < fx.effect()->numParams; ++i) fx.setParameter(i, 0.3f);
              fx.setProgram(fx.effect()->numPrograms - 1);
          }},
-        {"after MIDI", [](PluginInstance& fx) { fx.start(44100.0f, 512); fx.sendMidi({{0xB0, 74, 100}, {0xB3, 94, 5}}); }},
+        {"after MIDI",
+         [](PluginInstance& fx) {
+             fx.start(44100.0f, 512);
+             fx.sendMidi({{0xB0, 74, 100}, {0xB3, 94, 5}});
+         }},
         {"inside a program load",
-         [](PluginInstance& fx) { fx.start(44100.0f, 512); fx.dispatch(effBeginSetProgram); fx.dispatch(effBeginLoadProgram); }},
-        {"after a new rate", [](PluginInstance& fx) { fx.start(44100.0f, 512); fx.dispatch(effSetSampleRate, 0, 0, nullptr, 384000.0f); }},
+         [](PluginInstance& fx) {
+             fx.start(44100.0f, 512);
+             fx.dispatch(effBeginSetProgram);
+             fx.dispatch(effBeginLoadProgram);
+         }},
+        {"after a new rate",
+         [](PluginInstance& fx) {
+             fx.start(44100.0f, 512);
+             fx.dispatch(effSetSampleRate, 0, 0, nullptr, 384000.0f);
+         }},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);

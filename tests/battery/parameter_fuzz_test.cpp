@@ -81,7 +81,8 @@ TEST_P(ParameterFuzz, RandomValuesWhileProcessing) {
         for (int b = 0; b < 300 * batteryScale(); ++b) {
             const int changes = static_cast<int>(random() % 4);
             for (int c = 0; c < changes; ++c)
-                fx->setParameter(static_cast<int32_t>(random() % numParams), random() % 5 ? unit(random) : (random() % 2) * 1.0f);
+                fx->setParameter(static_cast<int32_t>(random() % numParams),
+                                 random() % 5 ? unit(random) : (random() % 2) * 1.0f);
             std::string problem;
             const auto frames = static_cast<int32_t>(1 + random() % 512);
             ASSERT_TRUE(block(*fx, frames, static_cast<uint32_t>(b), bound(), problem))
@@ -206,7 +207,8 @@ TEST_P(ParameterFuzz, MidiListsOfEveryKind) {
             ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << "parameter " << i << " is " << v << " after list " << round;
         }
         std::string problem;
-        ASSERT_TRUE(block(*fx, 256, static_cast<uint32_t>(round), bound(), problem)) << "list " << round << ": " << problem;
+        ASSERT_TRUE(block(*fx, 256, static_cast<uint32_t>(round), bound(), problem))
+            << "list " << round << ": " << problem;
     }
     fx->dispatch(effProcessEvents, 0, 0, nullptr);
 }
@@ -232,8 +234,15 @@ TEST_P(ParameterFuzz, NonMidiEventsChangeNothing) {
 // Rates a host should never send, through both rate opcodes: the output
 // stays finite, and a valid rate afterwards brings the instance back.
 TEST_P(ParameterFuzz, AbsurdSampleRates) {
-    const float rates[] = {0.0f, -44100.0f, 1.0f, 999.0f, 2e6f, 1e30f, std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float rates[] = {0.0f,
+                           -44100.0f,
+                           1.0f,
+                           999.0f,
+                           2e6f,
+                           1e30f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
     for (int32_t opcode : {effSetSampleRate, effSetBlockSizeAndSampleRate}) {
         for (float rate : rates) {
             SCOPED_TRACE("opcode " + std::to_string(opcode) + ", rate " + std::to_string(rate));
@@ -248,7 +257,8 @@ TEST_P(ParameterFuzz, AbsurdSampleRates) {
             fx->dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
             fx->suspend();
             fx->resume();
-            for (int b = 0; b < 4; ++b) ASSERT_TRUE(block(*fx, 512, static_cast<uint32_t>(b), bound(), problem)) << problem;
+            for (int b = 0; b < 4; ++b)
+                ASSERT_TRUE(block(*fx, 512, static_cast<uint32_t>(b), bound(), problem)) << problem;
         }
     }
 }

@@ -48,8 +48,7 @@ TEST_P(RateChanges, HostThreadSwitchesRateAndBlockSizeWhileAudioRuns) {
                 case 0: e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, rate); break;
                 case 1: e->dispatcher(e, effSetBlockSize, 0, kAnnouncedBlocks[round % 5], nullptr, 0.0f); break;
                 case 2:
-                    e->dispatcher(e, effSetBlockSizeAndSampleRate, 0, kAnnouncedBlocks[(round + 2) % 5], nullptr,
-                                  rate);
+                    e->dispatcher(e, effSetBlockSizeAndSampleRate, 0, kAnnouncedBlocks[(round + 2) % 5], nullptr, rate);
                     break;
                 default:
                     e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);

@@ -74,8 +74,8 @@ TEST_P(RatesAndBlocks, AccumulatingAndInPlaceMatchReplacing) {
             const auto n = static_cast<int32_t>(std::min(static_cast<size_t>(block), in.frames() - done));
             accumulating->process(in.left.data() + done, in.right.data() + done, added.left.data() + done,
                                   added.right.data() + done, n);
-            inPlace->processReplacing(shared.left.data() + done, shared.right.data() + done,
-                                      shared.left.data() + done, shared.right.data() + done, n);
+            inPlace->processReplacing(shared.left.data() + done, shared.right.data() + done, shared.left.data() + done,
+                                      shared.right.data() + done, n);
             inPlaceAccumulating->process(sharedAdded.left.data() + done, sharedAdded.right.data() + done,
                                          sharedAdded.left.data() + done, sharedAdded.right.data() + done, n);
         }

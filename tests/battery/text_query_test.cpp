@@ -73,9 +73,21 @@ TEST_P(TextQueries, ParameterTextsForEveryIndex) {
 
 // Displays of every value a host can send, at the extreme rates.
 TEST_P(TextQueries, DisplaysOfHostileValuesStayWithinTheirLength) {
-    const float values[] = {0.0f, 1.0f, 0.5f, 0.999999f, -0.0f, -1.0f, 2.0f, 1.125f, 1e-40f, 1e9f, -1e9f,
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    const float values[] = {0.0f,
+                            1.0f,
+                            0.5f,
+                            0.999999f,
+                            -0.0f,
+                            -1.0f,
+                            2.0f,
+                            1.125f,
+                            1e-40f,
+                            1e9f,
+                            -1e9f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
     for (float rate : {8000.0f, 44100.0f, 384000.0f}) {
         auto fx = startPlugin(product(), rate, 512);
@@ -121,7 +133,8 @@ TEST_P(TextQueries, ProgramTextsForEveryIndex) {
             EXPECT_EQ(current.text(), indexed.text());
         }
     }
-    for (intptr_t program : {intptr_t{-2}, intptr_t{INT32_MIN}, intptr_t{INT32_MAX}, static_cast<intptr_t>(int64_t{1} << 40)}) {
+    for (intptr_t program :
+         {intptr_t{-2}, intptr_t{INT32_MIN}, intptr_t{INT32_MAX}, static_cast<intptr_t>(int64_t{1} << 40)}) {
         fx->setProgram(0);
         fx->dispatch(effSetProgram, 0, program);
         EXPECT_EQ(fx->program(), 0) << program;

@@ -18,8 +18,8 @@ struct DisplayCase {
 struct ControllerCase {
     int controller;
     int value;
-    int32_t index;      // parameter the controller moves
-    float expected;     // its value afterwards
+    int32_t index;   // parameter the controller moves
+    float expected;  // its value afterwards
 };
 
 struct ExpectedProgram {

@@ -89,21 +89,15 @@ TEST_P(DescriptorBytes, EveryFieldAtItsOffset) {
         SCOPED_TRACE(field.name);
         const size_t offset = kWide ? field.offset64 : field.offset32;
         switch (field.kind) {
-            case Kind::Int32:
-                EXPECT_EQ(int32At(record, offset), expectedInt(expected, field.name));
-                break;
+            case Kind::Int32: EXPECT_EQ(int32At(record, offset), expectedInt(expected, field.name)); break;
             case Kind::Float32: {
                 float ratio;
                 std::memcpy(&ratio, record + offset, sizeof ratio);
                 EXPECT_EQ(ratio, 1.0f);
                 break;
             }
-            case Kind::Pointer:
-                EXPECT_EQ(pointerAt(record, offset), 0u);
-                break;
-            case Kind::NonNullPointer:
-                EXPECT_NE(pointerAt(record, offset), 0u);
-                break;
+            case Kind::Pointer: EXPECT_EQ(pointerAt(record, offset), 0u); break;
+            case Kind::NonNullPointer: EXPECT_NE(pointerAt(record, offset), 0u); break;
         }
     }
     for (size_t offset = kReservedFrom; offset < kRecordSize; ++offset)

@@ -19,7 +19,7 @@ private:
     const ExpectedDeliverable* expected = nullptr;
 };
 
-#define INSTANTIATE_BUILT_PRODUCTS(suite)                                                  \
-    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                  \
-    INSTANTIATE_TEST_SUITE_P(Cross, suite, ::testing::ValuesIn(builtPlugins()),            \
+#define INSTANTIATE_BUILT_PRODUCTS(suite)                                       \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                       \
+    INSTANTIATE_TEST_SUITE_P(Cross, suite, ::testing::ValuesIn(builtPlugins()), \
                              [](const ::testing::TestParamInfo<std::string>& info) { return info.param; })

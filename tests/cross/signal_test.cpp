@@ -115,8 +115,8 @@ TEST_P(Signal, MatchesTheFormula) {
         const bool leftOk = std::fabs(output.left[i] - expected.left[i]) <= check.tolerance;
         const bool rightOk = std::fabs(output.right[i] - expected.right[i]) <= check.tolerance;
         if ((!leftOk || !rightOk) && mismatches++ < 5)
-            ADD_FAILURE() << "frame " << i << ": got " << output.left[i] << ", " << output.right[i]
-                          << " expected " << expected.left[i] << ", " << expected.right[i];
+            ADD_FAILURE() << "frame " << i << ": got " << output.left[i] << ", " << output.right[i] << " expected "
+                          << expected.left[i] << ", " << expected.right[i];
     }
     EXPECT_EQ(mismatches, 0u);
 }

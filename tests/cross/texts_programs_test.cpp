@@ -117,8 +117,7 @@ TEST_P(Programs, FactoryNamesByIndex) {
     }
     bool answered = true;
     MarkedText past;
-    EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, static_cast<int32_t>(expected.programs.size()), 0,
-                               past.bytes),
+    EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, static_cast<int32_t>(expected.programs.size()), 0, past.bytes),
               0);
     EXPECT_TRUE(past.untouched());
     plugin->programNameIndexed(-1, &answered);
@@ -170,12 +169,12 @@ TEST_P(Programs, MidiControllersMoveTheirParameters) {
     for (const ControllerCase& c : expected.controllers) {
         plugin->setParameter(c.index, 0.5f);
         // Last message of the list wins; a note-on and another controller change nothing.
-        EXPECT_EQ(plugin->sendMidi({{0x90, 60, 100}, {0xB3, static_cast<uint8_t>(c.controller), 1},
-                                    {0xB0, 7, 5}, {0xBF, static_cast<uint8_t>(c.controller),
-                                                   static_cast<uint8_t>(c.value)}}),
+        EXPECT_EQ(plugin->sendMidi({{0x90, 60, 100},
+                                    {0xB3, static_cast<uint8_t>(c.controller), 1},
+                                    {0xB0, 7, 5},
+                                    {0xBF, static_cast<uint8_t>(c.controller), static_cast<uint8_t>(c.value)}}),
                   1);
-        EXPECT_EQ(plugin->getParameter(c.index), c.expected)
-            << "controller " << c.controller << " value " << c.value;
+        EXPECT_EQ(plugin->getParameter(c.index), c.expected) << "controller " << c.controller << " value " << c.value;
     }
 }
 

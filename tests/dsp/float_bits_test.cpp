@@ -34,13 +34,24 @@ void expectAsConverted(double x) {
 TEST(FloatRoundingOnBits, TiesGoToTheEvenNeighbourAsTheConversionDoes) {
     const double half = 0x1p-24;  // half a float step at 1.0
     const double cases[] = {
-        1.0 + half,          // tie, lower neighbour even: down
-        1.0 + 3 * half,      // tie, lower neighbour odd: up
-        -(1.0 + half),       -(1.0 + 3 * half),
-        2.0 - half / 2,      // tie just below a power of two: up to 2
+        1.0 + half,      // tie, lower neighbour even: down
+        1.0 + 3 * half,  // tie, lower neighbour odd: up
+        -(1.0 + half),
+        -(1.0 + 3 * half),
+        2.0 - half / 2,  // tie just below a power of two: up to 2
         0x1.fffffep-1 + 0x1p-25,
-        FLT_MAX,             0x1p-126,  -0x1p-126,  0x1p-126 * (1.0 + 2 * half), 0x1p-126 * (1.0 + 6 * half),
-        0.0,                 -0.0,      1.0,        0.1,  -0.7,  1e30, 3.0e38,
+        FLT_MAX,
+        0x1p-126,
+        -0x1p-126,
+        0x1p-126 * (1.0 + 2 * half),
+        0x1p-126 * (1.0 + 6 * half),
+        0.0,
+        -0.0,
+        1.0,
+        0.1,
+        -0.7,
+        1e30,
+        3.0e38,
     };
     for (double x : cases) expectAsConverted(x);
 }
@@ -69,10 +80,13 @@ TEST(FloatRoundingOnBits, OnAndBesideTiesAtEveryMagnitude) {
 // subnormals of either sign), the value itself otherwise; the SSE form lane
 // by lane as the scalar one.
 TEST(FlushSubnormal, ZeroAndSubnormalBecomePositiveZero) {
-    struct Case { float value; float flushed; };
-    const Case cases[] = {{0.0f, 0.0f},           {-0.0f, 0.0f},          {1e-40f, 0.0f},    {-1e-40f, 0.0f},
-                          {0x1p-149f, 0.0f},      {FLT_MIN, FLT_MIN},     {-FLT_MIN, -FLT_MIN}, {0.5f, 0.5f},
-                          {-3.0e38f, -3.0e38f},   {0x1.fffffcp-127f, 0.0f}};
+    struct Case {
+        float value;
+        float flushed;
+    };
+    const Case cases[] = {{0.0f, 0.0f},         {-0.0f, 0.0f},           {1e-40f, 0.0f},       {-1e-40f, 0.0f},
+                          {0x1p-149f, 0.0f},    {FLT_MIN, FLT_MIN},      {-FLT_MIN, -FLT_MIN}, {0.5f, 0.5f},
+                          {-3.0e38f, -3.0e38f}, {0x1.fffffcp-127f, 0.0f}};
     for (const Case& c : cases) {
         const float scalar = flushSubnormal(c.value);
         EXPECT_EQ(floatBits(scalar), floatBits(c.flushed)) << std::hexfloat << c.value;

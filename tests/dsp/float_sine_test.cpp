@@ -98,8 +98,8 @@ void expectWithinOneUlpAndAlmostAlwaysEqual(const Tally& t) {
     ASSERT_GT(t.count, 0u);
     EXPECT_LE(t.worstDouble, 1) << "at " << t.worstAt;
     EXPECT_LE(t.worstFloat, 1);
-    EXPECT_LE(static_cast<double>(t.offDouble), 1e-6 * static_cast<double>(t.count)) << t.offDouble << " of "
-                                                                                      << t.count;
+    EXPECT_LE(static_cast<double>(t.offDouble), 1e-6 * static_cast<double>(t.count))
+        << t.offDouble << " of " << t.count;
 }
 
 }  // namespace
@@ -115,8 +115,8 @@ TEST(FloatSine, MatchesTheLibrarySineForTinyAndLargeAngles) {
     Tally t;
     sweep(floatAt(1), 1.0f / 1024.0f, 4099, t);  // subnormals up to 2^-10
     sweep(static_cast<float>(4.0 * kPi), 64.0f, 61, t);
-    std::vector<float> edges = {0.0f, floatAt(1), 1e-30f, 1e-8f, 64.0f, std::nextafter(64.0f, 0.0f),
-                                std::numeric_limits<float>::min()};
+    std::vector<float> edges = {
+        0.0f, floatAt(1), 1e-30f, 1e-8f, 64.0f, std::nextafter(64.0f, 0.0f), std::numeric_limits<float>::min()};
     compare(edges, t);
     expectWithinOneUlpAndAlmostAlwaysEqual(t);
     EXPECT_EQ(sineOf(1e-30f), 1e-30f);
@@ -142,7 +142,10 @@ TEST(FloatSine, MatchesTheLibrarySineNextToMultiplesOfHalfPi) {
 }
 
 TEST(FloatSine, ScaledRunsMultiplyEachSineInFloat) {
-    struct Case { float scale; int count; };
+    struct Case {
+        float scale;
+        int count;
+    };
     const Case cases[] = {{0.35f, 1}, {1.0f, 3}, {0.8f, 17}, {0.0f, 40}, {-0.5f, 333}};
     for (const Case& c : cases) {
         std::vector<float> values(static_cast<size_t>(c.count));

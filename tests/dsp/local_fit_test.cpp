@@ -23,11 +23,15 @@ double worstInside(const LocalFit& fit, const std::function<double(double)>& f) 
 }  // namespace
 
 TEST(LocalFit, AcceptedFitsHoldTheToleranceInside) {
-    struct Case { const char* name; std::function<double(double)> f; double centre, halfWidth; };
+    struct Case {
+        const char* name;
+        std::function<double(double)> f;
+        double centre, halfWidth;
+    };
     const Case cases[] = {
         {"power law", [](double x) { return std::pow(x, -0.9); }, 16000.0, 16000.0 / 128},
-        {"release-rate shape", [](double x) { return 1.0 / (1800.0 + 200.0 * std::pow(x / 16000.0, -0.9)); },
-         30000.0, 30000.0 / 128},
+        {"release-rate shape", [](double x) { return 1.0 / (1800.0 + 200.0 * std::pow(x / 16000.0, -0.9)); }, 30000.0,
+         30000.0 / 128},
         {"exponential", [](double x) { return std::exp(x); }, -3.0, 0.02},
         {"rational", [](double x) { return x / (1.0 + 0.3 * x); }, 2.0, 0.01},
     };
@@ -41,7 +45,11 @@ TEST(LocalFit, AcceptedFitsHoldTheToleranceInside) {
 }
 
 TEST(LocalFit, RefusesWhatItCannotHold) {
-    struct Case { const char* name; std::function<double(double)> f; double centre, halfWidth; };
+    struct Case {
+        const char* name;
+        std::function<double(double)> f;
+        double centre, halfWidth;
+    };
     const Case cases[] = {
         {"corner", [](double x) { return 1.0 + std::fabs(x - 0.3); }, 0.0, 1.0},  // also off centre
         {"too wide", [](double x) { return std::exp(x); }, 0.0, 1.0},
@@ -50,14 +58,16 @@ TEST(LocalFit, RefusesWhatItCannotHold) {
     };
     for (const Case& c : cases) {
         LocalFit fit;
-        ASSERT_TRUE(fit.fit(0.0, 10.0, [](double) { return 1.0; }, 1e-12));  // a refused fit also drops the old one
+        ASSERT_TRUE(fit.fit(
+            0.0, 10.0, [](double) { return 1.0; }, 1e-12));  // a refused fit also drops the old one
         EXPECT_FALSE(fit.fit(c.centre, c.halfWidth, c.f, 0x1p-46)) << c.name;
         for (double x : {c.centre, c.centre - c.halfWidth, c.centre + c.halfWidth, 5.0})
             EXPECT_FALSE(fit.covers(x)) << c.name << " " << x;
     }
     // No width, no fit.
     LocalFit fit;
-    EXPECT_FALSE(fit.fit(1.0, 0.0, [](double x) { return x; }, 1e-3));
+    EXPECT_FALSE(fit.fit(
+        1.0, 0.0, [](double x) { return x; }, 1e-3));
     EXPECT_FALSE(fit.covers(1.0));
 }
 
@@ -80,14 +90,16 @@ TEST(LocalFit, ReproducesADegreeFivePolynomial) {
 TEST(LocalFit, CoversItsClosedRangeOnly) {
     LocalFit fit;
     EXPECT_FALSE(fit.covers(0.0));  // a new fit covers nothing
-    ASSERT_TRUE(fit.fit(2.5, 0.5, [](double) { return 0.25; }, 1e-12));  // a constant over [2, 3]
+    ASSERT_TRUE(fit.fit(
+        2.5, 0.5, [](double) { return 0.25; }, 1e-12));  // a constant over [2, 3]
     for (double x : {2.0, 2.5, 3.0}) {
         EXPECT_TRUE(fit.covers(x)) << x;
         EXPECT_EQ(fit(x), 0.25) << x;
     }
     for (double x : {std::nextafter(2.0, 0.0), std::nextafter(3.0, 4.0), -2.5, std::nan("")})
         EXPECT_FALSE(fit.covers(x)) << x;
-    ASSERT_TRUE(fit.fit(10.0, 1.0, [](double x) { return x * x; }, 1e-12));
+    ASSERT_TRUE(fit.fit(
+        10.0, 1.0, [](double x) { return x * x; }, 1e-12));
     EXPECT_TRUE(fit.covers(9.0) && fit.covers(11.0));
     EXPECT_FALSE(fit.covers(2.5));  // the constant is gone
     fit.clear();

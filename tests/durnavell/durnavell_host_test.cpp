@@ -11,7 +11,10 @@ namespace {
 
 const char* const kProduct = "DurnaVell";
 
-struct Levels { float k, a, b, w, y, q, d, g; bool invert; };
+struct Levels {
+    float k, a, b, w, y, q, d, g;
+    bool invert;
+};
 
 // Independent reference of the stereo chain, in double precision, with an
 // ideal delay of `delayLeft` / `delayRight` samples.
@@ -75,9 +78,13 @@ TEST(DurnaVellHost, FreshInstanceTexts) {
 
 TEST(DurnaVellHost, DelayAndPolarityDisplays) {
     auto fx = openPlugin(kProduct);
-    struct Case { int index; float value; const char* display; };
+    struct Case {
+        int index;
+        float value;
+        const char* display;
+    };
     const Case cases[] = {{1, 0.0f, "L 15.00"}, {1, 0.5f, "R 0.00"}, {1, 1.0f, "R 15.00"}, {1, 0.25f, "L 7.50"},
-                          {1, 0.75f, "R 7.50"}, {8, 0.5f, "ACT"},     {8, 0.49f, "PASS"},   {0, 0.999f, "99"}};
+                          {1, 0.75f, "R 7.50"}, {8, 0.5f, "ACT"},    {8, 0.49f, "PASS"},   {0, 0.999f, "99"}};
     for (const Case& c : cases) {
         fx->setParameter(c.index, c.value);
         EXPECT_EQ(fx->paramDisplay(c.index), c.display) << c.index << " at " << c.value;
@@ -168,7 +175,10 @@ TEST(DurnaVellHost, MidToSideProgramDelaysByThreeHundredThirtySamples) {
 
 TEST(DurnaVellHost, DelayLengthsFollowTheSampleRate) {
     // "[D]" at 0 delays the left channel by the full ring length.
-    struct Case { float rate; size_t length; };
+    struct Case {
+        float rate;
+        size_t length;
+    };
     const Case cases[] = {{44100.0f, 661}, {48000.0f, 720}, {96000.0f, 1440}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct, c.rate, 512);
@@ -183,12 +193,20 @@ TEST(DurnaVellHost, DelayLengthsFollowTheSampleRate) {
 }
 
 TEST(DurnaVellHost, ChainMatchesTheReferenceForSeveralSettings) {
-    struct Case { float values[10]; Levels levels; size_t delayLeft, delayRight; };
+    struct Case {
+        float values[10];
+        Levels levels;
+        size_t delayLeft, delayRight;
+    };
     const Case cases[] = {
         {{0.3f, 0.2f, 0.7f, 0.35f, 0.9f, 0.25f, 0.4f, 0.6f, 0.0f, 0.8f},
-         {0.3f, 0.7f, 0.35f, 0.9f, 0.25f, 0.4f, 0.6f, 0.8f, false}, 396, 0},
+         {0.3f, 0.7f, 0.35f, 0.9f, 0.25f, 0.4f, 0.6f, 0.8f, false},
+         396,
+         0},
         {{0.0f, 0.9f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 0.5f},
-         {0.0f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, true}, 0, 528},
+         {0.0f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, true},
+         0,
+         528},
     };
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct);

@@ -18,13 +18,20 @@ ShortDelay makeDelay(float rate, float fraction) {
 }  // namespace
 
 TEST(ShortDelay, LengthFollowsTheSampleRate) {
-    struct Case { float rate; int32_t length; };
+    struct Case {
+        float rate;
+        int32_t length;
+    };
     const Case cases[] = {{44100.0f, 661}, {48000.0f, 720}, {96000.0f, 1440}, {8000.0f, 120}, {192000.0f, 2880}};
     for (const Case& c : cases) EXPECT_EQ(makeDelay(c.rate, 0.0f).lengthSamples(), c.length) << c.rate;
 }
 
 TEST(ShortDelay, DelaysByTheTruncatedShareOfTheLength) {
-    struct Case { float fraction; int32_t samples; float ms; };
+    struct Case {
+        float fraction;
+        int32_t samples;
+        float ms;
+    };
     const Case cases[] = {{0.0f, 0, 0.0f}, {0.5f, 330, 7.5f}, {1.0f, 661, 15.0f}, {0.25f, 165, 3.75f}};
     for (const Case& c : cases) {
         ShortDelay delay = makeDelay(44100.0f, c.fraction);

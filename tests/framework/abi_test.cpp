@@ -14,19 +14,32 @@ intptr_t VST_CALL versionHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*
 TEST(Descriptor, LayoutMatchesTheHostAbiForThisPointerWidth) {
     const bool wide = sizeof(void*) == 8;
     EXPECT_EQ(sizeof(AEffect), wide ? 192u : 144u);
-    struct Field { size_t offset, expected32, expected64; };
+    struct Field {
+        size_t offset, expected32, expected64;
+    };
     const Field fields[] = {
-        {offsetof(AEffect, magic), 0, 0},          {offsetof(AEffect, dispatcher), 4, 8},
-        {offsetof(AEffect, process), 8, 16},       {offsetof(AEffect, setParameter), 12, 24},
-        {offsetof(AEffect, getParameter), 16, 32}, {offsetof(AEffect, numPrograms), 20, 40},
-        {offsetof(AEffect, numParams), 24, 44},    {offsetof(AEffect, numInputs), 28, 48},
-        {offsetof(AEffect, numOutputs), 32, 52},   {offsetof(AEffect, flags), 36, 56},
-        {offsetof(AEffect, resvd1), 40, 64},       {offsetof(AEffect, resvd2), 44, 72},
-        {offsetof(AEffect, initialDelay), 48, 80}, {offsetof(AEffect, realQualities), 52, 84},
-        {offsetof(AEffect, offQualities), 56, 88}, {offsetof(AEffect, ioRatio), 60, 92},
-        {offsetof(AEffect, object), 64, 96},       {offsetof(AEffect, user), 68, 104},
-        {offsetof(AEffect, uniqueID), 72, 112},    {offsetof(AEffect, version), 76, 116},
-        {offsetof(AEffect, processReplacing), 80, 120}, {offsetof(AEffect, reservedSlot), 84, 128},
+        {offsetof(AEffect, magic), 0, 0},
+        {offsetof(AEffect, dispatcher), 4, 8},
+        {offsetof(AEffect, process), 8, 16},
+        {offsetof(AEffect, setParameter), 12, 24},
+        {offsetof(AEffect, getParameter), 16, 32},
+        {offsetof(AEffect, numPrograms), 20, 40},
+        {offsetof(AEffect, numParams), 24, 44},
+        {offsetof(AEffect, numInputs), 28, 48},
+        {offsetof(AEffect, numOutputs), 32, 52},
+        {offsetof(AEffect, flags), 36, 56},
+        {offsetof(AEffect, resvd1), 40, 64},
+        {offsetof(AEffect, resvd2), 44, 72},
+        {offsetof(AEffect, initialDelay), 48, 80},
+        {offsetof(AEffect, realQualities), 52, 84},
+        {offsetof(AEffect, offQualities), 56, 88},
+        {offsetof(AEffect, ioRatio), 60, 92},
+        {offsetof(AEffect, object), 64, 96},
+        {offsetof(AEffect, user), 68, 104},
+        {offsetof(AEffect, uniqueID), 72, 112},
+        {offsetof(AEffect, version), 76, 116},
+        {offsetof(AEffect, processReplacing), 80, 120},
+        {offsetof(AEffect, reservedSlot), 84, 128},
         {offsetof(AEffect, future), 88, 136},
     };
     for (const Field& f : fields) EXPECT_EQ(f.offset, wide ? f.expected64 : f.expected32);

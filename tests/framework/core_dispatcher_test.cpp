@@ -22,8 +22,7 @@ protected:
     void TearDown() override {
         if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f) {
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
 
@@ -34,7 +33,10 @@ protected:
 }  // namespace
 
 TEST_F(CoreDispatcher, SetProgramKeepsWithinTheBank) {
-    struct Case { intptr_t value; int32_t expected; };
+    struct Case {
+        intptr_t value;
+        int32_t expected;
+    };
     const Case cases[] = {{3, 3}, {4, 3}, {-1, 3}, {0, 0}, {100000, 0}, {-2147483647, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(dispatch(effSetProgram, 0, c.value), 0);
@@ -43,7 +45,10 @@ TEST_F(CoreDispatcher, SetProgramKeepsWithinTheBank) {
 }
 
 TEST_F(CoreDispatcher, VuIsScaledAndTruncated) {
-    struct Case { float vu; intptr_t expected; };
+    struct Case {
+        float vu;
+        intptr_t expected;
+    };
     const Case cases[] = {{0.5f, 16383}, {-0.5f, -16383}, {0.0f, 0}, {1.0f, 32767}};
     for (const Case& c : cases) {
         plugin->vu = c.vu;
@@ -67,7 +72,8 @@ TEST_F(CoreDispatcher, FixedAnswers) {
     for (int32_t opcode : {16, 17, 18, 20, 21, 99, -5, 1000}) EXPECT_EQ(dispatch(opcode), 0) << opcode;
     // Without an editor the editor opcodes answer 0.
     char rect[64] = {};
-    for (int32_t opcode : {effEditGetRect, effEditOpen, effEditClose, effEditIdle}) EXPECT_EQ(dispatch(opcode, 0, 0, rect), 0);
+    for (int32_t opcode : {effEditGetRect, effEditOpen, effEditClose, effEditIdle})
+        EXPECT_EQ(dispatch(opcode, 0, 0, rect), 0);
 }
 
 TEST_F(CoreDispatcher, ChunkPassesIsPresetFromIndex) {

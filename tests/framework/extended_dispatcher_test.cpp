@@ -15,8 +15,14 @@ struct KeyRecorder : PluginEditor {
     int32_t editOpen(void*) override { return 12; }
     void editClose() override {}
     void editIdle() override {}
-    int32_t editKeyDown(VstKeyCode& key) override { last = key; return 5; }
-    int32_t editKeyUp(VstKeyCode& key) override { last = key; return 6; }
+    int32_t editKeyDown(VstKeyCode& key) override {
+        last = key;
+        return 5;
+    }
+    int32_t editKeyUp(VstKeyCode& key) override {
+        last = key;
+        return 6;
+    }
     int32_t setEditKnobMode(int32_t mode) override { return mode + 1; }
 };
 
@@ -44,33 +50,64 @@ protected:
 
 TEST_F(ExtendedDispatcher, DefaultAnswers) {
     char text[128] = "keyword";
-    struct Case { int32_t opcode; int32_t index; intptr_t value; void* ptr; intptr_t expected; };
+    struct Case {
+        int32_t opcode;
+        int32_t index;
+        intptr_t value;
+        void* ptr;
+        intptr_t expected;
+    };
     const Case cases[] = {
-        {effProcessEvents, 0, 0, nullptr, 0},       {effCanBeAutomated, 0, 0, nullptr, 1},
-        {effCanBeAutomated, 99, 0, nullptr, 1},     {effString2Parameter, 0, 0, text, 0},
-        {effGetNumProgramCategories, 0, 0, nullptr, 1}, {effCopyProgram, 1, 0, nullptr, 0},
-        {effConnectInput, 0, 1, nullptr, 1},        {effConnectOutput, 1, 0, nullptr, 1},
-        {effGetInputProperties, 0, 0, text, 0},     {effGetOutputProperties, 0, 0, text, 0},
-        {effGetPlugCategory, 0, 0, nullptr, 0},     {effGetCurrentPosition, 0, 0, nullptr, 0},
-        {effGetDestinationBuffer, 0, 0, nullptr, 0}, {effOfflineNotify, 1, 0, nullptr, 0},
-        {effOfflinePrepare, 0, 0, nullptr, 0},      {effOfflineRun, 0, 0, nullptr, 0},
-        {effProcessVarIo, 0, 0, nullptr, 0},        {effSetSpeakerArrangement, 0, 0, nullptr, 0},
-        {effSetBypass, 0, 1, nullptr, 0},           {effGetEffectName, 0, 0, text, 0},
-        {effGetErrorText, 0, 0, text, 0},           {effGetVendorString, 0, 0, text, 0},
-        {effGetProductString, 0, 0, text, 0},       {effGetVendorVersion, 0, 0, nullptr, 0},
-        {effVendorSpecific, 1, 2, nullptr, 0},      {effCanDo, 0, 0, text, 0},
-        {effGetTailSize, 0, 0, nullptr, 0},         {effIdle, 0, 0, nullptr, 0},
-        {effGetIcon, 0, 0, nullptr, 0},             {effSetViewPosition, 1, 2, nullptr, 0},
-        {effGetParameterProperties, 0, 0, text, 0}, {effKeysRequired, 0, 0, nullptr, 1},
-        {effGetVstVersion, 0, 0, nullptr, 2300},    {effEditKeyDown, 65, 1, nullptr, 0},
-        {effEditKeyUp, 65, 1, nullptr, 0},          {effSetEditKnobMode, 0, 2, nullptr, 0},
-        {effGetMidiProgramName, 0, 0, text, 0},     {effGetCurrentMidiProgram, 0, 0, text, -1},
-        {effGetMidiProgramCategory, 0, 0, text, 0}, {effHasMidiProgramsChanged, 0, 0, nullptr, 0},
-        {effGetMidiKeyName, 0, 0, text, 0},         {effBeginSetProgram, 0, 0, nullptr, 0},
-        {effEndSetProgram, 0, 0, nullptr, 0},       {effShellGetNextPlugin, 0, 0, text, 0},
-        {effStartProcess, 0, 0, nullptr, 0},        {effStopProcess, 0, 0, nullptr, 0},
-        {effSetTotalSampleToProcess, 0, 4096, nullptr, 4096}, {effSetPanLaw, 0, 0, nullptr, 0},
-        {effBeginLoadBank, 0, 0, text, 0},          {effBeginLoadProgram, 0, 0, text, 0},
+        {effProcessEvents, 0, 0, nullptr, 0},
+        {effCanBeAutomated, 0, 0, nullptr, 1},
+        {effCanBeAutomated, 99, 0, nullptr, 1},
+        {effString2Parameter, 0, 0, text, 0},
+        {effGetNumProgramCategories, 0, 0, nullptr, 1},
+        {effCopyProgram, 1, 0, nullptr, 0},
+        {effConnectInput, 0, 1, nullptr, 1},
+        {effConnectOutput, 1, 0, nullptr, 1},
+        {effGetInputProperties, 0, 0, text, 0},
+        {effGetOutputProperties, 0, 0, text, 0},
+        {effGetPlugCategory, 0, 0, nullptr, 0},
+        {effGetCurrentPosition, 0, 0, nullptr, 0},
+        {effGetDestinationBuffer, 0, 0, nullptr, 0},
+        {effOfflineNotify, 1, 0, nullptr, 0},
+        {effOfflinePrepare, 0, 0, nullptr, 0},
+        {effOfflineRun, 0, 0, nullptr, 0},
+        {effProcessVarIo, 0, 0, nullptr, 0},
+        {effSetSpeakerArrangement, 0, 0, nullptr, 0},
+        {effSetBypass, 0, 1, nullptr, 0},
+        {effGetEffectName, 0, 0, text, 0},
+        {effGetErrorText, 0, 0, text, 0},
+        {effGetVendorString, 0, 0, text, 0},
+        {effGetProductString, 0, 0, text, 0},
+        {effGetVendorVersion, 0, 0, nullptr, 0},
+        {effVendorSpecific, 1, 2, nullptr, 0},
+        {effCanDo, 0, 0, text, 0},
+        {effGetTailSize, 0, 0, nullptr, 0},
+        {effIdle, 0, 0, nullptr, 0},
+        {effGetIcon, 0, 0, nullptr, 0},
+        {effSetViewPosition, 1, 2, nullptr, 0},
+        {effGetParameterProperties, 0, 0, text, 0},
+        {effKeysRequired, 0, 0, nullptr, 1},
+        {effGetVstVersion, 0, 0, nullptr, 2300},
+        {effEditKeyDown, 65, 1, nullptr, 0},
+        {effEditKeyUp, 65, 1, nullptr, 0},
+        {effSetEditKnobMode, 0, 2, nullptr, 0},
+        {effGetMidiProgramName, 0, 0, text, 0},
+        {effGetCurrentMidiProgram, 0, 0, text, -1},
+        {effGetMidiProgramCategory, 0, 0, text, 0},
+        {effHasMidiProgramsChanged, 0, 0, nullptr, 0},
+        {effGetMidiKeyName, 0, 0, text, 0},
+        {effBeginSetProgram, 0, 0, nullptr, 0},
+        {effEndSetProgram, 0, 0, nullptr, 0},
+        {effShellGetNextPlugin, 0, 0, text, 0},
+        {effStartProcess, 0, 0, nullptr, 0},
+        {effStopProcess, 0, 0, nullptr, 0},
+        {effSetTotalSampleToProcess, 0, 4096, nullptr, 4096},
+        {effSetPanLaw, 0, 0, nullptr, 0},
+        {effBeginLoadBank, 0, 0, text, 0},
+        {effBeginLoadProgram, 0, 0, text, 0},
         {77, 0, 0, nullptr, 0},
     };
     for (const Case& c : cases)

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "bare_plugin.h"
-#include "host_callback.h"
 #include "entry.h"
+#include "host_callback.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ using Sent = HostCall;
 std::vector<Sent> sent;
 intptr_t nextAnswer = 0;
 
-intptr_t VST_CALL scriptedHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                               float opt) {
+intptr_t VST_CALL scriptedHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (effect == nullptr && opcode == audioMasterVersion) return 2400;  // main's own query
     sent.push_back({effect, opcode, index, value, ptr, opt});
     return nextAnswer;
@@ -56,8 +55,10 @@ TEST_F(HostServices, EachServiceSendsItsOpcodeWithItsOwnDescriptor) {
         {"wantMidi", [&] { plugin->hostWantMidi(1); }, audioMasterWantMidi, 0, 1, nullptr, 0},
         {"getTime", [&] { plugin->hostGetTime(0x200); }, audioMasterGetTime, 0, 0x200, nullptr, 0},
         {"tempoAt", [&] { plugin->hostTempoAt(99); }, audioMasterTempoAt, 0, 99, nullptr, 0},
-        {"numAutomatable", [&] { plugin->hostGetNumAutomatableParameters(); }, audioMasterGetNumAutomatableParameters, 0, 0, nullptr, 0},
-        {"quantization", [&] { plugin->hostGetParameterQuantization(); }, audioMasterGetParameterQuantization, 0, 0, nullptr, 0},
+        {"numAutomatable", [&] { plugin->hostGetNumAutomatableParameters(); }, audioMasterGetNumAutomatableParameters,
+         0, 0, nullptr, 0},
+        {"quantization", [&] { plugin->hostGetParameterQuantization(); }, audioMasterGetParameterQuantization, 0, 0,
+         nullptr, 0},
         {"ioChanged", [&] { plugin->hostIOChanged(); }, audioMasterIOChanged, 0, 0, nullptr, 0},
         {"needIdle", [&] { plugin->hostNeedIdle(); }, audioMasterNeedIdle, 0, 0, nullptr, 0},
         {"sizeWindow", [&] { plugin->hostSizeWindow(640, 480); }, audioMasterSizeWindow, 640, 480, nullptr, 0},
@@ -65,21 +66,29 @@ TEST_F(HostServices, EachServiceSendsItsOpcodeWithItsOwnDescriptor) {
         {"outputLatency", [&] { plugin->hostGetOutputLatency(); }, audioMasterGetOutputLatency, 0, 0, nullptr, 0},
         {"previousPlug", [&] { plugin->hostGetPreviousPlug(-1); }, audioMasterGetPreviousPlug, -1, 0, nullptr, 0},
         {"nextPlug", [&] { plugin->hostGetNextPlug(2); }, audioMasterGetNextPlug, 2, 0, nullptr, 0},
-        {"replaceOrAccumulate", [&] { plugin->hostWillReplaceOrAccumulate(); }, audioMasterWillReplaceOrAccumulate, 0, 0, nullptr, 0},
-        {"processLevel", [&] { plugin->hostGetCurrentProcessLevel(); }, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0},
+        {"replaceOrAccumulate", [&] { plugin->hostWillReplaceOrAccumulate(); }, audioMasterWillReplaceOrAccumulate, 0,
+         0, nullptr, 0},
+        {"processLevel", [&] { plugin->hostGetCurrentProcessLevel(); }, audioMasterGetCurrentProcessLevel, 0, 0,
+         nullptr, 0},
         {"automationState", [&] { plugin->hostGetAutomationState(); }, audioMasterGetAutomationState, 0, 0, nullptr, 0},
         {"offlineRead", [&] { plugin->hostOfflineRead(&dummy, 7, true); }, audioMasterOfflineRead, 1, 7, &dummy, 0},
         {"offlineWrite", [&] { plugin->hostOfflineWrite(&dummy, 8); }, audioMasterOfflineWrite, 0, 8, &dummy, 0},
         {"offlineStart", [&] { plugin->hostOfflineStart(&dummy, 3, 2); }, audioMasterOfflineStart, 2, 3, &dummy, 0},
-        {"offlinePass", [&] { plugin->hostOfflineGetCurrentPass(); }, audioMasterOfflineGetCurrentPass, 0, 0, nullptr, 0},
-        {"offlineMetaPass", [&] { plugin->hostOfflineGetCurrentMetaPass(); }, audioMasterOfflineGetCurrentMetaPass, 0, 0, nullptr, 0},
-        {"outputRate", [&] { plugin->hostSetOutputSampleRate(48000.0f); }, audioMasterSetOutputSampleRate, 0, 0, nullptr, 48000.0f},
-        {"inputArrangement", [&] { plugin->hostGetInputSpeakerArrangement(); }, audioMasterGetInputSpeakerArrangement, 0, 0, nullptr, 0},
-        {"outputArrangement", [&] { plugin->hostGetOutputSpeakerArrangement(); }, audioMasterGetOutputSpeakerArrangement, 0, 0, nullptr, 0},
+        {"offlinePass", [&] { plugin->hostOfflineGetCurrentPass(); }, audioMasterOfflineGetCurrentPass, 0, 0, nullptr,
+         0},
+        {"offlineMetaPass", [&] { plugin->hostOfflineGetCurrentMetaPass(); }, audioMasterOfflineGetCurrentMetaPass, 0,
+         0, nullptr, 0},
+        {"outputRate", [&] { plugin->hostSetOutputSampleRate(48000.0f); }, audioMasterSetOutputSampleRate, 0, 0,
+         nullptr, 48000.0f},
+        {"inputArrangement", [&] { plugin->hostGetInputSpeakerArrangement(); }, audioMasterGetInputSpeakerArrangement,
+         0, 0, nullptr, 0},
+        {"outputArrangement", [&] { plugin->hostGetOutputSpeakerArrangement(); },
+         audioMasterGetOutputSpeakerArrangement, 0, 0, nullptr, 0},
         {"vendorString", [&] { plugin->hostGetVendorString(text); }, audioMasterGetVendorString, 0, 0, text, 0},
         {"productString", [&] { plugin->hostGetProductString(text); }, audioMasterGetProductString, 0, 0, text, 0},
         {"vendorVersion", [&] { plugin->hostGetVendorVersion(); }, audioMasterGetVendorVersion, 0, 0, nullptr, 0},
-        {"vendorSpecific", [&] { plugin->hostVendorSpecific(4, 5, &dummy, 0.25f); }, audioMasterVendorSpecific, 4, 5, &dummy, 0.25f},
+        {"vendorSpecific", [&] { plugin->hostVendorSpecific(4, 5, &dummy, 0.25f); }, audioMasterVendorSpecific, 4, 5,
+         &dummy, 0.25f},
         {"canDo", [&] { plugin->hostCanDo(canDoText); }, audioMasterCanDo, 0, 0, const_cast<char*>(canDoText), 0},
         {"language", [&] { plugin->hostGetLanguage(); }, audioMasterGetLanguage, 0, 0, nullptr, 0},
         {"openWindow", [&] { plugin->hostOpenWindow(&dummy); }, audioMasterOpenWindow, 0, 0, &dummy, 0},
@@ -123,8 +132,13 @@ TEST_F(HostServices, AnswersAreConverted) {
 }
 
 TEST_F(HostServices, SampleRateAndBlockSizeFollowOnlyPositiveAnswers) {
-    struct Case { intptr_t answer; float rate; int32_t block; };
-    const Case cases[] = {{48000, 48000.0f, 48000}, {0, 48000.0f, 48000}, {-1, 48000.0f, 48000}, {96000, 96000.0f, 96000}};
+    struct Case {
+        intptr_t answer;
+        float rate;
+        int32_t block;
+    };
+    const Case cases[] = {
+        {48000, 48000.0f, 48000}, {0, 48000.0f, 48000}, {-1, 48000.0f, 48000}, {96000, 96000.0f, 96000}};
     for (const Case& c : cases) {
         nextAnswer = c.answer;
         EXPECT_EQ(plugin->hostGetSampleRate(), c.rate);
@@ -136,11 +150,14 @@ TEST_F(HostServices, SampleRateAndBlockSizeFollowOnlyPositiveAnswers) {
 TEST_F(HostServices, BlockSizeAnswerIsCutToThirtyTwoBitsBeforeItIsTested) {
     // On a 64-bit host the answer is pointer-sized; only its low 32 bits
     // are a block size, and only a positive one is kept.
-    struct Case { int64_t answer; int32_t block; };
+    struct Case {
+        int64_t answer;
+        int32_t block;
+    };
     const Case cases[] = {{512, 512},
-                          {INT64_C(0x80000000), 512},     // -2^31 as 32 bits
-                          {INT64_C(0x100000000), 512},    // 0 as 32 bits
-                          {INT64_C(0x100000100), 256},    // 256 as 32 bits
+                          {INT64_C(0x80000000), 512},   // -2^31 as 32 bits
+                          {INT64_C(0x100000000), 512},  // 0 as 32 bits
+                          {INT64_C(0x100000100), 256},  // 256 as 32 bits
                           {-1, 256}};
     for (const Case& c : cases) {
         if (sizeof(intptr_t) < 8 && (c.answer > INT32_MAX || c.answer < INT32_MIN)) continue;

@@ -22,9 +22,16 @@ TEST(Text, CopyCutsToCapacityAndTerminates) {
 }
 
 TEST(Text, TruncationIsDefinedForEveryDouble) {
-    struct Case { double v; int32_t expected; };
-    const Case cases[] = {{5.999, 5}, {-5.999, -5}, {std::nan(""), 0}, {1e300, 2147483647},
-                          {-1e300, -2147483647 - 1}, {std::numeric_limits<double>::infinity(), 2147483647}};
+    struct Case {
+        double v;
+        int32_t expected;
+    };
+    const Case cases[] = {{5.999, 5},
+                          {-5.999, -5},
+                          {std::nan(""), 0},
+                          {1e300, 2147483647},
+                          {-1e300, -2147483647 - 1},
+                          {std::numeric_limits<double>::infinity(), 2147483647}};
     for (const Case& c : cases) EXPECT_EQ(truncToInt32(c.v), c.expected) << c.v;
 }
 

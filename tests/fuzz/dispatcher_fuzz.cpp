@@ -68,11 +68,14 @@ private:
 // Capacity of the text an opcode writes (0: not a text query).
 size_t textCapacity(int32_t opcode) {
     switch (opcode) {
-        case effGetProgramName: case effGetParamLabel: case effGetParamDisplay: case effGetParamName:
-        case effGetProgramNameIndexed:
-            return kProgramNameSize;
+        case effGetProgramName:
+        case effGetParamLabel:
+        case effGetParamDisplay:
+        case effGetParamName:
+        case effGetProgramNameIndexed: return kProgramNameSize;
         case effGetEffectName: return kEffectNameSize;
-        case effGetVendorString: case effGetProductString: return kVendorTextSize;
+        case effGetVendorString:
+        case effGetProductString: return kVendorTextSize;
         default: return 0;
     }
 }
@@ -128,11 +131,21 @@ struct Session {
         std::memset(slots, 0, sizeof slots);
         std::memset(arrangements, 0, sizeof arrangements);
         switch (opcode) {
-            case effClose: close(); open(); return;
-            case effProcessEvents: buildEvents(reader); ptr = events.data(); break;
-            case effGetChunk: case effEditGetRect: ptr = slots; break;
+            case effClose:
+                close();
+                open();
+                return;
+            case effProcessEvents:
+                buildEvents(reader);
+                ptr = events.data();
+                break;
+            case effGetChunk:
+            case effEditGetRect: ptr = slots; break;
             case effSetChunk: value = static_cast<intptr_t>(static_cast<size_t>(value) % sizeof text); break;
-            case effGetSpeakerArrangement: value = reinterpret_cast<intptr_t>(&slots[0]); ptr = &slots[1]; break;
+            case effGetSpeakerArrangement:
+                value = reinterpret_cast<intptr_t>(&slots[0]);
+                ptr = &slots[1];
+                break;
             case effSetSpeakerArrangement:
                 for (auto& a : arrangements) reinterpret_cast<VstSpeakerArrangement*>(a)->numChannels = 2;
                 value = reinterpret_cast<intptr_t>(arrangements[0]);
@@ -152,12 +165,15 @@ struct Session {
     }
 
     void render(Reader& reader, bool accumulating) {
-        const int32_t frames = reader.byte() < 240 ? reader.raw<uint16_t>() % (kMaxFrames + 1) : -static_cast<int32_t>(reader.byte());
+        const int32_t frames =
+            reader.byte() < 240 ? reader.raw<uint16_t>() % (kMaxFrames + 1) : -static_cast<int32_t>(reader.byte());
         const bool inPlace = reader.byte() < 64;
         float* inputs[2] = {in[0].data(), in[1].data()};
         float* outputs[2] = {inPlace ? in[0].data() : out[0].data(), inPlace ? in[1].data() : out[1].data()};
-        if (accumulating) effect->process(effect, inputs, outputs, frames);
-        else effect->processReplacing(effect, inputs, outputs, frames);
+        if (accumulating)
+            effect->process(effect, inputs, outputs, frames);
+        else
+            effect->processReplacing(effect, inputs, outputs, frames);
         refillInput();
     }
 
@@ -205,7 +221,10 @@ void runDispatcherInput(const uint8_t* data, size_t size) {
         const uint8_t kind = reader.byte() % 10;
         AEffect* e = session.effect;
         switch (kind) {
-            case 0: case 1: case 2: case 3: session.dispatch(reader); break;
+            case 0:
+            case 1:
+            case 2:
+            case 3: session.dispatch(reader); break;
             case 4: {
                 const int32_t index = static_cast<int8_t>(reader.byte());
                 const float value = reader.byte() < 128 ? reader.byte() / 255.0f : reader.raw<float>();
@@ -213,7 +232,8 @@ void runDispatcherInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 5: e->getParameter(e, static_cast<int8_t>(reader.byte())); break;
-            case 6: case 7: session.render(reader, false); break;
+            case 6:
+            case 7: session.render(reader, false); break;
             default: session.render(reader, true); break;
         }
     }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
         std::vector<uint8_t> bytes(64 + random() % 4096);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-        bytes[0] = static_cast<uint8_t>(run);  // every plug-in in turn
+        bytes[0] = static_cast<uint8_t>(run);      // every plug-in in turn
         std::fprintf(stderr, "seed %lu\n", seed);  // shown when an input fails
         runDispatcherInput(bytes.data(), bytes.size());
     }

@@ -54,8 +54,11 @@ bool isPositiveZero(float x) { return x == 0.0f && !std::signbit(x); }
 }  // namespace
 
 TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
-    struct Case { float rate; double quoted; };  // quoted: value stated for the rate (0: none)
-    const Case cases[] = {{8000.0f, 0.0}, {11025.0f, 0.0}, {44100.0f, 0.93381}, {48000.0f, 0.93881},
+    struct Case {
+        float rate;
+        double quoted;
+    };  // quoted: value stated for the rate (0: none)
+    const Case cases[] = {{8000.0f, 0.0},      {11025.0f, 0.0},  {44100.0f, 0.93381}, {48000.0f, 0.93881},
                           {96000.0f, 0.96834}, {384000.0f, 0.0}, {1536000.0f, 0.0}};
     for (const Case& c : cases) {
         Compressor comp;
@@ -70,8 +73,11 @@ TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
     // Below about 6.4 kHz the formula climbs again; it is used wherever it
     // stays below 1, and held at 0.75 only where it reaches 1 (below about
     // 3.4 kHz), where the smoother would diverge.
-    struct Low { float rate; double expected; };  // expected 0: the formula
-    const Low lows[] = {{6000.0f, 0.0}, {5000.0f, 0.0}, {4000.0f, 0.0}, {3400.0f, 0.0},
+    struct Low {
+        float rate;
+        double expected;
+    };  // expected 0: the formula
+    const Low lows[] = {{6000.0f, 0.0},  {5000.0f, 0.0},  {4000.0f, 0.0}, {3400.0f, 0.0},
                         {3000.0f, 0.75}, {2000.0f, 0.75}, {1000.0f, 0.75}};
     for (const Low& c : lows) {
         Compressor comp;
@@ -112,7 +118,11 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
     EXPECT_NEAR(c.thresholdLog2(), std::log2(65.536 + 1e-6), 1e-12);
     EXPECT_NEAR(c.thresholdLog2(), 6.03, 0.005);
 
-    struct RatioCase { float v; float ratio; float inverse; };
+    struct RatioCase {
+        float v;
+        float ratio;
+        float inverse;
+    };
     const RatioCase ratios[] = {{0.0f, 0.5f, 2.0f},   {0.25f, 0.75f, 1.0f / 0.75f}, {0.49f, 0.99f, 1.0f / 0.99f},
                                 {0.5f, 1.0f, 1.0f},   {0.65f, 4.0f, 0.25f},         {0.95f, 10.0f, 0.1f},
                                 {0.96f, 10.2f, 0.0f}, {1.0f, 11.0f, 0.0f}};
@@ -124,7 +134,12 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
     c.setRatio(0.95f);
     EXPECT_GT(c.inverseRatio(), 0.0f);  // 10:1 is still finite
 
-    struct TimeCase { float v; float attackMs; float attackCoeff; float releaseMs; };
+    struct TimeCase {
+        float v;
+        float attackMs;
+        float attackCoeff;
+        float releaseMs;
+    };
     const TimeCase times[] = {{0.0f, 0.0f, 1.0f, 5.0f},
                               {0.5f, 100.0f, 1.0f / (100.0f * spm), 1002.5f},
                               {1.0f, 200.0f, 1.0f / (200.0f * spm), 2000.0f}};
@@ -151,16 +166,25 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
 }
 
 TEST(Compressor, OutOfRangeValuesAreLimitedToTheRange) {
-    struct Case { float v; float limited; };
+    struct Case {
+        float v;
+        float limited;
+    };
     const Case cases[] = {{-1.0f, 0.0f}, {kNaN, 0.0f}, {-kInf, 0.0f}, {2.0f, 1.0f}, {kInf, 1.0f}, {1e30f, 1.0f}};
     for (const Case& c : cases) {
         Compressor actual, expected;
-        actual.setThreshold(c.v); expected.setThreshold(c.limited);
-        actual.setRatio(c.v); expected.setRatio(c.limited);
-        actual.setAttack(c.v); expected.setAttack(c.limited);
-        actual.setRelease(c.v); expected.setRelease(c.limited);
-        actual.setKnee(c.v); expected.setKnee(c.limited);
-        actual.setArc(c.v); expected.setArc(c.limited);
+        actual.setThreshold(c.v);
+        expected.setThreshold(c.limited);
+        actual.setRatio(c.v);
+        expected.setRatio(c.limited);
+        actual.setAttack(c.v);
+        expected.setAttack(c.limited);
+        actual.setRelease(c.v);
+        expected.setRelease(c.limited);
+        actual.setKnee(c.v);
+        expected.setKnee(c.limited);
+        actual.setArc(c.v);
+        expected.setArc(c.limited);
         EXPECT_EQ(actual.thresholdLevel(), expected.thresholdLevel()) << c.v;
         EXPECT_EQ(actual.ratio(), expected.ratio()) << c.v;
         EXPECT_EQ(actual.inverseRatio(), expected.inverseRatio()) << c.v;
@@ -209,7 +233,9 @@ TEST(Compressor, DelaysBySevenFramesAndScalesOnlyAboveTheThreshold) {
 }
 
 TEST(Compressor, ConstantInputSettlesAtTheGainOfTheLaw) {
-    struct Case { float threshold, ratio, knee, amplitude; };
+    struct Case {
+        float threshold, ratio, knee, amplitude;
+    };
     const Case cases[] = {
         {1.0f / 3.0f, 0.65f, 0.0f, 1.0f},   // -20 dB, 4:1, hard
         {1.0f / 3.0f, 0.65f, 1.0f, 1.0f},   // -20 dB, 4:1, soft
@@ -349,7 +375,11 @@ TEST(Compressor, ReleaseIsLinearOrAutomatic) {
 }
 
 TEST(Compressor, MatchesTheReferenceModelOnBursts) {
-    struct Case { float rate; HostValues v; CompressorSettings s; };
+    struct Case {
+        float rate;
+        HostValues v;
+        CompressorSettings s;
+    };
     const Case cases[] = {
         {44100.0f, {0.5f, 0.65f, 0.05f, 0.1f, 0.0f, 0.0f}, {44100.0, -30.0, 0, 0.0, 10.0, 204.5, false}},
         {48000.0f, {0.25f, 0.8f, 0.005f, 0.0f, 1.0f, 1.0f}, {48000.0, -15.0, 0, 1.0, 1.0, 5.0, true}},
@@ -458,8 +488,12 @@ namespace {
 class PlainCompressor {
 public:
     explicit PlainCompressor(const Compressor& c)
-        : smoothing(c.smoothingCoefficient()), attack(c.attackCoefficient()), release(c.releaseCoefficient()),
-          perMs(c.samplesPerMillisecond()), threshold(c.thresholdLevel()), thresholdLog(c.thresholdLog2()),
+        : smoothing(c.smoothingCoefficient()),
+          attack(c.attackCoefficient()),
+          release(c.releaseCoefficient()),
+          perMs(c.samplesPerMillisecond()),
+          threshold(c.thresholdLevel()),
+          thresholdLog(c.thresholdLog2()),
           arc(c.autoRelease()) {
         law.knee = c.knee();
         law.ratio = c.inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : c.ratio();
@@ -467,7 +501,8 @@ public:
 
     std::pair<float, float> process(float left, float right) {
         const double level = std::max(std::fabs(static_cast<double>(left)), std::fabs(static_cast<double>(right))) *
-                                 Compressor::kFullScale + Compressor::kLevelOffset;
+                                 Compressor::kFullScale +
+                             Compressor::kLevelOffset;
         if (envelope < level) {
             envelope = attack == 1.0 ? level : envelope * std::pow(level / envelope, attack);
         } else if (arc) {
@@ -528,9 +563,9 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
         // From just above the threshold to 2^140 detector units.
         for (double octaves = 1e-9; c.thresholdLog2() + octaves < 140.0; octaves *= 1.001) {
             const double level = c.thresholdLevel() * std::exp2(octaves);
-            const double expected = std::min(
-                std::exp2(referenceGainLog2(law, std::log2(level / c.thresholdLevel()), c.thresholdLog2())),
-                static_cast<double>(FLT_MAX));
+            const double expected =
+                std::min(std::exp2(referenceGainLog2(law, std::log2(level / c.thresholdLevel()), c.thresholdLog2())),
+                         static_cast<double>(FLT_MAX));
             worst = std::max(worst, std::fabs(c.gainAt(level) / expected - 1.0));
         }
         EXPECT_LE(worst, 1e-13) << v.threshold << " " << v.ratio << " " << v.knee;
@@ -563,7 +598,13 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
         const double sweep = std::pow(10.0, -1.5 * (0.5 + 0.5 * std::sin(i * 0.00011)));
         return static_cast<float>(x * sweep * ((i / 7000) % 4 == 3 ? 0.1 : 1.0));
     };
-    struct Case { const char* name; float rate; HostValues v; Shape shape; double servedAtLeast; };
+    struct Case {
+        const char* name;
+        float rate;
+        HostValues v;
+        Shape shape;
+        double servedAtLeast;
+    };
     const Case cases[] = {
         {"-30 dB 9:1 knee 0.5 0.2 ms ARC", 44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, kSteady, 0.9},
         {"the same, sweeping", 44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, kSweeping, 0.3},
@@ -597,7 +638,10 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
 }
 
 TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
-    struct Case { float rate; HostValues first, second; };
+    struct Case {
+        float rate;
+        HostValues first, second;
+    };
     const Case cases[] = {
         {44100.0f, {0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f}, {0.3f, 0.0f, 0.0f, 0.2f, 0.0f, 1.0f}},
         {48000.0f, {0.6f, 0.7f, 0.0f, 0.1f, 0.3f, 0.0f}, {0.6f, 0.7f, 0.0f, 0.1f, 0.3f, 1.0f}},

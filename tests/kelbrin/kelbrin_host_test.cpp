@@ -81,7 +81,8 @@ TEST(KelbrinHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);
     EXPECT_EQ(fx->programName(), "Init");
-    const char* names[] = {"InputGain", "Threshold", "Ratio", "AttackTime", "ReleaseTime", "Softknee", "ARC", "OutputGain"};
+    const char* names[] = {"InputGain",   "Threshold", "Ratio", "AttackTime",
+                           "ReleaseTime", "Softknee",  "ARC",   "OutputGain"};
     const char* displays[] = {"0.0", "-0.0", "1.0:1.0", "0", "5", "0", "PASS", "0.0"};
     const char* labels[] = {"dB", "dB", "", "ms", "ms", "%", "", "dB"};
     for (int i = 0; i < 8; ++i) {
@@ -108,18 +109,47 @@ TEST(KelbrinHost, FreshInstanceTexts) {
 
 TEST(KelbrinHost, DisplaysOfTheStoredValue) {
     auto fx = openPlugin(kProduct);
-    struct Case { int index; float value; const char* display; };
+    struct Case {
+        int index;
+        float value;
+        const char* display;
+    };
     const Case cases[] = {
-        {0, 0.5f, "0.0"},      {0, 0.0f, "-30.0"},    {0, 1.0f, "30.0"},       {7, 0.25f, "-15.0"},
-        {7, 0.0f, "-30.0"},    {1, 0.0f, "-0.0"},     {1, 1.0f, "-60.0"},      {1, 0.5f, "-30.0"},
-        {2, 0.0f, "0.50:1.0"}, {2, 0.49f, "0.99:1.0"}, {2, 0.5f, "1.0:1.0"},   {2, 0.65f, "4.0:1.0"},
-        {2, 0.95f, "10.0:1.0"}, {2, 0.96f, "oo:1.0"},  {2, 1.0f, "oo:1.0"},    {3, 0.0f, "0"},
-        {3, 1.0f, "200"},      {3, 0.3333f, "66"},    {4, 0.0f, "5"},          {4, 1.0f, "2000"},
-        {4, 0.5f, "1002"},     {5, 0.0f, "0"},        {5, 0.5f, "50"},         {5, 1.0f, "100"},
-        {6, 0.3f, "PASS"},     {6, 0.0f, "PASS"},     {6, 0.5f, "ACT"},        {6, 1.0f, "ACT"},
+        {0, 0.5f, "0.0"},
+        {0, 0.0f, "-30.0"},
+        {0, 1.0f, "30.0"},
+        {7, 0.25f, "-15.0"},
+        {7, 0.0f, "-30.0"},
+        {1, 0.0f, "-0.0"},
+        {1, 1.0f, "-60.0"},
+        {1, 0.5f, "-30.0"},
+        {2, 0.0f, "0.50:1.0"},
+        {2, 0.49f, "0.99:1.0"},
+        {2, 0.5f, "1.0:1.0"},
+        {2, 0.65f, "4.0:1.0"},
+        {2, 0.95f, "10.0:1.0"},
+        {2, 0.96f, "oo:1.0"},
+        {2, 1.0f, "oo:1.0"},
+        {3, 0.0f, "0"},
+        {3, 1.0f, "200"},
+        {3, 0.3333f, "66"},
+        {4, 0.0f, "5"},
+        {4, 1.0f, "2000"},
+        {4, 0.5f, "1002"},
+        {5, 0.0f, "0"},
+        {5, 0.5f, "50"},
+        {5, 1.0f, "100"},
+        {6, 0.3f, "PASS"},
+        {6, 0.0f, "PASS"},
+        {6, 0.5f, "ACT"},
+        {6, 1.0f, "ACT"},
         // Out of range: shown as the audio path limits them (NaN as 0).
-        {0, -3.0f, "-30.0"},   {1, kNaN, "-0.0"},     {2, 7.0f, "oo:1.0"},     {3, 2.0f, "200"},
-        {6, kNaN, "PASS"},     {6, -1.0f, "PASS"},
+        {0, -3.0f, "-30.0"},
+        {1, kNaN, "-0.0"},
+        {2, 7.0f, "oo:1.0"},
+        {3, 2.0f, "200"},
+        {6, kNaN, "PASS"},
+        {6, -1.0f, "PASS"},
     };
     for (const Case& c : cases) {
         fx->setParameter(c.index, c.value);
@@ -159,8 +189,11 @@ TEST(KelbrinHost, EveryFactoryProgramDelaysBySevenFrames) {
 }
 
 TEST(KelbrinHost, InputAndOutputGainsScaleByTheirDecibels) {
-    struct Case { float in, out; double db; };
-    const Case cases[] = {{0.0f, 0.5f, -30.0}, {1.0f, 0.5f, 30.0}, {0.5f, 0.0f, -30.0},
+    struct Case {
+        float in, out;
+        double db;
+    };
+    const Case cases[] = {{0.0f, 0.5f, -30.0}, {1.0f, 0.5f, 30.0},  {0.5f, 0.0f, -30.0},
                           {0.5f, 1.0f, 30.0},  {0.75f, 0.25f, 0.0}, {0.6f, 0.7f, 18.0}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct);
@@ -178,12 +211,16 @@ TEST(KelbrinHost, InputAndOutputGainsScaleByTheirDecibels) {
 }
 
 TEST(KelbrinHost, CompressionMatchesTheReference) {
-    struct Case { float rate; int32_t block; float values[8]; };
+    struct Case {
+        float rate;
+        int32_t block;
+        float values[8];
+    };
     const Case cases[] = {
         {44100.0f, 64, {0.5f, 0.5f, 0.65f, 0.05f, 0.1f, 0.0f, 0.0f, 0.5f}},
         {48000.0f, 333, {0.6f, 0.25f, 0.8f, 0.005f, 1.0f, 1.0f, 0.3f, 0.4f}},  // ARC 0.3 shows PASS, runs
         {96000.0f, 512, {0.5f, 0.75f, 1.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.55f}},
-        {44100.0f, 17, {0.45f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f}},    // 0.5:1 expansion
+        {44100.0f, 17, {0.45f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f}},  // 0.5:1 expansion
         {22050.0f, 128, {0.5f, 0.4f, 0.7f, 0.1f, 1.0f, 0.5f, 0.0f, 0.5f}},
         {1000.0f, 10, {0.5f, 0.5f, 0.65f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f}},
         {3000.0f, 31, {0.5f, 0.5f, 0.65f, 0.05f, 0.0f, 0.5f, 0.7f, 0.5f}},
@@ -204,9 +241,7 @@ TEST(KelbrinHost, ArcRunsForAnyValueOtherThanZero) {
     // display says.
     StereoBuffer in(12000, 0.03f);
     for (size_t i = 0; i < 2000; ++i) in.left[i] = in.right[i] = 1.0f;
-    auto valuesWith = [](float arc) {
-        return std::array<float, 8>{0.5f, 0.5f, 0.65f, 0.0f, 0.0f, 0.0f, arc, 0.5f};
-    };
+    auto valuesWith = [](float arc) { return std::array<float, 8>{0.5f, 0.5f, 0.65f, 0.0f, 0.0f, 0.0f, arc, 0.5f}; };
     auto reference = [&](float arc) {
         const auto v = valuesWith(arc);
         const float values[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};

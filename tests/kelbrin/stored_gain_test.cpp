@@ -9,11 +9,28 @@
 
 TEST(StoredGain, EqualsTheFloatConversion) {
     const double ulp = 0x1p-24;  // half a float step at 1.0 is 2^-24
-    const double cases[] = {1.0, 0.5, 0.1, 1.0 - ulp / 2, 1.0 + ulp, 1.0 + 3 * ulp, 1.0 + ulp * 1.0000001,
-                            1.5 + ulp, 0x1.fffffffp-1, 2.0 - 0x1p-30, FLT_MAX, 0x1p-126, 0x1p-126 * (1 + ulp),
-                            0x1p-127, 1e-40, 1e-45, 0.0, 3.4e38, 1e30, 0x1.000003p0, 0x1.000001p0};
-    for (double g : cases)
-        EXPECT_EQ(storedGainOf(g), static_cast<double>(static_cast<float>(g))) << std::hexfloat << g;
+    const double cases[] = {1.0,
+                            0.5,
+                            0.1,
+                            1.0 - ulp / 2,
+                            1.0 + ulp,
+                            1.0 + 3 * ulp,
+                            1.0 + ulp * 1.0000001,
+                            1.5 + ulp,
+                            0x1.fffffffp-1,
+                            2.0 - 0x1p-30,
+                            FLT_MAX,
+                            0x1p-126,
+                            0x1p-126 * (1 + ulp),
+                            0x1p-127,
+                            1e-40,
+                            1e-45,
+                            0.0,
+                            3.4e38,
+                            1e30,
+                            0x1.000003p0,
+                            0x1.000001p0};
+    for (double g : cases) EXPECT_EQ(storedGainOf(g), static_cast<double>(static_cast<float>(g))) << std::hexfloat << g;
     uint64_t state = 99;
     for (int n = 0; n < 500000; ++n) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;

@@ -50,7 +50,9 @@ struct Splitter {
 }  // namespace
 
 TEST(BandSplitter, RequestedLengthsGiveFourKPlusThreeTaps) {
-    struct Case { int32_t requested, taps, delay; };
+    struct Case {
+        int32_t requested, taps, delay;
+    };
     const Case cases[] = {{0, 7, 3}, {5, 7, 3}, {50, 47, 23}, {51, 51, 25}, {54, 51, 25}, {-100, 7, 3}, {7, 7, 3}};
     for (const Case& c : cases) {
         Splitter s(c.requested);
@@ -81,9 +83,11 @@ TEST(BandSplitter, SampleRateAloneSizesFromTheRate) {
 }
 
 TEST(BandSplitter, CoefficientsFollowTheWindowedSinc) {
-    struct Case { double rate, cutoff; };
-    const Case cases[] = {{44100, 20}, {44100, 130.15}, {44100, 1000}, {44100, 8832}, {48000, 9612}, {96000, 30000},
-                          {8000, 3999}};
+    struct Case {
+        double rate, cutoff;
+    };
+    const Case cases[] = {{44100, 20},   {44100, 130.15}, {44100, 1000}, {44100, 8832},
+                          {48000, 9612}, {96000, 30000},  {8000, 3999}};
     for (const Case& c : cases) {
         FirFilter filter;
         filter.setSampleRateAndLength(c.rate, 51);
@@ -100,9 +104,11 @@ TEST(BandSplitter, CoefficientsFollowTheWindowedSinc) {
 
 TEST(BandSplitter, LowBandGainAtZeroHertzIsWhatTheWindowLeaves) {
     // Sums of the reference coefficients as the design notes quote them.
-    struct Case { double cutoff, gain, tolerance; };
-    const Case cases[] = {{20, 0.011, 0.001}, {130, 0.073, 0.002}, {1000, 0.52, 0.01}, {4400, 1.0, 0.001},
-                          {15000, 1.0, 0.001}};
+    struct Case {
+        double cutoff, gain, tolerance;
+    };
+    const Case cases[] = {
+        {20, 0.011, 0.001}, {130, 0.073, 0.002}, {1000, 0.52, 0.01}, {4400, 1.0, 0.001}, {15000, 1.0, 0.001}};
     for (const Case& c : cases) {
         FirFilter filter;
         filter.setSampleRateAndLength(kRate, 51);
@@ -258,9 +264,12 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
     // flushed: exactly, for runs of any length, redesigns between runs
     // (two of them closer together than the filter is long), in place or
     // not, at the plug-in's length and a short and a long one.
-    struct Redesign { size_t at; double cutoff; };
-    const Redesign redesigns[] = {{0, 1000}, {300, 12000}, {320, 3000}, {2000, 8832}, {2049, 20}, {2050, 15000},
-                                  {4100, 22050}};
+    struct Redesign {
+        size_t at;
+        double cutoff;
+    };
+    const Redesign redesigns[] = {{0, 1000},  {300, 12000},  {320, 3000},  {2000, 8832},
+                                  {2049, 20}, {2050, 15000}, {4100, 22050}};
     const size_t runs[] = {1, 7, 64, 333, 1500, 2, 49, 51, 1024, 8, 1025, 3};
     const size_t frames = 6000;
     std::vector<float> left = noise(frames, 15), right = noise(frames, 16, 0.25f);

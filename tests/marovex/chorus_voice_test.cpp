@@ -35,8 +35,12 @@ void run(ChorusVoice& voice, int frames) {
 }  // namespace
 
 TEST(ChorusVoice, LineLengthAndLongestDelayFollowTheRate) {
-    struct Case { float rate; int32_t frames; float longest; };
-    const Case cases[] = {{44100, 2718, 2206}, {48000, 2913, 2401}, {96000, 5313, 4801},
+    struct Case {
+        float rate;
+        int32_t frames;
+        float longest;
+    };
+    const Case cases[] = {{44100, 2718, 2206}, {48000, 2913, 2401},    {96000, 5313, 4801},
                           {8000, 913, 401},    {384000, 19713, 19201}, {1000, 563, 51}};
     for (const Case& c : cases) {
         ChorusVoice voice;
@@ -52,14 +56,19 @@ TEST(ChorusVoice, LineLengthAndLongestDelayFollowTheRate) {
 }
 
 TEST(ChorusVoice, SettingMappings) {
-    struct Count { float v; int32_t taps; };
-    const Count counts[] = {{0.0f, 1}, {0.3333333f, 1}, {0.5f, 2}, {0.9999f, 3}, {1.0f, 4},
-                            {-3.0f, 1}, {7.0f, 4},      {kNaN, 1}, {kInf, 4},    {-kInf, 1}};
+    struct Count {
+        float v;
+        int32_t taps;
+    };
+    const Count counts[] = {{0.0f, 1},  {0.3333333f, 1}, {0.5f, 2}, {0.9999f, 3}, {1.0f, 4},
+                            {-3.0f, 1}, {7.0f, 4},       {kNaN, 1}, {kInf, 4},    {-kInf, 1}};
     for (const Count& c : counts) EXPECT_EQ(ChorusVoice::voiceCountFor(c.v), c.taps) << c.v;
 
-    struct Mapping { float v, fraction, frequency, depth; };
-    const Mapping mappings[] = {{0.0f, 0.005f, 0.1f, 0.1f}, {0.4f, 0.403f, 4.06f, 0.46f}, {1.0f, 1.0f, 10.0f, 1.0f},
-                                {-2.0f, 0.005f, 0.1f, 0.1f}, {9.0f, 1.0f, 10.0f, 1.0f}, {kNaN, 0.005f, 0.1f, 0.1f}};
+    struct Mapping {
+        float v, fraction, frequency, depth;
+    };
+    const Mapping mappings[] = {{0.0f, 0.005f, 0.1f, 0.1f},  {0.4f, 0.403f, 4.06f, 0.46f}, {1.0f, 1.0f, 10.0f, 1.0f},
+                                {-2.0f, 0.005f, 0.1f, 0.1f}, {9.0f, 1.0f, 10.0f, 1.0f},    {kNaN, 0.005f, 0.1f, 0.1f}};
     for (const Mapping& m : mappings) {
         EXPECT_FLOAT_EQ(ChorusVoice::delayFractionFor(m.v), m.fraction) << m.v;
         EXPECT_FLOAT_EQ(ChorusVoice::lfoFrequencyFor(m.v), m.frequency) << m.v;
@@ -68,7 +77,9 @@ TEST(ChorusVoice, SettingMappings) {
 }
 
 TEST(ChorusVoice, FeedbackGainIsDividedByTheVoiceCount) {
-    struct Case { float voices, feedback, gain; };
+    struct Case {
+        float voices, feedback, gain;
+    };
     const Case cases[] = {{0.0f, 1.0f, 0.9f}, {1.0f, 1.0f, 0.225f}, {0.5f, 0.5f, 0.225f}, {0.7f, 0.6f, 0.18f},
                           {0.0f, kNaN, 0.0f}, {1.0f, 5.0f, 0.225f}, {0.0f, -1.0f, 0.0f}};
     for (const Case& c : cases) {
@@ -105,7 +116,8 @@ TEST(ChorusVoice, TapPositionsAtPhaseZeroAndThreeQuarters) {
                         EXPECT_NEAR(voice.tapDelay(i), model.tapDelay(phase, i), 2e-6 * model.base)
                             << "shape " << shape << " taps " << model.taps << " phase " << phase << " tap " << i;
                     // Tap 0 at the centre of its sweep at phase 0, at the shortest delay at 0.75.
-                    const double tap0 = phase == 0.0 ? model.base * (1 - model.depth / 2) : model.base * (1 - model.depth);
+                    const double tap0 =
+                        phase == 0.0 ? model.base * (1 - model.depth / 2) : model.base * (1 - model.depth);
                     EXPECT_NEAR(voice.tapDelay(0), tap0, 2e-6 * model.base);
                 }
             }

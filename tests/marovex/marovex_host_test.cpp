@@ -14,8 +14,8 @@ namespace {
 const char* const kProduct = "Marovex";
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-const float kInit[17] = {0.4f, 0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f,
-                         0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f, 1.0f};
+const float kInit[17] = {0.4f, 0.5f, 0.4f, 0.1f, 0.0f, 0.3f,  0.25f, 0.1f, 1.0f,
+                         0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f, 0.1f,  1.0f};
 const float kDizozeZirir[17] = {0.005f, 0.5f, 0.4f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f, 1.0f,
                                 0.0f,   0.0f, 0.0f, 0.0f, 0.0f, 0.0f,  0.0f,  1.0f};
 
@@ -35,9 +35,10 @@ TEST(MarovexHost, FreshInstanceNamesLabelsAndDisplays) {
                                    "LF Range",     "LF LFOFreq",    "LF Wet",       "LF Dry",      "HF FilterType",
                                    "HF DelayTime", "HF Feedback",   "HF LFOType",   "HF Range",    "HF LFOFreq",
                                    "HF Wet",       "HF Dry"};
-    const char* const labels[17] = {"Hz", "", "ms", "%", "", "%", "Hz", "%", "%", "", "ms", "%", "", "%", "Hz", "%", "%"};
-    const char* const program0[17] = {"8812", "X2", "20.15", "10", "Triangle", "30", "2.57", "10", "100",
-                                      "X2",   "20.15", "10", "Triangle", "30", "2.57", "10", "100"};
+    const char* const labels[17] = {"Hz", "",   "ms", "%", "",  "%",  "Hz", "%", "%",
+                                    "",   "ms", "%",  "",  "%", "Hz", "%",  "%"};
+    const char* const program0[17] = {"8812", "X2",    "20.15", "10",       "Triangle", "30",   "2.57", "10", "100",
+                                      "X2",   "20.15", "10",    "Triangle", "30",       "2.57", "10",   "100"};
     for (int i = 0; i < 17; ++i) {
         EXPECT_EQ(fx->paramName(i), names[i]) << i;
         // The label buffer is prefilled: an empty label must be written.
@@ -48,8 +49,8 @@ TEST(MarovexHost, FreshInstanceNamesLabelsAndDisplays) {
     expectTexts(*fx, program0);
 
     fx->setProgram(1);
-    const char* const program1[17] = {"129", "X2", "20.15", "0", "Sine",     "25", "2.57", "25", "100",
-                                      "X1",  "0.25", "0",   "Triangle", "0", "0.10", "0", "100"};
+    const char* const program1[17] = {"129", "X2",   "20.15", "0",        "Sine", "25",   "2.57", "25", "100",
+                                      "X1",  "0.25", "0",     "Triangle", "0",    "0.10", "0",    "100"};
     expectTexts(*fx, program1);
 
     EXPECT_EQ(fx->paramName(17), "");
@@ -59,17 +60,38 @@ TEST(MarovexHost, FreshInstanceNamesLabelsAndDisplays) {
 }
 
 TEST(MarovexHost, DisplaysFollowTheStoredValueAndTheRate) {
-    struct Case { float rate; int index; float value; const char* display; };
+    struct Case {
+        float rate;
+        int index;
+        float value;
+        const char* display;
+    };
     const Case cases[] = {
-        {44100, 0, 1.0f, "22000"},   {48000, 0, 1.0f, "24000"},  {44100, 0, 0.0f, "20"},
-        {48000, 0, 0.4f, "9612"},    {96000, 0, 0.5f, "24010"},  {44100, 1, 0.999f, "X3"},
-        {44100, 1, 1.0f, "X4"},      {44100, 9, 0.3333333f, "X1"}, {44100, 4, 0.5f, "Triangle"},
-        {44100, 12, 0.5001f, "Sine"}, {44100, 2, 1.0f, "50.00"}, {44100, 10, 0.0f, "0.25"},
-        {44100, 6, 1.0f, "10.00"},   {44100, 14, 0.0f, "0.10"},  {44100, 3, 0.999f, "99"},
+        {44100, 0, 1.0f, "22000"},
+        {48000, 0, 1.0f, "24000"},
+        {44100, 0, 0.0f, "20"},
+        {48000, 0, 0.4f, "9612"},
+        {96000, 0, 0.5f, "24010"},
+        {44100, 1, 0.999f, "X3"},
+        {44100, 1, 1.0f, "X4"},
+        {44100, 9, 0.3333333f, "X1"},
+        {44100, 4, 0.5f, "Triangle"},
+        {44100, 12, 0.5001f, "Sine"},
+        {44100, 2, 1.0f, "50.00"},
+        {44100, 10, 0.0f, "0.25"},
+        {44100, 6, 1.0f, "10.00"},
+        {44100, 14, 0.0f, "0.10"},
+        {44100, 3, 0.999f, "99"},
         // Out of range or NaN: stored as received, shown as the value in use.
-        {44100, 0, kNaN, "20"},      {44100, 0, 3.0f, "22000"},  {44100, 1, -2.0f, "X1"},
-        {44100, 9, 7.0f, "X4"},      {44100, 2, kNaN, "0.25"},   {44100, 5, 2.5f, "100"},
-        {44100, 16, -1.0f, "0"},     {44100, 14, 1e30f, "10.00"}, {44100, 4, kNaN, "Triangle"},
+        {44100, 0, kNaN, "20"},
+        {44100, 0, 3.0f, "22000"},
+        {44100, 1, -2.0f, "X1"},
+        {44100, 9, 7.0f, "X4"},
+        {44100, 2, kNaN, "0.25"},
+        {44100, 5, 2.5f, "100"},
+        {44100, 16, -1.0f, "0"},
+        {44100, 14, 1e30f, "10.00"},
+        {44100, 4, kNaN, "Triangle"},
     };
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct, c.rate, 256);
@@ -125,9 +147,13 @@ TEST(MarovexHost, DryOnlyOutputIsTheInputDelayedByTwentyFive) {
 }
 
 TEST(MarovexHost, ProgramsMatchTheReferenceChorus) {
-    struct Case { const float (*values)[17]; int program; float rate; };
-    const Case cases[] = {{&kInit, 0, 44100.0f}, {&kDizozeZirir, 1, 44100.0f}, {&kInit, 0, 48000.0f},
-                          {&kDizozeZirir, 1, 96000.0f}};
+    struct Case {
+        const float (*values)[17];
+        int program;
+        float rate;
+    };
+    const Case cases[] = {
+        {&kInit, 0, 44100.0f}, {&kDizozeZirir, 1, 44100.0f}, {&kInit, 0, 48000.0f}, {&kDizozeZirir, 1, 96000.0f}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct, c.rate, 300);
         fx->setProgram(c.program);
@@ -135,8 +161,10 @@ TEST(MarovexHost, ProgramsMatchTheReferenceChorus) {
         const StereoBuffer out = fx->render(in, 300);
         const reference::ChorusOutput expected = reference::chorus(*c.values, c.rate, in.left, in.right);
         for (size_t n = 0; n < in.frames(); ++n) {
-            ASSERT_NEAR(out.left[n], expected.left[n], 1e-4) << "program " << c.program << " at " << c.rate << " frame " << n;
-            ASSERT_NEAR(out.right[n], expected.right[n], 1e-4) << "program " << c.program << " at " << c.rate << " frame " << n;
+            ASSERT_NEAR(out.left[n], expected.left[n], 1e-4)
+                << "program " << c.program << " at " << c.rate << " frame " << n;
+            ASSERT_NEAR(out.right[n], expected.right[n], 1e-4)
+                << "program " << c.program << " at " << c.rate << " frame " << n;
         }
     }
 }
@@ -145,10 +173,10 @@ TEST(MarovexHost, BlockSizesGiveTheSameSamplesAndTheReferenceChorus) {
     // Both bands at four sine taps, 0.9 feedback, the widest sweep and full
     // wet; and the factory program. Blocks from 1 frame to more than the
     // engines' own runs, replacing and in place.
-    const float heaviest[17] = {0.4f, 1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 0.25f, 1.0f, 1.0f,
-                                1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 0.25f, 1.0f, 1.0f};
+    const float heaviest[17] = {0.4f, 1.0f, 0.4f, 0.9f, 1.0f, 1.0f,  0.25f, 1.0f, 1.0f,
+                                1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 0.25f, 1.0f,  1.0f};
     const StereoBuffer in(noise(6000, 71, 0.5f), noise(6000, 72, 0.5f));
-    for (const float (*values)[17] : {&heaviest, &kInit}) {
+    for (const float(*values)[17] : {&heaviest, &kInit}) {
         auto first = startPlugin(kProduct, 44100.0f, 512);
         setAll(*first, *values);
         const StereoBuffer expected = first->render(in, 512);
@@ -182,7 +210,10 @@ TEST(MarovexHost, WetImpulseArrivesAfterTheLatencyAndTheRateSizedDelay) {
     // delay D = trunc(rate x 0.05) + 1 and the narrowest sweep (depth 0.1).
     const float values[17] = {1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                               0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    struct Case { float rate; double longest; };
+    struct Case {
+        float rate;
+        double longest;
+    };
     const Case cases[] = {{8000, 401}, {44100, 2206}, {48000, 2401}, {96000, 4801}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct, c.rate, 512);

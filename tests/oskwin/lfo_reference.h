@@ -13,7 +13,9 @@ namespace lfo_reference {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-struct Point { double phase, value; };
+struct Point {
+    double phase, value;
+};
 
 // Straight lines between break points over one period [0, 1].
 inline double piecewise(const std::vector<Point>& points, double phase) {
@@ -45,8 +47,7 @@ inline double frequencyHz(double v) { return 0.01 + (50.0 - 0.01) * v; }
 // Parameter values as sent to the plug-in, in table order (usually 0..1;
 // the formulas take any finite value).
 struct Settings {
-    float lfo1Type, lfo1Phase, lfo2Type, lfo2Phase, mix, initialPhase, frequency, range, effectType, wet,
-        output;
+    float lfo1Type, lfo1Phase, lfo2Type, lfo2Phase, mix, initialPhase, frequency, range, effectType, wet, output;
 };
 
 // trunc(5 v) limited to the five kinds (NaN: the sine).
@@ -54,12 +55,14 @@ inline int kindOf(double v) { return v >= 0.8 ? 4 : v > 0.0 ? static_cast<int>(5
 
 // Sends every value of `s` through the descriptor.
 inline void apply(PluginInstance& fx, const Settings& s) {
-    const float values[] = {s.lfo1Type, s.lfo1Phase, s.lfo2Type, s.lfo2Phase, s.mix,   s.initialPhase,
-                            s.frequency, s.range,    s.effectType, s.wet,     s.output};
+    const float values[] = {s.lfo1Type,  s.lfo1Phase, s.lfo2Type,   s.lfo2Phase, s.mix,   s.initialPhase,
+                            s.frequency, s.range,     s.effectType, s.wet,       s.output};
     for (int i = 0; i < 11; ++i) fx.setParameter(i, values[i]);
 }
 
-struct Phases { double lfo1, lfo2; };
+struct Phases {
+    double lfo1, lfo2;
+};
 
 inline Phases startPhases(const Settings& s) {
     return {fraction(s.initialPhase + s.lfo1Phase), fraction(s.initialPhase + s.lfo2Phase)};
@@ -72,8 +75,8 @@ inline StereoBuffer render(const StereoBuffer& in, const Settings& s, double rat
     const double dry = (1.0 - s.wet) * 2.0 * s.output;
     StereoBuffer out(in.frames());
     for (size_t n = 0; n < in.frames(); ++n) {
-        const double x = r * ((1.0 - s.mix) * wave(kindOf(s.lfo1Type), phases.lfo1) +
-                              s.mix * wave(kindOf(s.lfo2Type), phases.lfo2));
+        const double x =
+            r * ((1.0 - s.mix) * wave(kindOf(s.lfo1Type), phases.lfo1) + s.mix * wave(kindOf(s.lfo2Type), phases.lfo2));
         double gainL, gainR;
         if (s.effectType >= 0.5) {
             gainL = 1.0 - r / 2.0 + x / 2.0;

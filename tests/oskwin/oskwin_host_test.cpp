@@ -36,7 +36,9 @@ std::string textInto(PluginInstance& fx, int32_t opcode, int32_t index) {
     return buffer;
 }
 
-StereoBuffer testInput(size_t frames, uint32_t seed) { return StereoBuffer(noise(frames, seed), noise(frames, seed + 1)); }
+StereoBuffer testInput(size_t frames, uint32_t seed) {
+    return StereoBuffer(noise(frames, seed), noise(frames, seed + 1));
+}
 
 }  // namespace
 
@@ -44,8 +46,8 @@ TEST(OskwinHost, FreshInstanceTexts) {
     auto fx = openPlugin(kProduct);
     EXPECT_EQ(fx->program(), 0);
     EXPECT_EQ(fx->programName(), "Init");
-    const char* names[] = {"LFO1Type", "LFO1Phase", "LFO2Type", "LFO2Phase", "1-2 Mix", "InitialPhase",
-                           "Frequency", "Range", "->FXType", "  Mix->", "->Output->"};
+    const char* names[] = {"LFO1Type",  "LFO1Phase", "LFO2Type", "LFO2Phase", "1-2 Mix",   "InitialPhase",
+                           "Frequency", "Range",     "->FXType", "  Mix->",   "->Output->"};
     const char* displays[] = {"Sine", "0", "Sine", "0", "50", "0", "12.51", "100", "Tremolo", "100", "100"};
     const char* labels[] = {"unchanged", "%", "unchanged", "%", "%", "%", "Hz", "%", "unchanged", "%", "%"};
     for (int i = 0; i < 11; ++i) {
@@ -65,18 +67,21 @@ TEST(OskwinHost, FreshInstanceTexts) {
 // A value whose waveform or effect-type number falls outside the names
 // writes nothing: the host's buffer keeps what it held.
 TEST(OskwinHost, Displays) {
-    struct Case { int index; float value; const char* display; };
+    struct Case {
+        int index;
+        float value;
+        const char* display;
+    };
     const Case cases[] = {
-        {6, 0.0f, "0.01"},      {6, 1.0f, "50.00"},     {6, 0.6f, "30.00"},    {6, 0.25f, "12.51"},
-        {6, kNaN, "0.01"},      {6, 2.0f, "99.99"},     {6, -1.0f, "-49.98"},  // what the LFOs run at
-        {8, 0.49f, "Tremolo"},  {8, 0.5f, "Panning"},   {8, 1.0f, "Panning"},  {8, 0.0f, "Tremolo"},
-        {8, 1.5f, "unchanged"}, {8, -0.5f, "unchanged"}, {8, kNaN, "Tremolo"},
-        {10, 0.5f, "100"},      {10, 1.0f, "200"},      {10, 0.0f, "0"},       {10, 0.333f, "66"},
-        {0, 1.0f, "Square"},    {0, 0.2f, "Triangle"},  {0, 0.19f, "Sine"},    {2, 0.4f, "Sawtooth"},
-        {2, 0.6f, "Ramp"},      {2, 0.8f, "Square"},    {0, 1.1f, "Square"},   {0, 1.2f, "unchanged"},
-        {2, -0.2f, "unchanged"}, {0, kNaN, "Sine"},
-        {1, 0.999f, "99"},      {3, 0.25f, "25"},       {4, 0.5f, "50"},       {5, 1.0f, "100"},
-        {7, 0.456f, "45"},      {9, 0.0f, "0"},
+        {6, 0.0f, "0.01"},      {6, 1.0f, "50.00"},      {6, 0.6f, "30.00"},     {6, 0.25f, "12.51"},
+        {6, kNaN, "0.01"},      {6, 2.0f, "99.99"},      {6, -1.0f, "-49.98"},  // what the LFOs run at
+        {8, 0.49f, "Tremolo"},  {8, 0.5f, "Panning"},    {8, 1.0f, "Panning"},   {8, 0.0f, "Tremolo"},
+        {8, 1.5f, "unchanged"}, {8, -0.5f, "unchanged"}, {8, kNaN, "Tremolo"},   {10, 0.5f, "100"},
+        {10, 1.0f, "200"},      {10, 0.0f, "0"},         {10, 0.333f, "66"},     {0, 1.0f, "Square"},
+        {0, 0.2f, "Triangle"},  {0, 0.19f, "Sine"},      {2, 0.4f, "Sawtooth"},  {2, 0.6f, "Ramp"},
+        {2, 0.8f, "Square"},    {0, 1.1f, "Square"},     {0, 1.2f, "unchanged"}, {2, -0.2f, "unchanged"},
+        {0, kNaN, "Sine"},      {1, 0.999f, "99"},       {3, 0.25f, "25"},       {4, 0.5f, "50"},
+        {5, 1.0f, "100"},       {7, 0.456f, "45"},       {9, 0.0f, "0"},
     };
     auto fx = openPlugin(kProduct);
     for (const Case& c : cases) {
@@ -110,7 +115,10 @@ TEST(OskwinHost, FiveProgramsNamedInit) {
 }
 
 TEST(OskwinHost, FactoryProgramIsARaisedSineAtTwelvePointFiveHertz) {
-    struct Case { float rate; int32_t block; };
+    struct Case {
+        float rate;
+        int32_t block;
+    };
     const Case cases[] = {{44100.0f, 512}, {48000.0f, 100}, {8000.0f, 33}, {96000.0f, 4096}, {384000.0f, 1000}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct, c.rate, c.block);
@@ -126,7 +134,10 @@ TEST(OskwinHost, FactoryProgramIsARaisedSineAtTwelvePointFiveHertz) {
 }
 
 TEST(OskwinHost, SignalPathMatchesTheReferenceForSeveralSettings) {
-    struct Case { Settings settings; float rate; };
+    struct Case {
+        Settings settings;
+        float rate;
+    };
     const Case cases[] = {
         // Two different LFOs blended, tremolo just below the switch point.
         {{0.2f, 0.1f, 0.8f, 0.6f, 0.3f, 0.25f, 0.6f, 0.65f, 0.49f, 0.7f, 0.8f}, 44100.0f},
@@ -152,7 +163,10 @@ TEST(OskwinHost, SignalPathMatchesTheReferenceForSeveralSettings) {
 
 TEST(OskwinHost, PanningWithFullRangeMovesTheWholeSignalToOneSide) {
     // Squares held at +1 (phase 0.25) or -1 (phase 0.75) by the slowest rate.
-    struct Case { float initialPhase; float left, right; };
+    struct Case {
+        float initialPhase;
+        float left, right;
+    };
     const Case cases[] = {{0.25f, 1.0f, 0.0f}, {0.75f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct);
@@ -219,10 +233,15 @@ TEST(OskwinHost, RestartsAndRetunes) {
         bool restart1, restart2;
     };
     const Case cases[] = {
-        {"suspend and resume", [](PluginInstance& fx) { fx.suspend(); fx.resume(); }, &base, true, true},
+        {"suspend and resume",
+         [](PluginInstance& fx) {
+             fx.suspend();
+             fx.resume();
+         },
+         &base, true, true},
         {"program change", [](PluginInstance& fx) { fx.setProgram(0); }, &base, true, true},
-        {"sample rate", [](PluginInstance& fx) { fx.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f); }, &base,
-         true, true},
+        {"sample rate", [](PluginInstance& fx) { fx.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f); }, &base, true,
+         true},
         {"LFO1Phase", [](PluginInstance& fx) { fx.setParameter(1, 0.15f); }, &base, true, false},
         {"LFO2Phase", [](PluginInstance& fx) { fx.setParameter(3, 0.35f); }, &base, false, true},
         {"InitialPhase", [](PluginInstance& fx) { fx.setParameter(5, 0.2f); }, &base, true, true},
@@ -284,11 +303,13 @@ TEST(OskwinHost, InPlaceProcessing) {
 // output gain.
 TEST(OskwinHost, OutOfRangeValuesAreUsedAsSent) {
     const Settings base = {0.5f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.4f, 0.8f, 0.0f, 0.6f, 0.7f};
-    struct Case { int index; float value; };
+    struct Case {
+        int index;
+        float value;
+    };
     const Case cases[] = {
-        {0, 3.0f},  {0, -1.0f}, {1, 1.7f},  {1, -0.3f}, {3, 2.5f},  {4, 1.5f},  {4, -0.5f}, {5, -1.25f},
-        {6, 1.6f},  {6, -0.4f}, {7, 1.6f},  {7, -0.5f}, {8, 3.0f},  {8, -2.0f}, {9, 1.5f},  {9, -0.25f},
-        {10, 1.3f}, {10, -0.5f},
+        {0, 3.0f},  {0, -1.0f}, {1, 1.7f},  {1, -0.3f}, {3, 2.5f},  {4, 1.5f}, {4, -0.5f},  {5, -1.25f}, {6, 1.6f},
+        {6, -0.4f}, {7, 1.6f},  {7, -0.5f}, {8, 3.0f},  {8, -2.0f}, {9, 1.5f}, {9, -0.25f}, {10, 1.3f},  {10, -0.5f},
     };
     const StereoBuffer in = testInput(6000, 37);
     for (const Case& c : cases) {

@@ -5,7 +5,10 @@
 // Phase, frequency, waveform and program changes restart and retune both
 // LFOs while the audio thread advances them.
 TEST(OskwinThreads, HostChangesWhileProcessingStayRaceFreeAndFinite) {
-    struct Case { int32_t blockSize; uint32_t seed; };
+    struct Case {
+        int32_t blockSize;
+        uint32_t seed;
+    };
     const Case cases[] = {{64, 1}, {7, 2}};
     for (const Case& c : cases) {
         StressOptions options;

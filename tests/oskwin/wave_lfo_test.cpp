@@ -29,10 +29,12 @@ TEST(WaveLfo, FreshLfoIsAFiftyHertzFullRangeSineFromPhaseZero) {
 }
 
 TEST(WaveLfo, WaveformSelectorPicksOneOfTheFiveKinds) {
-    struct Case { float v; int kind; };
-    const Case cases[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1},  {0.39f, 1},  {0.4f, 2},  {0.6f, 3},
-                          {0.79f, 3}, {0.8f, 4},  {1.0f, 4},  {1.5f, 4},   {-0.1f, 0}, {-3.0f, 0},
-                          {kNaN, 0},  {kInf, 4},  {-kInf, 0}, {1e30f, 4}};
+    struct Case {
+        float v;
+        int kind;
+    };
+    const Case cases[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1},  {0.39f, 1}, {0.4f, 2}, {0.6f, 3}, {0.79f, 3}, {0.8f, 4},
+                          {1.0f, 4}, {1.5f, 4},  {-0.1f, 0}, {-3.0f, 0}, {kNaN, 0}, {kInf, 4}, {-kInf, 0}, {1e30f, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(WaveLfo::waveformIndexFor(c.v), c.kind) << c.v;
         WaveLfo lfo;
@@ -49,10 +51,17 @@ TEST(WaveLfo, WaveformSelectorPicksOneOfTheFiveKinds) {
 // Values outside 0..1 follow the same line (a negative frequency runs the
 // waveform backwards); a non-finite value counts as 0.
 TEST(WaveLfo, FrequencySpansOneHundredthToFiftyHertz) {
-    struct Case { float v; double hz; };
-    const Case cases[] = {{0.0f, 0.01},  {1.0f, 50.0},    {0.25f, 12.5075}, {0.5f, 25.005}, {0.1f, 5.009},
-                          {kNaN, 0.01},  {-2.0f, -99.97}, {3.0f, 149.98},   {kInf, 0.01},   {-kInf, 0.01},
-                          {1e30f, 49990000.01}};  // held at 1e6: thousands of cycles a sample
+    struct Case {
+        float v;
+        double hz;
+    };
+    const Case
+        cases
+            [] =
+                {
+                    {0.0f, 0.01},  {1.0f, 50.0},  {0.25f, 12.5075},    {0.5f, 25.005},
+                    {0.1f, 5.009}, {kNaN, 0.01},  {-2.0f, -99.97},     {3.0f, 149.98},
+                    {kInf, 0.01},  {-kInf, 0.01}, {1e30f, 49990000.01}};  // held at 1e6: thousands of cycles a sample
     for (const Case& c : cases) {
         EXPECT_NEAR(WaveLfo::frequencyHzFor(c.v), c.hz, 1e-5 * std::fabs(c.hz)) << c.v;
         WaveLfo lfo;
@@ -69,9 +78,12 @@ TEST(WaveLfo, FrequencySpansOneHundredthToFiftyHertz) {
 
 // The range scales as sent, also outside 0..1; a non-finite one counts as 0.
 TEST(WaveLfo, RangeScalesEveryKind) {
-    struct Case { float v; float range; };
-    const Case cases[] = {{0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 3.0f}, {-1.0f, -1.0f}, {kNaN, 0.0f},
-                          {kInf, 0.0f}};
+    struct Case {
+        float v;
+        float range;
+    };
+    const Case cases[] = {{0.4f, 0.4f},   {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 3.0f},
+                          {-1.0f, -1.0f}, {kNaN, 0.0f}, {kInf, 0.0f}};
     for (const Case& c : cases) {
         for (int kind = 0; kind < 5; ++kind) {
             WaveLfo lfo;
@@ -85,9 +97,12 @@ TEST(WaveLfo, RangeScalesEveryKind) {
 }
 
 TEST(WaveLfo, StartPhasesRestartEveryOscillator) {
-    struct Case { float p; double start; };
-    const Case cases[] = {{0.0f, 0.0}, {0.5f, 0.5}, {1.0f, 0.0}, {1.5f, 0.5}, {2.0f, 0.0},
-                          {1.75f, 0.75}, {kNaN, 0.0}, {-0.5f, 0.5}};
+    struct Case {
+        float p;
+        double start;
+    };
+    const Case cases[] = {{0.0f, 0.0}, {0.5f, 0.5},   {1.0f, 0.0}, {1.5f, 0.5},
+                          {2.0f, 0.0}, {1.75f, 0.75}, {kNaN, 0.0}, {-0.5f, 0.5}};
     for (const Case& c : cases) {
         for (int kind = 0; kind < 5; ++kind) {
             WaveLfo lfo;
@@ -131,7 +146,10 @@ TEST(WaveLfo, RunsContinueAtTheSamePhaseAcrossWaveformSwitches) {
     // The rate as the LFO holds it: a float.
     const double step = static_cast<double>(WaveLfo::frequencyHzFor(0.6f)) / 44100.0;
     const double start = lfo_reference::fraction(static_cast<double>(1.35f));
-    struct Run { float waveform; int length; };
+    struct Run {
+        float waveform;
+        int length;
+    };
     const Run runs[] = {{0.0f, 256}, {0.5f, 100}, {0.0f, 77}, {0.95f, 256}, {0.25f, 1}, {0.0f, 511}, {0.7f, 300}};
     int n = 0;
     for (const Run& r : runs) {
@@ -174,14 +192,14 @@ TEST(WaveLfo, RetuningAndRangeKeepThePhaseWhileANewRateRestarts) {
 }
 
 TEST(ModulationGains, TremoloAndPanningLaws) {
-    struct Case { float x, range, tremolo, left, right; };
+    struct Case {
+        float x, range, tremolo, left, right;
+    };
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 1.0f, 1.0f},       // no depth: unity everywhere
-        {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},      // full depth, trough
-        {1.0f, 1.0f, 1.0f, 1.0f, 0.0f},       // full depth, crest
-        {0.0f, 1.0f, 0.5f, 0.5f, 0.5f},
-        {0.25f, 0.5f, 0.875f, 0.875f, 0.625f},
-        {-0.5f, 0.5f, 0.5f, 0.5f, 1.0f},
+        {0.0f, 0.0f, 1.0f, 1.0f, 1.0f},   // no depth: unity everywhere
+        {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},  // full depth, trough
+        {1.0f, 1.0f, 1.0f, 1.0f, 0.0f},   // full depth, crest
+        {0.0f, 1.0f, 0.5f, 0.5f, 0.5f},  {0.25f, 0.5f, 0.875f, 0.875f, 0.625f}, {-0.5f, 0.5f, 0.5f, 0.5f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(tremoloGain(c.x, c.range), c.tremolo) << c.x << " " << c.range;

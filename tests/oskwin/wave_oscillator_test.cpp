@@ -50,13 +50,15 @@ int64_t ulpsApart(float a, float b) {
 }  // namespace
 
 TEST(WaveOscillator, ExactValuesAtTheKeyPhases) {
-    struct Case { int kind; float phase; float expected; };
+    struct Case {
+        int kind;
+        float phase;
+        float expected;
+    };
     const Case cases[] = {
-        {1, 0.0f, 0.0f},  {1, 0.125f, 0.5f}, {1, 0.25f, 1.0f}, {1, 0.5f, 0.0f},  {1, 0.625f, -0.5f},
-        {1, 0.75f, -1.0f}, {1, 0.875f, -0.5f},
-        {2, 0.0f, 0.0f},  {2, 0.5f, 0.0f},
-        {3, 0.0f, 0.0f},  {3, 0.5f, 0.0f},
-        {4, 0.0f, 0.0f},  {4, 0.25f, 1.0f},  {4, 0.5f, 0.0f},  {4, 0.75f, -1.0f},
+        {1, 0.0f, 0.0f},   {1, 0.125f, 0.5f},  {1, 0.25f, 1.0f}, {1, 0.5f, 0.0f}, {1, 0.625f, -0.5f},
+        {1, 0.75f, -1.0f}, {1, 0.875f, -0.5f}, {2, 0.0f, 0.0f},  {2, 0.5f, 0.0f}, {3, 0.0f, 0.0f},
+        {3, 0.5f, 0.0f},   {4, 0.0f, 0.0f},    {4, 0.25f, 1.0f}, {4, 0.5f, 0.0f}, {4, 0.75f, -1.0f},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valueAt(c.kind, c.phase), c.expected) << kKindNames[c.kind] << " at " << c.phase;
@@ -64,13 +66,17 @@ TEST(WaveOscillator, ExactValuesAtTheKeyPhases) {
 
 TEST(WaveOscillator, ValuesAtTheCornersOfEachShape) {
     // Phases that are not exact in binary land within float rounding.
-    struct Case { int kind; float phase; float expected; };
+    struct Case {
+        int kind;
+        float phase;
+        float expected;
+    };
     const Case cases[] = {
-        {0, 0.25f, 1.0f},   {0, 0.5f, 0.0f},   {0, 0.75f, -1.0f},  {0, 1.0f / 12.0f, 0.5f},
-        {2, 0.2f, 0.5f},    {2, 0.4f, 1.0f},   {2, 0.6f, -1.0f},   {2, 0.8f, -0.5f},  {2, 0.45f, 0.5f},
-        {3, 0.05f, 0.5f},   {3, 0.1f, 1.0f},   {3, 0.3f, 0.5f},    {3, 0.7f, -0.5f},  {3, 0.9f, -1.0f},
-        {4, 0.025f, 0.5f},  {4, 0.05f, 1.0f},  {4, 0.45f, 1.0f},   {4, 0.475f, 0.5f}, {4, 0.55f, -1.0f},
-        {4, 0.95f, -1.0f},  {4, 0.975f, -0.5f},
+        {0, 0.25f, 1.0f},   {0, 0.5f, 0.0f},  {0, 0.75f, -1.0f}, {0, 1.0f / 12.0f, 0.5f}, {2, 0.2f, 0.5f},
+        {2, 0.4f, 1.0f},    {2, 0.6f, -1.0f}, {2, 0.8f, -0.5f},  {2, 0.45f, 0.5f},        {3, 0.05f, 0.5f},
+        {3, 0.1f, 1.0f},    {3, 0.3f, 0.5f},  {3, 0.7f, -0.5f},  {3, 0.9f, -1.0f},        {4, 0.025f, 0.5f},
+        {4, 0.05f, 1.0f},   {4, 0.45f, 1.0f}, {4, 0.475f, 0.5f}, {4, 0.55f, -1.0f},       {4, 0.95f, -1.0f},
+        {4, 0.975f, -0.5f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(valueAt(c.kind, c.phase), c.expected, 1e-6f) << kKindNames[c.kind] << " at " << c.phase;
@@ -97,11 +103,13 @@ TEST(WaveOscillator, TheBaseHasNoWaveform) {
 }
 
 TEST(WaveOscillator, StartPhasesAreReducedToOneCycle) {
-    struct Case { float offset; float start; };
+    struct Case {
+        float offset;
+        float start;
+    };
     const Case cases[] = {
-        {0.0f, 0.0f},  {0.3f, 0.3f},  {0.999f, 0.999f}, {1.0f, 0.0f},    {1.5f, 0.5f},  {2.0f, 0.0f},
-        {1.25f, 0.25f}, {-0.25f, 0.75f}, {7.25f, 0.25f}, {-1e-9f, 0.0f}, {kNaN, 0.0f}, {kInf, 0.0f},
-        {-kInf, 0.0f},
+        {0.0f, 0.0f},    {0.3f, 0.3f},   {0.999f, 0.999f}, {1.0f, 0.0f}, {1.5f, 0.5f}, {2.0f, 0.0f},  {1.25f, 0.25f},
+        {-0.25f, 0.75f}, {7.25f, 0.25f}, {-1e-9f, 0.0f},   {kNaN, 0.0f}, {kInf, 0.0f}, {-kInf, 0.0f},
     };
     for (const Case& c : cases) {
         SquareOscillator oscillator;
@@ -132,8 +140,13 @@ TEST(WaveOscillator, StartAtTwoCyclesRunsExactlyAsStartAtZero) {
 }
 
 TEST(WaveOscillator, AdvanceStepsByFrequencyOverRateAndWrapsOnce) {
-    struct Case { float rate; float hz; double start; };
-    const Case cases[] = {{44100.0f, 12.5f, 0.0}, {1000.0f, 50.0f, 0.9}, {8000.0f, 3.3f, 0.5}, {384000.0f, 0.01f, 0.75}};
+    struct Case {
+        float rate;
+        float hz;
+        double start;
+    };
+    const Case cases[] = {
+        {44100.0f, 12.5f, 0.0}, {1000.0f, 50.0f, 0.9}, {8000.0f, 3.3f, 0.5}, {384000.0f, 0.01f, 0.75}};
     for (const Case& c : cases) {
         TriangleOscillator oscillator;
         oscillator.setFrequency(c.hz);
@@ -205,9 +218,16 @@ TEST(WaveOscillator, FreshOscillatorRunsAtOneHertzFromPhaseZero) {
 // where the phase steps by hz / rate in double and wraps below 1; the
 // oscillator ends each run on the phase after its last value.
 TEST(WaveOscillator, SineRunsFollowThePhaseStepsAndRoundEachSineOnce) {
-    struct Case { float rate; float hz; float start; float amplitude; };
-    const Case cases[] = {{44100.0f, 12.5075f, 0.0f, 1.0f},  {48000.0f, 50.0f, 0.3f, 0.35f},
-                          {8000.0f, 49.9f, 0.99f, 1.0f},      {384000.0f, 0.01f, 0.75f, 0.8f},
+    struct Case {
+        float rate;
+        float hz;
+        float start;
+        float amplitude;
+    };
+    const Case cases[] = {{44100.0f, 12.5075f, 0.0f, 1.0f},
+                          {48000.0f, 50.0f, 0.3f, 0.35f},
+                          {8000.0f, 49.9f, 0.99f, 1.0f},
+                          {384000.0f, 0.01f, 0.75f, 0.8f},
                           {1000.0f, 33.0f, 0.5f, 0.0f}};
     const int runs[] = {1, 7, 256, 333, 2, 1000, 64};
     for (const Case& c : cases) {

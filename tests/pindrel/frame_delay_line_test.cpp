@@ -46,7 +46,9 @@ TEST(FrameDelayLine, DelaysBothChannelsByExactlyTheWholeFrames) {
 }
 
 TEST(FrameDelayLine, DelaysOutsideTheLineAreLimitedToIt) {
-    struct Case { int32_t requested, used; };
+    struct Case {
+        int32_t requested, used;
+    };
     const Case cases[] = {{-1, 0}, {-200, 0}, {INT_MIN, 0}, {128, 127}, {1000, 127}, {INT_MAX, 127}};
     const StereoBuffer in(noise(400, 3), noise(400, 4));
     for (const Case& c : cases) {
@@ -58,7 +60,9 @@ TEST(FrameDelayLine, DelaysOutsideTheLineAreLimitedToIt) {
 }
 
 TEST(FrameDelayLine, ANewDelayReadsTheFramesAlreadyInTheLine) {
-    struct Case { int32_t before, after; };
+    struct Case {
+        int32_t before, after;
+    };
     const Case cases[] = {{0, 10}, {0, 127}, {127, 0}, {50, 3}, {5, 100}};
     for (const Case& c : cases) {
         FrameDelayLine line;
@@ -98,9 +102,10 @@ TEST(FrameDelayLine, BlocksProcessedInPlaceAreExactlyDelayed) {
             line.setDelay(d);
             StereoBuffer out = in;  // processed in place
             for (size_t start = 0; start < in.frames(); start += static_cast<size_t>(block)) {
-                const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.frames() - start));
+                const int32_t n =
+                    static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.frames() - start));
                 line.processRun(out.left.data() + start, out.right.data() + start, out.left.data() + start,
-                                  out.right.data() + start, n);
+                                out.right.data() + start, n);
             }
             SCOPED_TRACE("block " + std::to_string(block));
             expectExactlyDelayed(out, in, static_cast<size_t>(d));

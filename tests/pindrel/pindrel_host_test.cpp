@@ -116,13 +116,27 @@ TEST(PindrelHost, IndicesOtherThanZeroTouchNothing) {
 TEST(PindrelHost, HostValuesGiveWholeFramesLimitedToTheLine) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float value; int frames; const char* display; };
+    struct Case {
+        float value;
+        int frames;
+        const char* display;
+    };
     const Case cases[] = {
-        {0.5f, 63, "63"},    {1.0f, 127, "127"}, {0.0f, 0, "0"},     {0.25f, 31, "31"},
-        {0.999f, 126, "126"}, {0.0078f, 0, "0"}, {0.0079f, 1, "1"},
+        {0.5f, 63, "63"},
+        {1.0f, 127, "127"},
+        {0.0f, 0, "0"},
+        {0.25f, 31, "31"},
+        {0.999f, 126, "126"},
+        {0.0078f, 0, "0"},
+        {0.0079f, 1, "1"},
         // Outside 0..1: stored as received, the delay used stays on the line.
-        {-0.5f, 0, "0"},     {2.0f, 127, "127"}, {1e30f, 127, "127"}, {-1e30f, 0, "0"},
-        {inf, 127, "127"},   {-inf, 0, "0"},     {nan, 0, "0"},
+        {-0.5f, 0, "0"},
+        {2.0f, 127, "127"},
+        {1e30f, 127, "127"},
+        {-1e30f, 0, "0"},
+        {inf, 127, "127"},
+        {-inf, 0, "0"},
+        {nan, 0, "0"},
     };
     for (const Case& c : cases) {
         auto fx = startPlugin(kProduct);
@@ -192,9 +206,10 @@ TEST(PindrelHost, OtherEventsAreIgnoredAndTheLastControlChangeWins) {
     auto fx = startPlugin(kProduct);
     fx->setParameter(0, valueFor(10));
     // Controller 93, then messages carrying 94 in their first data byte that are not control changes.
-    EXPECT_EQ(fx->sendMidi({{0xB4, 93, 100}, {0x94, 94, 100}, {0x84, 94, 100}, {0xA4, 94, 100},
-                            {0xE4, 94, 100}, {0xD4, 94, 100}}),
-              1);
+    EXPECT_EQ(
+        fx->sendMidi(
+            {{0xB4, 93, 100}, {0x94, 94, 100}, {0x84, 94, 100}, {0xA4, 94, 100}, {0xE4, 94, 100}, {0xD4, 94, 100}}),
+        1);
     EXPECT_EQ(fx->getParameter(0), valueFor(10));
     EXPECT_EQ(measuredDelay(*fx), 10);
 
@@ -236,7 +251,10 @@ TEST(PindrelHost, ResumeAsksTheHostForMidi) {
 }
 
 TEST(PindrelHost, AccumulatingAddsAndReplacingOverwrites) {
-    struct Case { int delay; int32_t frames; };
+    struct Case {
+        int delay;
+        int32_t frames;
+    };
     const Case cases[] = {{0, 300}, {5, 300}, {127, 3000}};  // more frames than the announced block of 64
     for (const Case& c : cases) {
         const size_t n = static_cast<size_t>(c.frames);
@@ -272,12 +290,20 @@ TEST(PindrelHost, AccumulatingAddsAndReplacingOverwrites) {
 TEST(PindrelHost, OnlySuspendClearsTheLine) {
     // Frames 0..299 hold 1..300 (left) and -1..-300 (right); after the
     // change a 10-frame delay must read 291..300 back, unless cleared.
-    struct Case { const char* name; std::function<void(PluginInstance&)> change; bool cleared; };
+    struct Case {
+        const char* name;
+        std::function<void(PluginInstance&)> change;
+        bool cleared;
+    };
     const Case cases[] = {
         {"resume", [](PluginInstance& fx) { fx.resume(); }, false},
         {"program", [](PluginInstance& fx) { fx.setProgram(2); }, false},
         {"parameter", [](PluginInstance& fx) { fx.setParameter(0, 0.9f); }, false},
-        {"controller", [](PluginInstance& fx) { fx.sendMidi({{0xB0, 94, 120}}); }, false},
+        {"controller",
+         [](PluginInstance& fx) {
+             fx.sendMidi({{0xB0, 94, 120}});
+         },
+         false},
         {"rate 96000", [](PluginInstance& fx) { fx.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f); }, false},
         {"rate 8000", [](PluginInstance& fx) { fx.dispatch(effSetSampleRate, 0, 0, nullptr, 8000.0f); }, false},
         {"block size", [](PluginInstance& fx) { fx.dispatch(effSetBlockSize, 0, 17); }, false},
@@ -300,8 +326,15 @@ TEST(PindrelHost, OnlySuspendClearsTheLine) {
 }
 
 TEST(PindrelHost, SampleRateChangesLeaveTheDelayInFrames) {
-    const float rates[] = {8000.0f, 44100.0f, 96000.0f, 384000.0f, 0.0f, -48000.0f,
-                           std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e9f};
+    const float rates[] = {8000.0f,
+                           44100.0f,
+                           96000.0f,
+                           384000.0f,
+                           0.0f,
+                           -48000.0f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           1e9f};
     for (float rate : rates) {
         auto fx = startPlugin(kProduct);
         fx->setParameter(0, 0.5f);

@@ -5,12 +5,12 @@
 // 64-bit hash of the output bits per render. Two builds give the same
 // samples exactly when their lines agree: scripts/compare-renders.sh runs it
 // on the plug-ins of another revision and of this tree.
+#include <dirent.h>
 #include <algorithm>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,7 +65,8 @@ StereoBuffer render(PluginInstance& fx, const StereoBuffer& in, Call call, float
         }
         const int32_t n = std::min(accumulating ? 512 : kBlockCycle[k % 6], kFrames - done);
         if (accumulating)
-            fx.process(in.left.data() + done, in.right.data() + done, out.left.data() + done, out.right.data() + done, n);
+            fx.process(in.left.data() + done, in.right.data() + done, out.left.data() + done, out.right.data() + done,
+                       n);
         else
             fx.processReplacing(in.left.data() + done, in.right.data() + done, out.left.data() + done,
                                 out.right.data() + done, n);

@@ -26,20 +26,27 @@ size_t stressWhileProcessing(const std::string& product, const StressOptions& op
             switch (round % 8) {
                 case 0: e->setParameter(e, index, unit(random)); break;
                 case 1: e->setParameter(e, index, (round / 8) % 2 ? 0.0f : 1.0f); break;  // extremes
-                case 2: e->dispatcher(e, effSetProgram, 0, static_cast<intptr_t>(random() % numPrograms), nullptr, 0.0f); break;
+                case 2:
+                    e->dispatcher(e, effSetProgram, 0, static_cast<intptr_t>(random() % numPrograms), nullptr, 0.0f);
+                    break;
                 case 3: e->dispatcher(e, effSetProgramName, 0, 0, const_cast<char*>("Stress"), 0.0f); break;
                 case 4: e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f); break;
                 case 5: e->dispatcher(e, effGetProgramName, 0, 0, text, 0.0f); break;
-                case 6: e->getParameter(e, index); e->dispatcher(e, effGetParamLabel, index, 0, text, 0.0f); break;
+                case 6:
+                    e->getParameter(e, index);
+                    e->dispatcher(e, effGetParamLabel, index, 0, text, 0.0f);
+                    break;
                 default: e->setParameter(e, index, unit(random)); break;
             }
             if (options.allTexts) {
                 static const int32_t kTextOpcodes[] = {effGetParamName, effGetParamLabel, effGetParamDisplay,
                                                        effGetProgramNameIndexed, effGetProgramName};
                 static char longName[] = "A program name far longer than twenty-three characters";
-                const auto any = static_cast<int32_t>(random() % static_cast<uint32_t>(numParams + numPrograms + 7)) - 1;
+                const auto any =
+                    static_cast<int32_t>(random() % static_cast<uint32_t>(numParams + numPrograms + 7)) - 1;
                 e->dispatcher(e, kTextOpcodes[round % 5], any, 0, text, 0.0f);
-                if (round % 16 == 0) e->dispatcher(e, effSetProgramName, 0, 0, round % 32 ? longName : const_cast<char*>(""), 0.0f);
+                if (round % 16 == 0)
+                    e->dispatcher(e, effSetProgramName, 0, 0, round % 32 ? longName : const_cast<char*>(""), 0.0f);
                 if (round % 64 == 0) e->dispatcher(e, effGetProgram, 0, 0, nullptr, 0.0f);
             }
         }

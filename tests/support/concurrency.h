@@ -9,11 +9,11 @@
 #include <string>
 
 struct StressOptions {
-    int blocks = 3000;          // audio blocks processed while the host thread works
+    int blocks = 3000;  // audio blocks processed while the host thread works
     int32_t blockSize = 64;
     float sampleRate = 44100.0f;
-    bool sendMidi = false;       // also send controller lists from the audio thread
-    bool allTexts = false;       // also every text query of every index, over-long names
+    bool sendMidi = false;  // also send controller lists from the audio thread
+    bool allTexts = false;  // also every text query of every index, over-long names
     uint32_t seed = 1;
 };
 

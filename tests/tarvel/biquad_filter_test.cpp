@@ -12,10 +12,9 @@
 
 namespace {
 
-const FilterResponse kResponses[] = {FilterResponse::LowPass,      FilterResponse::HighPass,
-                                     FilterResponse::BandPassSkirt, FilterResponse::BandPassPeak,
-                                     FilterResponse::Notch,        FilterResponse::Peaking,
-                                     FilterResponse::LowShelf,     FilterResponse::HighShelf};
+const FilterResponse kResponses[] = {
+    FilterResponse::LowPass, FilterResponse::HighPass, FilterResponse::BandPassSkirt, FilterResponse::BandPassPeak,
+    FilterResponse::Notch,   FilterResponse::Peaking,  FilterResponse::LowShelf,      FilterResponse::HighShelf};
 
 Shape shapeOf(FilterResponse r) { return static_cast<Shape>(static_cast<int>(r)); }
 
@@ -55,9 +54,11 @@ TEST(BiquadFilter, FreshEngineIsTransparent) {
 }
 
 TEST(BiquadFilter, EveryResponseFollowsTheCookbookSampleBySample) {
-    struct Setting { double rate, f, q, gain; };
+    struct Setting {
+        double rate, f, q, gain;
+    };
     const Setting settings[] = {{44100, 1000, 0.707, 6}, {44100, 250, 4.0, -12}, {48000, 9000, 0.5, 15},
-                                {96000, 3000, 8.0, -15}, {8000, 3000, 1.5, 3},  {192000, 40000, 2.0, 9}};
+                                {96000, 3000, 8.0, -15}, {8000, 3000, 1.5, 3},   {192000, 40000, 2.0, 9}};
     const std::vector<float> left = noise(8000, 11), right = noise(8000, 12, 0.5f);
     for (FilterResponse response : kResponses) {
         for (const Setting& s : settings) {
@@ -180,11 +181,14 @@ TEST(BiquadFilter, LowCutoffsAtVeryHighRatesKeepTheirPolesInside) {
 TEST(BiquadFilter, ImpossibleDesignsKeepTheLastGoodCoefficients) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double rate, f, q, gain; bool gainOnly; };
+    struct Case {
+        double rate, f, q, gain;
+        bool gainOnly;
+    };
     const Case cases[] = {
-        {44100, nan, 1, 0, false}, {44100, 1000, nan, 0, false}, {44100, 1000, 0, 0, false},
-        {44100, 1000, -2, 0, false}, {44100, -1000, 1, 0, false}, {0, 1000, 1, 0, false},
-        {nan, 1000, 1, 0, false},  {44100, 1000, 1, nan, true},  {44100, 1000, 1, 1e9, true},
+        {44100, nan, 1, 0, false},   {44100, 1000, nan, 0, false}, {44100, 1000, 0, 0, false},
+        {44100, 1000, -2, 0, false}, {44100, -1000, 1, 0, false},  {0, 1000, 1, 0, false},
+        {nan, 1000, 1, 0, false},    {44100, 1000, 1, nan, true},  {44100, 1000, 1, 1e9, true},
     };
     for (FilterResponse response : kResponses) {
         const bool usesGain = response == FilterResponse::Peaking || response == FilterResponse::LowShelf ||
@@ -291,7 +295,10 @@ TEST(BiquadFilter, SampleRateChangeAndResetClearTheHistoryButKeepTheCoefficients
 
 TEST(BiquadFilter, RedesignWhileRunningKeepsTheHistory) {
     const std::vector<float> x = noise(3000, 10);
-    struct Change { FilterResponse from, to; double f1, f2; };
+    struct Change {
+        FilterResponse from, to;
+        double f1, f2;
+    };
     const Change changes[] = {{FilterResponse::LowPass, FilterResponse::LowPass, 500, 5000},
                               {FilterResponse::Notch, FilterResponse::LowShelf, 2000, 300},
                               {FilterResponse::BandPassPeak, FilterResponse::HighPass, 8000, 100}};
@@ -313,7 +320,9 @@ TEST(BiquadFilter, RedesignWhileRunningKeepsTheHistory) {
 // Switching between two stable designs on every sample can pump energy into a
 // direct-form section; the output must stay finite and bounded anyway.
 TEST(BiquadFilter, DesignsSwitchedEverySampleNeverRunAway) {
-    struct Case { double lowHz, highHz, q; };
+    struct Case {
+        double lowHz, highHz, q;
+    };
     const Case cases[] = {{20.0, 22000.0, 0.95}, {5514.0, 22000.0, 0.95}, {20.0, 22000.0, 8.0}};
     for (const Case& c : cases) {
         BiquadFilter filter;

@@ -54,11 +54,37 @@ void expectRunMatchesFrames(BiquadFilter run, BiquadFilter frame, const std::vec
 TEST(FloatRounding, RoundsToTheNearestFloatAndFlushesBelowTheSmallestNormal) {
     const double tie = 0x1p-24;  // half a unit in the last place of 1.0f
     const double cases[] = {
-        0.0, -0.0, 1.0, -1.0, 0.1, -0.7, 1.0 + tie, -(1.0 + tie), 1.0 + 3 * tie, 1.0 + tie * 0.999,
-        1.0 + tie * 1.001, 2.0 - tie / 2, 3.4e38, 1e30, 1e-30, -1e-37,
-        FLT_MIN, -FLT_MIN, 0x1p-126 - 0x1p-151, 0x1p-126 - 0x1p-150, -(0x1p-126 - 0x1p-150),
-        0x1p-126 - 0x1p-149, 0x1p-126 - 0x1p-148, 1e-39, -1e-39, 0x1p-149, 0x1p-160, 1e-300,
-        FLT_MIN * (1.0 + tie), FLT_MIN * (1.0 + 3 * tie), 0x1.fffffep-1 + 0x1p-26,
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        0.1,
+        -0.7,
+        1.0 + tie,
+        -(1.0 + tie),
+        1.0 + 3 * tie,
+        1.0 + tie * 0.999,
+        1.0 + tie * 1.001,
+        2.0 - tie / 2,
+        3.4e38,
+        1e30,
+        1e-30,
+        -1e-37,
+        FLT_MIN,
+        -FLT_MIN,
+        0x1p-126 - 0x1p-151,
+        0x1p-126 - 0x1p-150,
+        -(0x1p-126 - 0x1p-150),
+        0x1p-126 - 0x1p-149,
+        0x1p-126 - 0x1p-148,
+        1e-39,
+        -1e-39,
+        0x1p-149,
+        0x1p-160,
+        1e-300,
+        FLT_MIN * (1.0 + tie),
+        FLT_MIN * (1.0 + 3 * tie),
+        0x1.fffffep-1 + 0x1p-26,
     };
     for (double v : cases) {
         const float expected = nearestFloatFlushed(v);
@@ -161,9 +187,9 @@ TEST(BiquadRun, ASumJustBelowTheSmallestNormalRoundsUpToIt) {
             if (!(sum >= 0x1p-126 - 0x1p-150 && sum < 0x1p-126)) continue;
             ++found;
             std::vector<float> left(3000, 0.0f), right(3000, 0.0f);
-            left[0] = right[0] = candidate;             // from silence: the fast run's check
-            left[2000] = 1e-37f;                        // a tiny ring, so the run flushes as it goes...
-            left[2600] = right[2600] = candidate;       // ...when this one arrives
+            left[0] = right[0] = candidate;        // from silence: the fast run's check
+            left[2000] = 1e-37f;                   // a tiny ring, so the run flushes as it goes...
+            left[2600] = right[2600] = candidate;  // ...when this one arrives
             expectRunMatchesFrames(filter, filter, left, right, {512}, "sliver");
             BiquadFilter run = filter;
             run.processRun(left.data(), right.data(), 3000);

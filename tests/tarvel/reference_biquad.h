@@ -25,23 +25,52 @@ inline ReferenceCoefficients cookbook(Shape shape, double fs, double f0, double 
     double b[3] = {0, 0, 0}, a[3] = {1, 0, 0};
     switch (shape) {
         case Shape::LowPass:
-            b[0] = (1 - cw) / 2; b[1] = 1 - cw; b[2] = (1 - cw) / 2; a[0] = 1 + alpha; a[1] = -2 * cw; a[2] = 1 - alpha;
+            b[0] = (1 - cw) / 2;
+            b[1] = 1 - cw;
+            b[2] = (1 - cw) / 2;
+            a[0] = 1 + alpha;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha;
             break;
         case Shape::HighPass:
-            b[0] = (1 + cw) / 2; b[1] = -(1 + cw); b[2] = (1 + cw) / 2; a[0] = 1 + alpha; a[1] = -2 * cw; a[2] = 1 - alpha;
+            b[0] = (1 + cw) / 2;
+            b[1] = -(1 + cw);
+            b[2] = (1 + cw) / 2;
+            a[0] = 1 + alpha;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha;
             break;
         case Shape::BandPassSkirt:
-            b[0] = q * alpha; b[1] = 0; b[2] = -q * alpha; a[0] = 1 + alpha; a[1] = -2 * cw; a[2] = 1 - alpha;
+            b[0] = q * alpha;
+            b[1] = 0;
+            b[2] = -q * alpha;
+            a[0] = 1 + alpha;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha;
             break;
         case Shape::BandPassPeak:
-            b[0] = alpha; b[1] = 0; b[2] = -alpha; a[0] = 1 + alpha; a[1] = -2 * cw; a[2] = 1 - alpha;
+            b[0] = alpha;
+            b[1] = 0;
+            b[2] = -alpha;
+            a[0] = 1 + alpha;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha;
             break;
         case Shape::Notch:
-            b[0] = 1; b[1] = -2 * cw; b[2] = 1; a[0] = 1 + alpha; a[1] = -2 * cw; a[2] = 1 - alpha;
+            b[0] = 1;
+            b[1] = -2 * cw;
+            b[2] = 1;
+            a[0] = 1 + alpha;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha;
             break;
         case Shape::Peaking:
-            b[0] = 1 + alpha * A; b[1] = -2 * cw; b[2] = 1 - alpha * A;
-            a[0] = 1 + alpha / A; a[1] = -2 * cw; a[2] = 1 - alpha / A;
+            b[0] = 1 + alpha * A;
+            b[1] = -2 * cw;
+            b[2] = 1 - alpha * A;
+            a[0] = 1 + alpha / A;
+            a[1] = -2 * cw;
+            a[2] = 1 - alpha / A;
             break;
         case Shape::LowShelf:
             b[0] = A * ((A + 1) - (A - 1) * cw + beta);
@@ -62,8 +91,8 @@ inline ReferenceCoefficients cookbook(Shape shape, double fs, double f0, double 
     }
     ReferenceCoefficients c{b[0] / a[0], b[1] / a[0], b[2] / a[0], a[1] / a[0], a[2] / a[0]};
     if (roundToFloat) {
-        c = {static_cast<float>(c.b0), static_cast<float>(c.b1), static_cast<float>(c.b2),
-             static_cast<float>(c.a1), static_cast<float>(c.a2)};
+        c = {static_cast<float>(c.b0), static_cast<float>(c.b1), static_cast<float>(c.b2), static_cast<float>(c.a1),
+             static_cast<float>(c.a2)};
     }
     return c;
 }
@@ -75,7 +104,10 @@ public:
     void redesign(const ReferenceCoefficients& coefficients) { c = coefficients; }
     double step(double x) {
         const double y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
     std::vector<double> run(const std::vector<float>& x) {

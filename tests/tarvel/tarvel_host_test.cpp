@@ -90,26 +90,50 @@ TEST(TarvelHost, FreshInstanceTexts) {
 }
 
 TEST(TarvelHost, ParameterDisplays) {
-    struct Case { int index; float value; const char* display; };
+    struct Case {
+        int index;
+        float value;
+        const char* display;
+    };
     const Case cases[] = {
-        {kType, 0.0f, "Lo-Pass"},     {kType, 0.124f, "Lo-Pass"},    {kType, 0.125f, "Hi-Pass"},
-        {kType, 0.25f, "Band-Pass1"}, {kType, 0.375f, "Band-Pass2"}, {kType, 0.5f, "Notch"},
-        {kType, 0.625f, "Peaking"},   {kType, 0.75f, "Lo-Shelf"},    {kType, 0.875f, "Hi-Shelf"},
-        {kType, 0.999f, "Hi-Shelf"},  {kType, 1.0f, "Hi-Shelf"},
+        {kType, 0.0f, "Lo-Pass"},
+        {kType, 0.124f, "Lo-Pass"},
+        {kType, 0.125f, "Hi-Pass"},
+        {kType, 0.25f, "Band-Pass1"},
+        {kType, 0.375f, "Band-Pass2"},
+        {kType, 0.5f, "Notch"},
+        {kType, 0.625f, "Peaking"},
+        {kType, 0.75f, "Lo-Shelf"},
+        {kType, 0.875f, "Hi-Shelf"},
+        {kType, 0.999f, "Hi-Shelf"},
+        {kType, 1.0f, "Hi-Shelf"},
         // Outside the table: the nearest entry, the one the filter uses.
-        {kType, 1.125f, "Hi-Shelf"},  {kType, 40.0f, "Hi-Shelf"},    {kType, -0.5f, "Lo-Pass"},
+        {kType, 1.125f, "Hi-Shelf"},
+        {kType, 40.0f, "Hi-Shelf"},
+        {kType, -0.5f, "Lo-Pass"},
         {kType, std::numeric_limits<float>::quiet_NaN(), "Lo-Pass"},
-        {kGain, 0.5f, "0.00"},        {kGain, 0.0f, "-15.00"},       {kGain, 1.0f, "15.00"},
-        {kGain, 0.25f, "-7.50"},      {kGain, 0.6f, "3.00"},
+        {kGain, 0.5f, "0.00"},
+        {kGain, 0.0f, "-15.00"},
+        {kGain, 1.0f, "15.00"},
+        {kGain, 0.25f, "-7.50"},
+        {kGain, 0.6f, "3.00"},
         // Outside 0..1: the gain the filter uses, the nearest end of the range.
-        {kGain, 2.0f, "15.00"},       {kGain, -1.0f, "-15.00"},
+        {kGain, 2.0f, "15.00"},
+        {kGain, -1.0f, "-15.00"},
         {kGain, std::numeric_limits<float>::quiet_NaN(), "-15.00"},
-        {kCutoff, 3.0f, "22000"},     {kCutoff, -1.0f, "20"},
-        {kResonance, 0.06f, "5"},     {kResonance, 1.0f, "100"},     {kResonance, 0.0f, "0"},
-        {kCutoff, 0.0f, "20"},        {kCutoff, 1.0f, "22000"},
+        {kCutoff, 3.0f, "22000"},
+        {kCutoff, -1.0f, "20"},
+        {kResonance, 0.06f, "5"},
+        {kResonance, 1.0f, "100"},
+        {kResonance, 0.0f, "0"},
+        {kCutoff, 0.0f, "20"},
+        {kCutoff, 1.0f, "22000"},
         {kCutoff, 0.5f, "5514"},  // 20 + R/4, a hair below in double: the fraction is dropped
-        {kMix, 0.333f, "33"},         {kInput, 0.0f, "0"},
-        {kOutput, 0.5f, "100"},       {kOutput, 1.0f, "200"},        {kOutput, 0.25f, "50"},
+        {kMix, 0.333f, "33"},
+        {kInput, 0.0f, "0"},
+        {kOutput, 0.5f, "100"},
+        {kOutput, 1.0f, "200"},
+        {kOutput, 0.25f, "50"},
     };
     auto fx = openPlugin(kProduct);
     for (const Case& c : cases) {
@@ -119,8 +143,12 @@ TEST(TarvelHost, ParameterDisplays) {
 }
 
 TEST(TarvelHost, CutoffRangeFollowsTheSampleRate) {
-    struct Case { float rate; float value; const char* display; };
-    const Case cases[] = {{44100, 1.0f, "22000"}, {48000, 1.0f, "24000"}, {96000, 1.0f, "48000"},
+    struct Case {
+        float rate;
+        float value;
+        const char* display;
+    };
+    const Case cases[] = {{44100, 1.0f, "22000"}, {48000, 1.0f, "24000"},   {96000, 1.0f, "48000"},
                           {8000, 1.0f, "4000"},   {384000, 1.0f, "192000"}, {22050, 1.0f, "11000"},
                           {48000, 0.5f, "6014"},  {8000, 0.0f, "20"}};
     for (const Case& c : cases) {
@@ -131,7 +159,10 @@ TEST(TarvelHost, CutoffRangeFollowsTheSampleRate) {
 }
 
 TEST(TarvelHost, EveryResponseFiltersAsTheCookbookSays) {
-    struct Case { int rate; Settings settings; };
+    struct Case {
+        int rate;
+        Settings settings;
+    };
     const Case cases[] = {
         {44100, {{0.0f, 0.5f, 0.3f, 0.5f, 1.0f, 1.0f, 0.5f}}},     // low-pass
         {44100, {{0.125f, 0.5f, 0.8f, 0.4f, 1.0f, 0.8f, 0.5f}}},   // high-pass
@@ -198,8 +229,7 @@ TEST(TarvelHost, ResumeAsksForMidiAndControllersMoveResonanceAndCutoff) {
     EXPECT_EQ(fx->getParameter(kResonance), 64 * 0.007874015718698502f);
 
     // Other controllers and other messages change nothing.
-    const MidiMessage ignored[] = {{0xB0, 7, 0},    {0x9F, 74, 10}, {0x80, 71, 3},  {0xE0, 74, 0},
-                                   {0xB0, 75, 5}};
+    const MidiMessage ignored[] = {{0xB0, 7, 0}, {0x9F, 74, 10}, {0x80, 71, 3}, {0xE0, 74, 0}, {0xB0, 75, 5}};
     for (const MidiMessage& m : ignored) {
         fx->sendMidi({m});
         EXPECT_EQ(fx->getParameter(kCutoff), 1.0f) << int(m.status) << " " << int(m.data1);
@@ -248,7 +278,7 @@ TEST(TarvelHost, ProgramsKeepTheirEdits) {
     fx->setProgram(0);
     EXPECT_EQ(fx->getParameter(kResonance), 0.7f);
     EXPECT_EQ(fx->paramDisplay(kResonance), "69");  // 100 x 0.7f is 69.99999..., the fraction dropped
-    fx->setProgram(5);  // outside the bank
+    fx->setProgram(5);                              // outside the bank
     EXPECT_EQ(fx->program(), 0);
 }
 
@@ -316,7 +346,11 @@ TEST(TarvelHost, AccumulatingProcessAddsAndInPlaceWorks) {
 
 TEST(TarvelHost, OutOfRangeValuesActAsTheNearestEndOfTheirRange) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { int index; float hostile; float limited; };
+    struct Case {
+        int index;
+        float hostile;
+        float limited;
+    };
     const Case cases[] = {{kType, 1.125f, 1.0f},   {kType, -3.0f, 0.0f},      {kType, nan, 0.0f},
                           {kGain, 4.0f, 1.0f},     {kGain, -1.0f, 0.0f},      {kResonance, 9.0f, 1.0f},
                           {kResonance, nan, 0.0f}, {kCutoff, 2.0f, 1.0f},     {kCutoff, -INFINITY, 0.0f},
@@ -369,7 +403,9 @@ TEST(TarvelHost, ExtremeRatesAndSettingsStayFinite) {
 // reference designed just below half the rate: a growing mode would leave it.
 TEST(TarvelHost, FullCutoffStaysStableForTenSecondsOfNoise) {
     const int rates[] = {44100, 48000, 96000, 192000};
-    struct Corner { float type, resonance, gain; };
+    struct Corner {
+        float type, resonance, gain;
+    };
     std::vector<Corner> corners;
     for (int type = 0; type < 8; ++type)
         for (float resonance : {0.0f, 1.0f})
@@ -398,10 +434,14 @@ TEST(TarvelHost, FullCutoffStaysStableForTenSecondsOfNoise) {
                 ASSERT_TRUE(allFinite(y)) << rate << " type " << c.type;
                 EXPECT_LE(peak(y), bound) << rate << " type " << c.type << " q " << c.resonance;
                 double secondError = 0, lastError = 0;
-                for (size_t i = rate; i < 2 * size_t(rate); ++i) secondError = std::max(secondError, std::fabs(y[i] - expected[ch][i]));
-                for (size_t i = 9 * size_t(rate); i < frames; ++i) lastError = std::max(lastError, std::fabs(y[i] - expected[ch][i]));
-                EXPECT_LE(secondError, tolerance) << rate << " type " << c.type << " q " << c.resonance << " gain " << c.gain;
-                EXPECT_LE(lastError, tolerance) << rate << " type " << c.type << " q " << c.resonance << " gain " << c.gain;
+                for (size_t i = rate; i < 2 * size_t(rate); ++i)
+                    secondError = std::max(secondError, std::fabs(y[i] - expected[ch][i]));
+                for (size_t i = 9 * size_t(rate); i < frames; ++i)
+                    lastError = std::max(lastError, std::fabs(y[i] - expected[ch][i]));
+                EXPECT_LE(secondError, tolerance)
+                    << rate << " type " << c.type << " q " << c.resonance << " gain " << c.gain;
+                EXPECT_LE(lastError, tolerance)
+                    << rate << " type " << c.type << " q " << c.resonance << " gain " << c.gain;
             }
         }
     }
