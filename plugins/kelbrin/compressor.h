@@ -51,40 +51,20 @@ public:
     // be the inputs.
     void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
 
-    // Read-outs of the settings and the detector state.
-    double smoothingCoefficient() const { return smoothing; }
-    double envelopeLevel() const { return envelope; }
-    double smoothedLevel() const { return smoothed; }
-    float lastGain() const { return gain; }
-    float thresholdDecibels() const { return thresholdDb; }
-    double thresholdLevel() const { return threshold; }
-    double thresholdLog2() const { return thresholdLog; }
-    float ratio() const { return ratioValue; }
-    float inverseRatio() const { return inverseRatioValue; }  // 0: infinite ratio
-    float knee() const { return kneeValue; }
-    bool autoRelease() const { return arc; }
-    float attackMilliseconds() const { return attackMs; }
-    float attackCoefficient() const { return attackCoeff; }
-    float releaseMilliseconds() const { return releaseMs; }
-    float releaseCoefficient() const { return releaseCoeff; }
-    float samplesPerMillisecond() const { return samplesPerMs; }
-
     // The gain law as the engine computes it: the gain for a smoothed level
     // above the threshold (before rounding to float).
     double gainAt(double smoothedLevel) const;
     // The automatic release's step factor after a frame whose stored
     // (float) gain was `previousGain`.
     double releaseRateAfter(float previousGain) const;
-    // The smoothed levels where a fit currently stands in for the law (none
-    // while the low end lies above the high end).
-    double fittedLow() const { return gainFit.lowEnd(); }
-    double fittedHigh() const { return gainFit.highEnd(); }
 
     static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
     static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
     static constexpr int kLookAheadFrames = 7;
 
 private:
+    friend struct CompressorInspection;  // the tests read settings and state through it
+
     static constexpr int32_t kPiece = 64;  // frames per pass over local buffers
 
     template <bool kAutoRelease, bool kInstantAttack>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compressor.h"
+#include "compressor_inspection.h"
 #include "float_bits.h"
 #include "reference_compressor.h"
 #include "signals.h"
@@ -65,9 +66,9 @@ TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
         comp.setSampleRate(c.rate);
         const double spm = static_cast<double>(c.rate * 0.001f);
         const double b = 2.0 - std::cos(kReferencePi / spm);
-        EXPECT_NEAR(comp.smoothingCoefficient(), b * b - std::sqrt(b * b - 1.0), 1e-15) << c.rate;
+        EXPECT_NEAR(inspect(comp).smoothingCoefficient(), b * b - std::sqrt(b * b - 1.0), 1e-15) << c.rate;
         if (c.quoted != 0.0) {
-            EXPECT_NEAR(comp.smoothingCoefficient(), c.quoted, 1e-5) << c.rate;
+            EXPECT_NEAR(inspect(comp).smoothingCoefficient(), c.quoted, 1e-5) << c.rate;
         }
     }
     // Below about 6.4 kHz the formula climbs again; it is used wherever it
@@ -87,10 +88,10 @@ TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
         const double formula = b * b - std::sqrt(b * b - 1.0);
         if (c.expected == 0.0) {
             EXPECT_LT(formula, 1.0) << c.rate;
-            EXPECT_NEAR(comp.smoothingCoefficient(), formula, 1e-15) << c.rate;
+            EXPECT_NEAR(inspect(comp).smoothingCoefficient(), formula, 1e-15) << c.rate;
         } else {
             EXPECT_GE(formula, 1.0) << c.rate;
-            EXPECT_EQ(comp.smoothingCoefficient(), c.expected) << c.rate;
+            EXPECT_EQ(inspect(comp).smoothingCoefficient(), c.expected) << c.rate;
         }
     }
     // The values quoted for 3.4, 4 and 5 kHz.
@@ -98,7 +99,7 @@ TEST(Compressor, SmoothingCoefficientFollowsTheRateAndStaysBelowOne) {
     for (const Low& c : quoted) {
         Compressor comp;
         comp.setSampleRate(c.rate);
-        EXPECT_NEAR(comp.smoothingCoefficient(), c.expected, 5e-4) << c.rate;
+        EXPECT_NEAR(inspect(comp).smoothingCoefficient(), c.expected, 5e-4) << c.rate;
     }
 }
 
@@ -108,15 +109,15 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
     const float spm = 44100.0f * 0.001f;
 
     c.setThreshold(0.0f);
-    EXPECT_EQ(c.thresholdDecibels(), 0.0f);
-    EXPECT_TRUE(std::signbit(c.thresholdDecibels()));  // -60 x 0
-    EXPECT_DOUBLE_EQ(c.thresholdLevel(), 65536.0 + 1e-6);
-    EXPECT_NEAR(c.thresholdLog2(), 16.0, 1e-9);
+    EXPECT_EQ(inspect(c).thresholdDecibels(), 0.0f);
+    EXPECT_TRUE(std::signbit(inspect(c).thresholdDecibels()));  // -60 x 0
+    EXPECT_DOUBLE_EQ(inspect(c).thresholdLevel(), 65536.0 + 1e-6);
+    EXPECT_NEAR(inspect(c).thresholdLog2(), 16.0, 1e-9);
     c.setThreshold(1.0f);
-    EXPECT_EQ(c.thresholdDecibels(), -60.0f);
-    EXPECT_NEAR(c.thresholdLevel(), 65.536 + 1e-6, 1e-9);
-    EXPECT_NEAR(c.thresholdLog2(), std::log2(65.536 + 1e-6), 1e-12);
-    EXPECT_NEAR(c.thresholdLog2(), 6.03, 0.005);
+    EXPECT_EQ(inspect(c).thresholdDecibels(), -60.0f);
+    EXPECT_NEAR(inspect(c).thresholdLevel(), 65.536 + 1e-6, 1e-9);
+    EXPECT_NEAR(inspect(c).thresholdLog2(), std::log2(65.536 + 1e-6), 1e-12);
+    EXPECT_NEAR(inspect(c).thresholdLog2(), 6.03, 0.005);
 
     struct RatioCase {
         float v;
@@ -128,11 +129,11 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
                                 {0.96f, 10.2f, 0.0f}, {1.0f, 11.0f, 0.0f}};
     for (const RatioCase& r : ratios) {
         c.setRatio(r.v);
-        EXPECT_NEAR(c.ratio(), r.ratio, 1e-5f) << r.v;
-        EXPECT_NEAR(c.inverseRatio(), r.inverse, 1e-5f) << r.v;
+        EXPECT_NEAR(inspect(c).ratio(), r.ratio, 1e-5f) << r.v;
+        EXPECT_NEAR(inspect(c).inverseRatio(), r.inverse, 1e-5f) << r.v;
     }
     c.setRatio(0.95f);
-    EXPECT_GT(c.inverseRatio(), 0.0f);  // 10:1 is still finite
+    EXPECT_GT(inspect(c).inverseRatio(), 0.0f);  // 10:1 is still finite
 
     struct TimeCase {
         float v;
@@ -146,23 +147,23 @@ TEST(Compressor, ThresholdRatioAndTimesMapTheHostValue) {
     for (const TimeCase& t : times) {
         c.setAttack(t.v);
         c.setRelease(t.v);
-        EXPECT_FLOAT_EQ(c.attackMilliseconds(), t.attackMs);
-        EXPECT_FLOAT_EQ(c.attackCoefficient(), t.attackCoeff);
-        EXPECT_FLOAT_EQ(c.releaseMilliseconds(), t.releaseMs);
-        EXPECT_FLOAT_EQ(c.releaseCoefficient(), 1.0f / (t.releaseMs * spm));
+        EXPECT_FLOAT_EQ(inspect(c).attackMilliseconds(), t.attackMs);
+        EXPECT_FLOAT_EQ(inspect(c).attackCoefficient(), t.attackCoeff);
+        EXPECT_FLOAT_EQ(inspect(c).releaseMilliseconds(), t.releaseMs);
+        EXPECT_FLOAT_EQ(inspect(c).releaseCoefficient(), 1.0f / (t.releaseMs * spm));
     }
     // An attack shorter than one frame is instant, never beyond.
     c.setAttack(1e-5f);
-    EXPECT_EQ(c.attackCoefficient(), 1.0f);
+    EXPECT_EQ(inspect(c).attackCoefficient(), 1.0f);
 
     c.setKnee(0.3f);
-    EXPECT_EQ(c.knee(), 0.3f);
+    EXPECT_EQ(inspect(c).knee(), 0.3f);
     for (float v : {0.3f, 0.001f, 0.5f, 1.0f}) {
         c.setArc(v);
-        EXPECT_TRUE(c.autoRelease()) << v;
+        EXPECT_TRUE(inspect(c).autoRelease()) << v;
     }
     c.setArc(0.0f);
-    EXPECT_FALSE(c.autoRelease());
+    EXPECT_FALSE(inspect(c).autoRelease());
 }
 
 TEST(Compressor, OutOfRangeValuesAreLimitedToTheRange) {
@@ -185,13 +186,13 @@ TEST(Compressor, OutOfRangeValuesAreLimitedToTheRange) {
         expected.setKnee(c.limited);
         actual.setArc(c.v);
         expected.setArc(c.limited);
-        EXPECT_EQ(actual.thresholdLevel(), expected.thresholdLevel()) << c.v;
-        EXPECT_EQ(actual.ratio(), expected.ratio()) << c.v;
-        EXPECT_EQ(actual.inverseRatio(), expected.inverseRatio()) << c.v;
-        EXPECT_EQ(actual.attackCoefficient(), expected.attackCoefficient()) << c.v;
-        EXPECT_EQ(actual.releaseCoefficient(), expected.releaseCoefficient()) << c.v;
-        EXPECT_EQ(actual.knee(), expected.knee()) << c.v;
-        EXPECT_EQ(actual.autoRelease(), expected.autoRelease()) << c.v;
+        EXPECT_EQ(inspect(actual).thresholdLevel(), inspect(expected).thresholdLevel()) << c.v;
+        EXPECT_EQ(inspect(actual).ratio(), inspect(expected).ratio()) << c.v;
+        EXPECT_EQ(inspect(actual).inverseRatio(), inspect(expected).inverseRatio()) << c.v;
+        EXPECT_EQ(inspect(actual).attackCoefficient(), inspect(expected).attackCoefficient()) << c.v;
+        EXPECT_EQ(inspect(actual).releaseCoefficient(), inspect(expected).releaseCoefficient()) << c.v;
+        EXPECT_EQ(inspect(actual).knee(), inspect(expected).knee()) << c.v;
+        EXPECT_EQ(inspect(actual).autoRelease(), inspect(expected).autoRelease()) << c.v;
         const std::vector<float> x = noise(200, 3, 4.0f);
         for (float s : x) {
             float l, r;
@@ -217,7 +218,7 @@ TEST(Compressor, DelaysBySevenFramesAndScalesOnlyAboveTheThreshold) {
     for (int i = 0; i <= 7; ++i) limiter.process(i == 0 ? 1.0f : 0.0f, 0.0f, l, r);
     EXPECT_GT(l, 0.0f);
     EXPECT_LT(l, 1.0f);
-    EXPECT_FLOAT_EQ(l, limiter.lastGain());
+    EXPECT_FLOAT_EQ(l, inspect(limiter).lastGain());
 
     // 1:1 without knee leaves every frame exact even far above the threshold.
     Compressor unity = makeCompressor(48000.0f, {1.0f, 0.5f});
@@ -229,7 +230,7 @@ TEST(Compressor, DelaysBySevenFramesAndScalesOnlyAboveTheThreshold) {
         ASSERT_EQ(l, dx[i]) << i;
         ASSERT_EQ(r, dy[i]) << i;
     }
-    EXPECT_GT(unity.smoothedLevel(), unity.thresholdLevel());  // the gain law did run
+    EXPECT_GT(inspect(unity).smoothedLevel(), inspect(unity).thresholdLevel());  // the gain law did run
 }
 
 TEST(Compressor, ConstantInputSettlesAtTheGainOfTheLaw) {
@@ -270,7 +271,8 @@ TEST(Compressor, InfiniteRatioBringsTheSmoothedLevelToTheThreshold) {
     for (float amplitude : {1.0f, 0.3f, 4.0f}) {
         Compressor c = makeCompressor(44100.0f, {0.5f, 1.0f, 0.0f, 0.0f, 0.7f});
         const auto out = settle(c, amplitude, 0.0f, 4000);
-        EXPECT_NEAR(c.smoothedLevel() * c.lastGain() / c.thresholdLevel(), 1.0, 1e-6) << amplitude;
+        EXPECT_NEAR(inspect(c).smoothedLevel() * inspect(c).lastGain() / inspect(c).thresholdLevel(), 1.0, 1e-6)
+            << amplitude;
         EXPECT_NEAR(out.first, std::pow(10.0, -30.0 / 20.0), 1e-6) << amplitude;  // -30 dB threshold
     }
 }
@@ -286,10 +288,10 @@ TEST(Compressor, ExpansionBoostsAboveTheThresholdOnly) {
             ASSERT_EQ(l, quiet) << i;
         }
     }
-    EXPECT_EQ(c.lastGain(), 1.0f);
+    EXPECT_EQ(inspect(c).lastGain(), 1.0f);
     // Above: 0.5 (-6 dB, 14 dB over) is boosted by 14 (1/0.7 - 1) dB.
     const auto out = settle(c, 0.5f, 0.5f, 4000);
-    EXPECT_GT(c.lastGain(), 1.0f);
+    EXPECT_GT(inspect(c).lastGain(), 1.0f);
     EXPECT_NEAR(20.0 * std::log10(out.first / 0.5), 20.0 * std::log10(0.5 / 0.1) * (1.0 / 0.7 - 1.0), 1e-3);
 }
 
@@ -307,10 +309,10 @@ TEST(Compressor, ALevelSettlingAtTheThresholdAppliesNoGain) {
             ASSERT_EQ(l, 1.0f) << i;
             ASSERT_EQ(r, tiny) << i;
         }
-        ASSERT_EQ(c.lastGain(), 1.0f) << i;
+        ASSERT_EQ(inspect(c).lastGain(), 1.0f) << i;
     }
-    EXPECT_LE(c.smoothedLevel(), c.thresholdLevel());
-    EXPECT_NEAR(c.smoothedLevel(), c.thresholdLevel(), 1e-6);
+    EXPECT_LE(inspect(c).smoothedLevel(), inspect(c).thresholdLevel());
+    EXPECT_NEAR(inspect(c).smoothedLevel(), inspect(c).thresholdLevel(), 1e-6);
 }
 
 TEST(Compressor, SilenceNeverTriggersGain) {
@@ -319,9 +321,9 @@ TEST(Compressor, SilenceNeverTriggersGain) {
         settle(c, 1.0f, 1.0f, 100);  // loud first, then silence for 20 s
         float l = 1.0f, r = 1.0f;
         for (int i = 0; i < 882000; ++i) c.process(0.0f, 0.0f, l, r);
-        EXPECT_EQ(c.lastGain(), 1.0f) << threshold;
-        EXPECT_LT(c.smoothedLevel(), c.thresholdLevel());
-        EXPECT_NEAR(c.envelopeLevel(), 1e-6, 1e-9);
+        EXPECT_EQ(inspect(c).lastGain(), 1.0f) << threshold;
+        EXPECT_LT(inspect(c).smoothedLevel(), inspect(c).thresholdLevel());
+        EXPECT_NEAR(inspect(c).envelopeLevel(), 1e-6, 1e-9);
         EXPECT_TRUE(isPositiveZero(l) && isPositiveZero(r));
     }
 }
@@ -332,7 +334,7 @@ TEST(Compressor, AttackZeroFollowsRisingInputAtOnceAndLongerAttacksMoveGeometric
     for (int i = 1; i <= 200; ++i) {
         const float x = 0.004f * static_cast<float>(i);
         instant.process(i % 2 ? x : 0.1f * x, i % 2 ? -0.1f * x : -x, l, r);
-        ASSERT_EQ(instant.envelopeLevel(), static_cast<double>(x) * 65536.0 + 1e-6) << i;
+        ASSERT_EQ(inspect(instant).envelopeLevel(), static_cast<double>(x) * 65536.0 + 1e-6) << i;
     }
     // Attack 10 ms at 44.1 kHz: each rising frame covers the fraction k of
     // the remaining distance in the logarithm.
@@ -343,12 +345,12 @@ TEST(Compressor, AttackZeroFollowsRisingInputAtOnceAndLongerAttacksMoveGeometric
     for (int i = 0; i < 2000; ++i) {
         slow.process(0.8f, 0.0f, l, r);
         e = std::exp(std::log(e) + k * (std::log(f) - std::log(e)));
-        ASSERT_NEAR(slow.envelopeLevel() / e, 1.0, 1e-6) << i;
+        ASSERT_NEAR(inspect(slow).envelopeLevel() / e, 1.0, 1e-6) << i;
     }
     // An attack shorter than a frame (k would be 11) never overshoots.
     Compressor tiny = makeCompressor(44100.0f, {1.0f, 0.65f, 1e-5f});
     tiny.process(0.8f, 0.0f, l, r);
-    EXPECT_EQ(tiny.envelopeLevel(), f);
+    EXPECT_EQ(inspect(tiny).envelopeLevel(), f);
 }
 
 TEST(Compressor, ReleaseIsLinearOrAutomatic) {
@@ -361,7 +363,7 @@ TEST(Compressor, ReleaseIsLinearOrAutomatic) {
     for (int i = 0; i < 3000; ++i) {
         c.process(0.1f, 0.1f, l, r);
         e -= (e - quiet) / (204.5 * 44.1);
-        ASSERT_NEAR(c.envelopeLevel() / e, 1.0, 1e-6) << i;
+        ASSERT_NEAR(inspect(c).envelopeLevel() / e, 1.0, 1e-6) << i;
     }
     // Automatic, with no gain change: 5 ms whatever the release setting.
     Compressor arc = makeCompressor(48000.0f, {0.0f, 0.65f, 0.0f, 1.0f, 0.0f, 0.3f});
@@ -370,7 +372,7 @@ TEST(Compressor, ReleaseIsLinearOrAutomatic) {
     for (int i = 0; i < 500; ++i) {
         arc.process(0.0f, 0.0f, l, r);
         e -= (e - 1e-6) / (5.0 * 48.0);
-        ASSERT_NEAR(arc.envelopeLevel() / e, 1.0, 1e-6) << i;
+        ASSERT_NEAR(inspect(arc).envelopeLevel() / e, 1.0, 1e-6) << i;
     }
 }
 
@@ -412,8 +414,8 @@ TEST(Compressor, LowSampleRatesStayStableAndSettle) {
         const auto out = settle(c, 1.0f, 1.0f, 2000);
         EXPECT_NEAR(20.0 * std::log10(out.first), -15.0, 0.01) << rate;
         settle(c, 0.0f, 0.0f, 2000);
-        EXPECT_TRUE(std::isfinite(c.smoothedLevel()));
-        EXPECT_LT(c.smoothedLevel(), 1e-3) << rate;  // decayed, not diverged
+        EXPECT_TRUE(std::isfinite(inspect(c).smoothedLevel()));
+        EXPECT_LT(inspect(c).smoothedLevel(), 1e-3) << rate;  // decayed, not diverged
     }
 }
 
@@ -438,7 +440,7 @@ TEST(Compressor, ResetClearsHistoryAndKeepsSettings) {
     for (float s : x) c.process(s, s, l, r);
     c.reset();
     Compressor fresh = makeCompressor(44100.0f, {0.5f, 0.8f, 0.1f, 0.2f, 0.4f, 1.0f});
-    EXPECT_EQ(c.lastGain(), 1.0f);
+    EXPECT_EQ(inspect(c).lastGain(), 1.0f);
     for (size_t i = 0; i < x.size(); ++i) {
         float fl, fr;
         c.process(x[i], -x[i], l, r);
@@ -453,16 +455,16 @@ TEST(Compressor, AutomaticReleaseAfterARatioSwitchStillFalls) {
     // frame must still pull the envelope down, not push it up.
     Compressor c = makeCompressor(44100.0f, {1.0f / 3.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
     settle(c, 1.0f, 1.0f, 4000);
-    ASSERT_GT(c.lastGain(), 9.0f);
+    ASSERT_GT(inspect(c).lastGain(), 9.0f);
     c.setRatio(0.65f);
-    const double before = c.envelopeLevel();
+    const double before = inspect(c).envelopeLevel();
     float l, r;
     c.process(0.0f, 0.0f, l, r);
-    EXPECT_LT(c.envelopeLevel(), before);
-    EXPECT_GT(c.envelopeLevel(), 1e-6);
+    EXPECT_LT(inspect(c).envelopeLevel(), before);
+    EXPECT_GT(inspect(c).envelopeLevel(), 1e-6);
     for (int i = 0; i < 20000; ++i) {
         c.process(0.0f, 0.0f, l, r);
-        ASSERT_TRUE(std::isfinite(l) && c.envelopeLevel() > 0.0) << i;
+        ASSERT_TRUE(std::isfinite(l) && inspect(c).envelopeLevel() > 0.0) << i;
     }
 }
 
@@ -471,7 +473,7 @@ TEST(Compressor, NonFiniteInputDoesNotPoisonTheDetector) {
         Compressor c = makeCompressor(44100.0f, {1.0f / 3.0f, 0.65f});
         float l, r;
         c.process(bad, 0.0f, l, r);
-        EXPECT_TRUE(std::isfinite(c.envelopeLevel()) && std::isfinite(c.smoothedLevel()));
+        EXPECT_TRUE(std::isfinite(inspect(c).envelopeLevel()) && std::isfinite(inspect(c).smoothedLevel()));
         const auto out = settle(c, 1.0f, 1.0f, 60000);
         EXPECT_NEAR(20.0 * std::log10(out.first), -15.0, 0.01) << bad;
     }
@@ -488,15 +490,15 @@ namespace {
 class PlainCompressor {
 public:
     explicit PlainCompressor(const Compressor& c)
-        : smoothing(c.smoothingCoefficient()),
-          attack(c.attackCoefficient()),
-          release(c.releaseCoefficient()),
-          perMs(c.samplesPerMillisecond()),
-          threshold(c.thresholdLevel()),
-          thresholdLog(c.thresholdLog2()),
-          arc(c.autoRelease()) {
-        law.knee = c.knee();
-        law.ratio = c.inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : c.ratio();
+        : smoothing(inspect(c).smoothingCoefficient()),
+          attack(inspect(c).attackCoefficient()),
+          release(inspect(c).releaseCoefficient()),
+          perMs(inspect(c).samplesPerMillisecond()),
+          threshold(inspect(c).thresholdLevel()),
+          thresholdLog(inspect(c).thresholdLog2()),
+          arc(inspect(c).autoRelease()) {
+        law.knee = inspect(c).knee();
+        law.ratio = inspect(c).inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : inspect(c).ratio();
     }
 
     std::pair<float, float> process(float left, float right) {
@@ -557,14 +559,15 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
     for (const HostValues& v : settings) {
         const Compressor c = makeCompressor(44100.0f, v);
         CompressorSettings law;
-        law.knee = c.knee();
-        law.ratio = c.inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : c.ratio();
+        law.knee = inspect(c).knee();
+        law.ratio = inspect(c).inverseRatio() == 0.0f ? std::numeric_limits<double>::infinity() : inspect(c).ratio();
         double worst = 0.0;
         // From just above the threshold to 2^140 detector units.
-        for (double octaves = 1e-9; c.thresholdLog2() + octaves < 140.0; octaves *= 1.001) {
-            const double level = c.thresholdLevel() * std::exp2(octaves);
+        for (double octaves = 1e-9; inspect(c).thresholdLog2() + octaves < 140.0; octaves *= 1.001) {
+            const double level = inspect(c).thresholdLevel() * std::exp2(octaves);
             const double expected =
-                std::min(std::exp2(referenceGainLog2(law, std::log2(level / c.thresholdLevel()), c.thresholdLog2())),
+                std::min(std::exp2(referenceGainLog2(law, std::log2(level / inspect(c).thresholdLevel()),
+                                                     inspect(c).thresholdLog2())),
                          static_cast<double>(FLT_MAX));
             worst = std::max(worst, std::fabs(c.gainAt(level) / expected - 1.0));
         }
@@ -574,7 +577,7 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
     // gain change, towards 2000 ms as the gain falls, the reciprocal depth
     // for a boost.
     const Compressor c = makeCompressor(44100.0f, {0.5f, 0.9f, 0.0f, 0.0f, 0.5f});
-    const double perMs = c.samplesPerMillisecond();
+    const double perMs = inspect(c).samplesPerMillisecond();
     const float gains[] = {1.0f, 0.5f, 0.1f, 1e-6f, 0.0f, 2.0f, 1.0f + 0x1p-23f};
     for (float g : gains) {
         const double depth = g <= 1.0f ? double(g) : 1.0 / double(g);
@@ -625,11 +628,12 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
             float outL, outR;
             c.process(l, r, outL, outR);
             const auto expected = plain.process(l, r);
-            worstLevel = std::max(worstLevel, std::fabs(c.smoothedLevel() / plain.smoothedLevel() - 1.0));
+            worstLevel = std::max(worstLevel, std::fabs(inspect(c).smoothedLevel() / plain.smoothedLevel() - 1.0));
             ASSERT_LE(floatSteps(outL, expected.first), 1) << i;
             ASSERT_LE(floatSteps(outR, expected.second), 1) << i;
             differing += (outL != expected.first) + (outR != expected.second);
-            served += c.smoothedLevel() >= c.fittedLow() && c.smoothedLevel() <= c.fittedHigh();
+            served += inspect(c).smoothedLevel() >= inspect(c).fittedLow() &&
+                      inspect(c).smoothedLevel() <= inspect(c).fittedHigh();
         }
         EXPECT_LE(worstLevel, 1e-12);
         EXPECT_LE(differing, n / 10000);  // one float step, in near-ties only
@@ -669,7 +673,7 @@ TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
             ASSERT_EQ(outL[i], expectedL[i]) << k.rate << " frame " << i;
             ASSERT_EQ(outR[i], expectedR[i]) << k.rate << " frame " << i;
         }
-        EXPECT_EQ(runs.smoothedLevel(), single.smoothedLevel());
-        EXPECT_EQ(runs.lastGain(), single.lastGain());
+        EXPECT_EQ(inspect(runs).smoothedLevel(), inspect(single).smoothedLevel());
+        EXPECT_EQ(inspect(runs).lastGain(), inspect(single).lastGain());
     }
 }

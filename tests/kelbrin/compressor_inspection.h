@@ -1,0 +1,30 @@
+// Read-outs of a Compressor's settings and detector state, for the tests
+// only (the engine itself exposes just its setters and processing).
+#pragma once
+
+#include "compressor.h"
+
+struct CompressorInspection {
+    explicit CompressorInspection(const Compressor& compressor) : c(compressor) {}
+    double smoothingCoefficient() const { return c.smoothing; }
+    double envelopeLevel() const { return c.envelope; }
+    double smoothedLevel() const { return c.smoothed; }
+    float lastGain() const { return c.gain; }
+    float thresholdDecibels() const { return c.thresholdDb; }
+    double thresholdLevel() const { return c.threshold; }
+    double thresholdLog2() const { return c.thresholdLog; }
+    float ratio() const { return c.ratioValue; }
+    float inverseRatio() const { return c.inverseRatioValue; }
+    float knee() const { return c.kneeValue; }
+    bool autoRelease() const { return c.arc; }
+    float attackMilliseconds() const { return c.attackMs; }
+    float attackCoefficient() const { return c.attackCoeff; }
+    float releaseMilliseconds() const { return c.releaseMs; }
+    float releaseCoefficient() const { return c.releaseCoeff; }
+    float samplesPerMillisecond() const { return c.samplesPerMs; }
+    double fittedLow() const { return c.gainFit.lowEnd(); }
+    double fittedHigh() const { return c.gainFit.highEnd(); }
+    const Compressor& c;
+};
+
+inline CompressorInspection inspect(const Compressor& compressor) { return CompressorInspection(compressor); }
