@@ -7,13 +7,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# SUITE_BUILD_LOCK=<file>: wrap every build and test step in flock on that
+# file (for machines shared by several builds).
 jobs=${JOBS:-2}
 run_suite() {  # run_suite <build dir> <cmake args...>
   local dir=$1; shift
+  local locked=()
+  if [[ -n "${SUITE_BUILD_LOCK:-}" ]]; then locked=(flock "$SUITE_BUILD_LOCK"); fi
   echo "=== $dir ==="
   cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+  "${locked[@]}" cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && "${locked[@]}" ctest --output-on-failure -j"$jobs")
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
