@@ -62,30 +62,40 @@ void Compressor::reset() {
     for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
 }
 
+float Compressor::thresholdDecibelsFor(float v) { return -60.0f * limitToUnit(v); }
+
+float Compressor::ratioFor(float v) {
+    v = limitToUnit(v);
+    return v <= 0.5f ? v + 0.5f : (v - 0.5f) * 20.0f + 1.0f;
+}
+
+float Compressor::attackMillisecondsFor(float v) { return 200.0f * limitToUnit(v); }
+
+float Compressor::releaseMillisecondsFor(float v) { return 1995.0f * limitToUnit(v) + 5.0f; }
+
 void Compressor::setThreshold(float v) {
-    thresholdDb = -60.0f * limitToUnit(v);
+    thresholdDb = thresholdDecibelsFor(v);
     threshold = std::pow(10.0, static_cast<double>(thresholdDb) * 0.05) * kFullScale + kLevelOffset;
     thresholdLog = std::log2(threshold);
     deriveLaw();
 }
 
 void Compressor::setRatio(float v) {
-    v = limitToUnit(v);
-    ratioValue = v <= 0.5f ? v + 0.5f : (v - 0.5f) * 20.0f + 1.0f;
+    ratioValue = ratioFor(v);
     inverseRatioValue = ratioValue <= 10.0f ? 1.0f / ratioValue : 0.0f;
     deriveLaw();
 }
 
 void Compressor::setAttack(float v) {
     v = limitToUnit(v);
-    attackMs = 200.0f * v;
+    attackMs = attackMillisecondsFor(v);
     // An attack shorter than one frame is instant: a coefficient above 1
     // would carry the envelope past the input level.
     attackCoeff = v == 0.0f ? 1.0f : std::min(1.0f, 1.0f / (attackMs * samplesPerMs));
 }
 
 void Compressor::setRelease(float v) {
-    releaseMs = 1995.0f * limitToUnit(v) + 5.0f;
+    releaseMs = releaseMillisecondsFor(v);
     releaseCoeff = 1.0f / (releaseMs * samplesPerMs);
 }
 

@@ -38,6 +38,13 @@ public:
     // Clears envelopes, stored gain and the look-ahead; settings stay.
     void reset();
 
+    // The mappings from the host's 0..1 value (limited to 0..1, NaN as 0),
+    // used by the setters and by the plug-in's displays alike.
+    static float thresholdDecibelsFor(float v);    // -60 v dB
+    static float ratioFor(float v);                // 0.5..1 up to v = 0.5, then 1..10 up to 0.95, and more
+    static float attackMillisecondsFor(float v);   // 200 v ms
+    static float releaseMillisecondsFor(float v);  // 1995 v + 5 ms
+
     void setThreshold(float v);  // -60 v dB
     void setRatio(float v);      // 0.5..1 below v = 0.5, 1..10 up to 0.95, infinite above
     void setAttack(float v);     // 200 v ms

@@ -52,14 +52,13 @@ void DynamicsPlugin::displayDecibels(const EffectPlugin&, float value, char* tex
 }
 
 void DynamicsPlugin::displayThreshold(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, -60.0f * limitToUnit(value), 1);  // 0 shows "-0.0"
+    formatFixed(text, kParamTextSize, Compressor::thresholdDecibelsFor(value), 1);  // 0 shows "-0.0"
 }
 
 void DynamicsPlugin::displayRatio(const EffectPlugin&, float value, char* text) {
-    const float v = limitToUnit(value);
-    const float r = (v - 0.5f) * 20.0f + 1.0f;
-    if (v < 0.5f)
-        formatFixed(text, kParamTextSize, v + 0.5f, 2);
+    const float r = Compressor::ratioFor(value);
+    if (limitToUnit(value) < 0.5f)  // below 1:1, two decimals
+        formatFixed(text, kParamTextSize, r, 2);
     else if (r <= 10.0f)
         formatFixed(text, kParamTextSize, r, 1);
     else
@@ -69,11 +68,11 @@ void DynamicsPlugin::displayRatio(const EffectPlugin&, float value, char* text) 
 }
 
 void DynamicsPlugin::displayAttack(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(200.0f * limitToUnit(value)));
+    formatInt(text, kParamTextSize, truncToInt32(Compressor::attackMillisecondsFor(value)));
 }
 
 void DynamicsPlugin::displayRelease(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(1995.0f * limitToUnit(value) + 5.0f));
+    formatInt(text, kParamTextSize, truncToInt32(Compressor::releaseMillisecondsFor(value)));
 }
 
 void DynamicsPlugin::displayKnee(const EffectPlugin& plugin, float value, char* text) {
