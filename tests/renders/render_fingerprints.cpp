@@ -2,7 +2,8 @@
 // folder (every factory program, both extremes of every parameter, and
 // seeded random settings; at 44.1 and 96 kHz; with processReplacing in
 // mixed block sizes and with the accumulating process) and prints one
-// 64-bit hash of the output bits per render. Two builds give the same
+// 64-bit hash of the output bits per render, and one of every parameter's
+// value texts over a fine grid of values. Two builds give the same
 // samples exactly when their lines agree: scripts/compare-renders.sh runs it
 // on the plug-ins of another revision and of this tree.
 #include <dirent.h>
@@ -129,6 +130,16 @@ int main(int argc, char** argv) {
         auto probe = PluginInstance::create(*library);
         if (!probe) return 1;
         const std::vector<Setting> settings = settingsOf(*probe->effect());
+        // The value texts too: every parameter over a fine grid and beyond.
+        for (int32_t index = 0; index < probe->effect()->numParams; ++index) {
+            uint64_t hash = 1469598103934665603ull;
+            for (int step = -200; step <= 4200; ++step) {
+                probe->setParameter(index, static_cast<float>(step) / 4000.0f);
+                for (char c : probe->paramDisplay(index) + "|")
+                    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            }
+            std::printf("%s display %d %016" PRIx64 "\n", file.c_str(), index, hash);
+        }
         probe.reset();
         for (const Setting& setting : settings) {
             for (float rate : {44100.0f, 96000.0f}) {
