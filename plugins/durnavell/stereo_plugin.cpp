@@ -1,5 +1,6 @@
 #include "stereo_plugin.h"
 
+#include <cmath>
 #include <new>
 
 #include "displays.h"
@@ -32,6 +33,10 @@ const StereoProgram kPrograms[] = {
 };
 
 const EffectInfo kInfo = describeEffect("Durna Vell", 0x54616765, 0, kParameters, kPrograms);
+
+// Values are used as sent, also outside 0..1; only a non-finite one,
+// which would poison the delay lines and the output, counts as 0.
+float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
@@ -70,14 +75,14 @@ void StereoPlugin::resetEngines() {
 }
 
 void StereoPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float k = blockValue(kCentre);
-    const float a = blockValue(kBlend1);
-    const float b = blockValue(kBalance1);
-    const float w = blockValue(kWet);
-    const float y = blockValue(kDry);
-    const float q = blockValue(kBlend2);
-    const float d = blockValue(kBalance2);
-    const float g = blockValue(kLevel);
+    const float k = finiteOrZero(blockValue(kCentre));
+    const float a = finiteOrZero(blockValue(kBlend1));
+    const float b = finiteOrZero(blockValue(kBalance1));
+    const float w = finiteOrZero(blockValue(kWet));
+    const float y = finiteOrZero(blockValue(kDry));
+    const float q = finiteOrZero(blockValue(kBlend2));
+    const float d = finiteOrZero(blockValue(kBalance2));
+    const float g = finiteOrZero(blockValue(kLevel));
     const bool invert = blockValue(kPolarity) >= 0.5f;
     StereoEngines& e = engines();
 

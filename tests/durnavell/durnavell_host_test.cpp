@@ -294,7 +294,11 @@ TEST(DurnaVellHost, HostileValuesKeepOutputsFinite) {
             EXPECT_TRUE(std::isnan(v) ? std::isnan(fx->getParameter(i)) : fx->getParameter(i) == v);
             fx->paramDisplay(i);
         }
-        fx->render(in, 64);  // no index leaves a ring (ASan)
+        const StereoBuffer hostileOut = fx->render(in, 64);  // no index leaves a ring (ASan)
+        if (!std::isfinite(v)) {  // a non-finite value acts as 0: nothing poisons the output
+            EXPECT_TRUE(allFinite(hostileOut.left)) << v;
+            EXPECT_TRUE(allFinite(hostileOut.right)) << v;
+        }
     }
     // The hostile values were stored in the current program too: set valid ones.
     const float valid[10] = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};
