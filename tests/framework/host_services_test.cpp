@@ -149,18 +149,21 @@ TEST_F(HostServices, SampleRateAndBlockSizeFollowOnlyPositiveAnswers) {
 
 TEST_F(HostServices, BlockSizeAnswerIsCutToThirtyTwoBitsBeforeItIsTested) {
     // On a 64-bit host the answer is pointer-sized; only its low 32 bits
-    // are a block size, and only a positive one is kept.
+    // are a block size, and only a positive one is kept (otherwise the
+    // last one stays: 128 here).
     struct Case {
         int64_t answer;
         int32_t block;
     };
     const Case cases[] = {{512, 512},
-                          {INT64_C(0x80000000), 512},   // -2^31 as 32 bits
-                          {INT64_C(0x100000000), 512},  // 0 as 32 bits
+                          {INT64_C(0x80000000), 128},   // -2^31 as 32 bits
+                          {INT64_C(0x100000000), 128},  // 0 as 32 bits
                           {INT64_C(0x100000100), 256},  // 256 as 32 bits
-                          {-1, 256}};
+                          {-1, 128}};
     for (const Case& c : cases) {
         if (sizeof(intptr_t) < 8 && (c.answer > INT32_MAX || c.answer < INT32_MIN)) continue;
+        nextAnswer = 128;
+        ASSERT_EQ(plugin->hostGetBlockSize(), 128);
         nextAnswer = static_cast<intptr_t>(c.answer);
         EXPECT_EQ(plugin->hostGetBlockSize(), c.block) << c.answer;
     }
