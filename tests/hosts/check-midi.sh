@@ -11,12 +11,18 @@
 #   Pindrel CC 94 -> Delay      (parameter 0)
 # each with value 20, which the plug-in maps to 20/127.
 #
+# Qtractor: its plug-in scanner (qtractor_plugin_scan, the program Qtractor
+# runs on each plug-in file) lists each plug-in; the verdict is whether it
+# lists a MIDI input. (Whether Qtractor then delivers control changes is not
+# checked here: that needs a JACK server and Qtractor's window.)
+#
 # Usage: tests/hosts/check-midi.sh [--plugins DIR]
 #   --plugins DIR  test the Tarvel.so and Pindrel.so in DIR instead of
 #                  building them from this tree (into build-hosts/).
-# Installs Ardour if missing (as root). Exit status: 0 when every control
-# change reaches its plug-in, 1 when one does not, 2 when the check could not
-# tell (host failed, the CC source never ran, ...).
+# Installs Ardour and Qtractor if missing (as root). Exit status: 0 when every
+# control change reaches its plug-in in Ardour and Qtractor lists both with a
+# MIDI input, 1 when one of these fails, 2 when the check could not tell
+# (host failed, the CC source never ran, ...).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 here=tests/hosts
@@ -30,11 +36,13 @@ while (($#)); do
   esac
 done
 
-if ! command -v ardour7-lua >/dev/null; then
-  if [[ $(id -u) -ne 0 ]]; then echo "Ardour 7 is missing (install the Debian package ardour as root)" >&2; exit 2; fi
+missing=()
+for p in ardour qtractor; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then echo "missing hosts: ${missing[*]} (install these Debian packages as root)" >&2; exit 2; fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q -o DPkg::Lock::Timeout=900
-  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 ardour
+  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
 fi
 scanner=$(ls /usr/lib/ardour*/ardour-vst-scanner 2>/dev/null | head -n 1)
 [[ -x $scanner ]] || { echo "Ardour's VST scanner (ardour-vst-scanner) was not found" >&2; exit 2; }
@@ -110,6 +118,25 @@ run_case() {
 run_case Tarvel 74 3 CutoffFreq
 run_case Tarvel 71 2 Resonance
 run_case Pindrel 94 0 Delay
+
+qscan=$(ls /usr/lib/*/qtractor/qtractor_plugin_scan 2>/dev/null | head -n 1)
+echo "Qtractor $(dpkg-query -W -f='${Version}' qtractor) (its plug-in scanner)"
+for p in Tarvel Pindrel; do
+  # It reads TYPE:FILE lines and answers one line per plug-in:
+  # VST|name|audio ins:outs|MIDI ins:outs|controls|...
+  line=$(echo "VST2:$work/vst/$p.so" | timeout 120 "$qscan" 2>/dev/null | grep "^VST|$p|" || true)
+  midi_ins=$(cut -d'|' -f4 <<<"$line" | cut -d: -f1)
+  if [[ -z $line || ! $midi_ins =~ ^[0-9]+$ ]]; then
+    echo "Qtractor, $p: NO VERDICT (scanner answered [$line])"
+    unclear=$((unclear + 1))
+  elif ((midi_ins > 0)); then
+    echo "Qtractor, $p: LISTED WITH $midi_ins MIDI input(s) [$line]"
+    reached=$((reached + 1))
+  else
+    echo "Qtractor, $p: LISTED WITHOUT MIDI input [$line]"
+    missed=$((missed + 1))
+  fi
+done
 
 echo "midi-in-hosts: $reached passed, $missed failed"
 ((unclear == 0)) || exit 2
