@@ -90,6 +90,33 @@ else()
       list(FILTER suite_defs EXCLUDE REGEX "^SUITE_PLUGIN_DIR=")
       list(APPEND suite_defs "SUITE_PLUGIN_DIR=\"${suite_package_prefix}/lib/vst\"")
       set_property(TARGET plughost_core PROPERTY COMPILE_DEFINITIONS ${suite_defs})
+
+      # Its manual page, made by help2man from `plughost --help`, so it
+      # follows the subcommands as they change.
+      find_program(SUITE_HELP2MAN help2man)
+      find_program(SUITE_GZIP gzip)
+      if(SUITE_HELP2MAN AND SUITE_GZIP)
+        set(suite_man ${CMAKE_BINARY_DIR}/packaging/plughost.1)
+        file(WRITE ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
+"[SEE ALSO]
+.B plughost
+.I SUBCOMMAND
+.B \\-\\-help
+shows the options of each subcommand.
+The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
+/usr/lib/vst and every subcommand.
+")
+        add_custom_command(OUTPUT ${suite_man}.gz
+          COMMAND ${SUITE_HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+                  --name=command-line\ host\ for\ VST\ 2.x\ effect\ plug-ins
+                  --include=${CMAKE_BINARY_DIR}/packaging/plughost.h2m --output=${suite_man} ./plughost
+          COMMAND ${SUITE_GZIP} -9nf ${suite_man}
+          WORKING_DIRECTORY $<TARGET_FILE_DIR:plughost>
+          DEPENDS plughost ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
+          VERBATIM)
+        add_custom_target(plughost_manual ALL DEPENDS ${suite_man}.gz)
+        install(FILES ${suite_man}.gz DESTINATION share/man/man1)
+      endif()
     endif()
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SUITE_PACKAGE_DOC_DIR})

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-2}
 
 scripts/install-deps.sh
-needed=(dpkg-dev file lintian)
+needed=(dpkg-dev file lintian help2man)
 [[ "${PACKAGE_SKIP_WINDOWS:-0}" == 1 ]] || needed+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64)
 missing=()
 for p in "${needed[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -41,7 +41,7 @@ package() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF \
         -DSUITE_PACKAGE=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@" >/dev/null
   local targets=("${plugins[@]}")
-  [[ $generator == DEB ]] && targets+=(plughost)
+  [[ $generator == DEB ]] && targets+=(plughost plughost_manual)
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
   rm -rf "$dir/_cpack"
   cpack --config "$dir/CPackConfig.cmake" -G "$generator" -B "$dir/_cpack" >/dev/null

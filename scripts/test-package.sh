@@ -55,6 +55,7 @@ for lib in libc6 libstdc++6 libsndfile1 libfftw3-double3 libplplot17; do
 done
 expected_files=$( {
   echo ./usr/bin/plughost
+  echo ./usr/share/man/man1/plughost.1.gz
   for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
   for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
 } | sort)
