@@ -1,0 +1,178 @@
+# Install rules and CPack set-up for the packages that scripts/package.sh makes:
+#
+#   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
+#            plughost in /usr/bin, README and copyright in
+#            /usr/share/doc/fernwick-suite, dependencies found by
+#            dpkg-shlibdeps from the binaries.
+#   Windows: a zip of the DLLs with an install text and the licence
+#            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64.
+#
+# The version is the project's (project(... VERSION ...) in CMakeLists.txt).
+#
+# SUITE_PACKAGE=ON (set by scripts/package.sh) makes plughost look for our
+# plug-ins by name in the folder the package installs them to (/usr/lib/vst)
+# when it finds no plugins folder beside itself, instead of the build tree's.
+
+set(SUITE_PACKAGE_NAME fernwick-suite)
+set(SUITE_PACKAGE_DOC_DIR share/doc/${SUITE_PACKAGE_NAME})
+set(suite_package_prefix /usr)  # where the Debian package installs
+option(SUITE_PACKAGE "Build for the packages (plughost finds the plug-ins in <prefix>/lib/vst)" OFF)
+
+get_property(suite_plugins GLOBAL PROPERTY SUITE_PLUGIN_TARGETS)
+
+if(WIN32)
+  # The zip holds one folder: the DLLs, the install text and the licence.
+  # The plug-ins' own rule (lib/vst) stays for `cmake --install`; the zip takes
+  # its own component, so its DLLs sit at the top of the folder. That
+  # component is installed only when asked for by name (as CPack does).
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(suite_windows_bits 32)
+    set(suite_windows_folder "C:\\Program Files (x86)\\VSTPlugins")
+  else()
+    set(suite_windows_bits 64)
+    set(suite_windows_folder "C:\\Program Files\\VSTPlugins")
+  endif()
+  foreach(plugin ${suite_plugins})
+    install(TARGETS ${plugin}
+            LIBRARY DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL
+            RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  endforeach()
+  set(suite_install_text
+"Fernwick Audio effect suite ${PROJECT_VERSION}, ${suite_windows_bits}-bit Windows\r
+\r
+Six VST 2.x effect plug-ins, one DLL each:\r
+\r
+  Tarvel.dll     multimode resonant filter (MIDI controllers 71, 74)\r
+  Oskwin.dll     two-LFO tremolo and auto-panner\r
+  Marovex.dll    two-band chorus\r
+  Kelbrin.dll    look-ahead compressor\r
+  DurnaVell.dll  stereo image tool\r
+  Pindrel.dll    0 to 127 sample delay (MIDI controller 94)\r
+\r
+Installing\r
+\r
+1. Close your host (DAW).\r
+2. Copy the DLLs into a folder your host scans for VST 2 plug-ins, for\r
+   example ${suite_windows_folder}, or any folder that you\r
+   then add in the host's plug-in settings.\r
+3. Start the host and let it rescan its plug-ins.\r
+\r
+These are ${suite_windows_bits}-bit DLLs: they load only in a ${suite_windows_bits}-bit host. \r
+A host of the other width needs the other zip.\r
+\r
+The DLLs need nothing else installed (no runtime libraries) and keep no\r
+files or registry entries of their own. They have no windows: the host\r
+shows each parameter with its name, value and unit.\r
+\r
+Uninstalling: delete the DLLs.\r
+")
+  string(REPLACE " \r\n" "\r\n" suite_install_text "${suite_install_text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt "${suite_install_text}")
+  # The licence with Windows line ends, for Notepad.
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE suite_licence)
+  string(REPLACE "\n" "\r\n" suite_licence "${suite_licence}")
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt "${suite_licence}")
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt
+          DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_PACKAGE_FILE_NAME ${SUITE_PACKAGE_NAME}-${PROJECT_VERSION}-win${suite_windows_bits})
+else()
+  if(TARGET plughost)
+    install(TARGETS plughost RUNTIME DESTINATION bin)
+    if(SUITE_PACKAGE)
+      # plughost finds `tarvel` etc. beside itself (build tree) or here.
+      get_target_property(suite_defs plughost_core COMPILE_DEFINITIONS)
+      list(FILTER suite_defs EXCLUDE REGEX "^SUITE_PLUGIN_DIR=")
+      list(APPEND suite_defs "SUITE_PLUGIN_DIR=\"${suite_package_prefix}/lib/vst\"")
+      set_property(TARGET plughost_core PROPERTY COMPILE_DEFINITIONS ${suite_defs})
+
+      # Its manual page, made by help2man from `plughost --help`, so it
+      # follows the subcommands as they change.
+      find_program(SUITE_HELP2MAN help2man)
+      find_program(SUITE_GZIP gzip)
+      if(SUITE_HELP2MAN AND SUITE_GZIP)
+        set(suite_man ${CMAKE_BINARY_DIR}/packaging/plughost.1)
+        file(WRITE ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
+"[SEE ALSO]
+.B plughost
+.I SUBCOMMAND
+.B \\-\\-help
+shows the options of each subcommand.
+The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
+/usr/lib/vst and every subcommand.
+")
+        add_custom_command(OUTPUT ${suite_man}.gz
+          COMMAND ${SUITE_HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+                  --name=command-line\ host\ for\ VST\ 2.x\ effect\ plug-ins
+                  --include=${CMAKE_BINARY_DIR}/packaging/plughost.h2m --output=${suite_man} ./plughost
+          COMMAND ${SUITE_GZIP} -9nf ${suite_man}
+          WORKING_DIRECTORY $<TARGET_FILE_DIR:plughost>
+          DEPENDS plughost ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
+          VERBATIM)
+        add_custom_target(plughost_manual ALL DEPENDS ${suite_man}.gz)
+        install(FILES ${suite_man}.gz DESTINATION share/man/man1)
+      endif()
+    endif()
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SUITE_PACKAGE_DOC_DIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${SUITE_PACKAGE_DOC_DIR} RENAME copyright)
+
+  # Debian wants a changelog in every package, compressed with gzip -9n; a
+  # package built from its own upstream (no Debian revision) names it
+  # changelog.gz.
+  string(TIMESTAMP suite_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(suite_maintainer "Fernwick Audio <packages@fernwick-audio.example>")
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog
+"${SUITE_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Packaged from the project's CMake build with CPack.
+
+ -- ${suite_maintainer}  ${suite_changelog_date}
+")
+  find_program(SUITE_GZIP gzip)
+  if(SUITE_GZIP)
+    execute_process(COMMAND ${SUITE_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/changelog)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${SUITE_PACKAGE_DOC_DIR})
+  endif()
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${suite_package_prefix})
+  set(CPACK_DEBIAN_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${suite_maintainer}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # plughost's plot and demo draw through PLplot's cairo driver, which
+  # PLplot loads at run time (dpkg-shlibdeps cannot see it).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS plplot-driver-cairo)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+  # The long description only: CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  # first and starts every line with a space.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Six stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
+installed in /usr/lib/vst:
+ - Tarvel: multimode resonant filter (MIDI controllers 71 and 74)
+ - Oskwin: two-LFO tremolo and auto-panner
+ - Marovex: two-band chorus
+ - Kelbrin: look-ahead compressor
+ - DurnaVell: stereo image tool
+ - Pindrel: 0 to 127 sample delay (MIDI controller 94)
+.
+Also plughost, a command-line host that shows a plug-in's parameters and
+programs, renders audio files through any VST 2.x effect and draws plots.")
+endif()
+
+set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "Fernwick Audio")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fernwick Audio effect suite: six VST 2.x effect plug-ins")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

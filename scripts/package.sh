@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the packages into dist/:
+#   dist/fernwick-suite_<version>_amd64.deb   Debian package (Linux x86_64)
+#   dist/fernwick-suite-<version>-win32.zip   32-bit Windows DLLs
+#   dist/fernwick-suite-<version>-win64.zip   64-bit Windows DLLs
+# and runs lintian on the Debian package (errors fail the script).
+#
+# Builds in build-package/, build-package-win32/ and build-package-win64/
+# (Release). PACKAGE_SKIP_WINDOWS=1 makes only the Debian package.
+# Installs what a fresh Debian 12 machine lacks (as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-2}
+
+scripts/install-deps.sh
+needed=(dpkg-dev file lintian help2man)
+[[ "${PACKAGE_SKIP_WINDOWS:-0}" == 1 ]] || needed+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64)
+missing=()
+for p in "${needed[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q -o DPkg::Lock::Timeout=900
+  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
+fi
+
+plugins=(Tarvel Oskwin Marovex Kelbrin DurnaVell Pindrel)
+mkdir -p dist
+rm -f dist/fernwick-suite_*.deb dist/fernwick-suite-*.zip
+
+# package <build dir> <generator> <cmake args...>: configure, build the
+# plug-ins (and plughost where it is built), run CPack, copy the result to dist/.
+package() {
+  local dir=$1 generator=$2; shift 2
+  echo "=== $dir ($generator) ==="
+  # Only what the package holds is built: no tests, and `install` does not
+  # build every target first.
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF \
+        -DSUITE_PACKAGE=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@" >/dev/null
+  local targets=("${plugins[@]}")
+  [[ $generator == DEB ]] && targets+=(plughost plughost_manual)
+  cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
+  rm -rf "$dir/_cpack"
+  cpack --config "$dir/CPackConfig.cmake" -G "$generator" -B "$dir/_cpack" >/dev/null
+  local made
+  made=$(find "$dir/_cpack" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.zip' \))
+  if [[ $(wc -l <<<"$made") -ne 1 || -z $made ]]; then
+    echo "CPack made [$made] in $dir/_cpack, expected one package" >&2
+    exit 1
+  fi
+  cp "$made" dist/
+  made_package=dist/$(basename "$made")
+  echo "$made_package"
+}
+
+package build-package DEB
+deb=$made_package
+echo "=== lintian $deb ==="
+# Errors fail; warnings are shown (and the note that lintian runs as root is not).
+status=0
+report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+if ((status)); then echo "lintian found errors in $deb (exit $status)" >&2; exit 1; fi
+
+if [[ "${PACKAGE_SKIP_WINDOWS:-0}" != 1 ]]; then
+  package build-package-win32 ZIP -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake -DSUITE_BUILD_TOOLS=OFF
+  package build-package-win64 ZIP -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DSUITE_BUILD_TOOLS=OFF
+fi
+echo "packages in dist/:"
+ls -l dist/

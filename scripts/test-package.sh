@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Checks the packages (as root, on Debian 12): builds them with
+# scripts/package.sh, checks the Debian package's fields and file list and the
+# two zips' contents, installs the Debian package with apt-get, runs the
+# installed plughost on the six installed plug-ins, then removes and purges
+# the package and checks that nothing of it is left behind.
+#
+# The machine must not hold another plughost in /usr/bin or our plug-ins in
+# /usr/lib/vst from elsewhere; a fernwick-suite package left installed by an
+# earlier run is purged first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+name=fernwick-suite
+plugins=(Tarvel Oskwin Marovex Kelbrin DurnaVell Pindrel)
+declare -A unique_id=([Tarvel]=0x64776154 [Oskwin]=0x5333406a [Marovex]=0x71763772
+                      [Kelbrin]=0x68453061 [DurnaVell]=0x54616765 [Pindrel]=0x53646d39)
+passed=0
+failed=0
+check() {  # check <description> <command...>: runs the command, counts the result
+  local what=$1; shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what" >&2
+  fi
+}
+same() { [[ "$1" == "$2" ]] || { printf 'expected:\n%s\ngot:\n%s\n' "$2" "$1" >&2; return 1; }; }
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "test-package.sh installs a package: run it as root" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+scripts/package.sh
+
+version=$(sed -n 's/^project(FernwickSuite VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[[ -n $version ]] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
+deb=dist/${name}_${version}_amd64.deb
+[[ -f $deb ]] || { echo "$deb was not made" >&2; exit 1; }
+
+echo "=== the Debian package's fields and files ==="
+check "package name" same "$(dpkg-deb -f "$deb" Package)" "$name"
+check "version is the project version" same "$(dpkg-deb -f "$deb" Version)" "$version"
+check "architecture" same "$(dpkg-deb -f "$deb" Architecture)" amd64
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# Found by dpkg-shlibdeps from the binaries: the C and C++ runtimes of all
+# of them, and plughost's libraries.
+depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for lib in libc6 libstdc++6 libsndfile1 libfftw3-double3 libplplot17; do
+  check "Depends names $lib" grep -Fxq "$lib" <<<"$depends_names"
+done
+expected_files=$( {
+  echo ./usr/bin/plughost
+  echo ./usr/share/man/man1/plughost.1.gz
+  for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
+  for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
+} | sort)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+check "file list of $deb" same "$files" "$expected_files"
+
+echo "=== the Windows zips ==="
+for bits in 32 64; do
+  zip=dist/$name-$version-win$bits.zip
+  if [[ ! -f $zip ]]; then check "$zip exists" false; continue; fi
+  top=$name-$version-win$bits
+  expected=$( {
+    for p in "${plugins[@]}"; do echo "$top/$p.dll"; done
+    echo "$top/INSTALL.txt"; echo "$top/LICENSE.txt"
+  } | sort)
+  check "file list of $zip" same "$(unzip -Z1 "$zip" | grep -v '/$' | sort)" "$expected"
+  check "INSTALL.txt says $bits-bit" grep -q "$bits-bit DLLs" <(unzip -p "$zip" "$top/INSTALL.txt")
+  [[ $bits == 32 ]] && triplet=i686-w64-mingw32 format=pei-i386 || triplet=x86_64-w64-mingw32 format=pei-x86-64
+  unpacked=$(mktemp -d /tmp/suite-zip.XXXXXX)
+  unzip -q "$zip" -d "$unpacked"
+  for p in "${plugins[@]}"; do
+    dll=$unpacked/$top/$p.dll
+    check "$p.dll is $format" grep -q "file format $format" <("$triplet-objdump" -f "$dll")
+    # The export table survives stripping: `main` is there.
+    check "$p.dll exports main" grep -Eq '^\s*\[\s*[0-9]+\]\s+main$' <("$triplet-objdump" -p "$dll")
+  done
+  rm -rf "$unpacked"
+done
+
+echo "=== install, use, remove ==="
+if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q installed; then
+  echo "$name is installed from an earlier run: purging it first"
+  apt-get purge -y -q "$name" >/dev/null
+fi
+for p in "${plugins[@]}"; do
+  if [[ -e /usr/lib/vst/$p.so ]]; then echo "/usr/lib/vst/$p.so exists before installing" >&2; exit 1; fi
+done
+if [[ -e /usr/bin/plughost ]]; then echo "/usr/bin/plughost exists before installing" >&2; exit 1; fi
+snapshot() {  # what the package may touch, as it stands
+  ls -A /usr/lib/vst 2>/dev/null || echo "no /usr/lib/vst"
+  ls -d /usr/share/doc/$name /var/lib/dpkg/info/$name.* 2>/dev/null || true
+}
+before=$(snapshot)
+vst_dir_existed=no; [[ -d /usr/lib/vst ]] && vst_dir_existed=yes
+
+apt-get install -y -q -o DPkg::Lock::Timeout=900 "./$deb" >/dev/null
+check "dpkg says installed at $version" same "$(dpkg-query -W -f='${Status} ${Version}' "$name")" "install ok installed $version"
+owned=$(dpkg -L "$name")
+for p in "${plugins[@]}"; do
+  out=$(cd /tmp && /usr/bin/plughost info "/usr/lib/vst/$p.so" 2>&1) || { check "plughost info /usr/lib/vst/$p.so runs" false; echo "$out" >&2; continue; }
+  check "plughost info /usr/lib/vst/$p.so: unique ID of $p" grep -Eq "^unique ID: +${unique_id[$p]} " <<<"$out"
+  check "plughost info /usr/lib/vst/$p.so: 2 in, 2 out" grep -Eq "^inputs: +2$" <<<"$out"
+  # By name, from a folder with no build tree: the installed plug-in.
+  out=$(cd /tmp && /usr/bin/plughost info "${p,,}" 2>&1) || { check "plughost info ${p,,} runs" false; echo "$out" >&2; continue; }
+  check "plughost info ${p,,} loads /usr/lib/vst/$p.so" grep -Eq "^file: +/usr/lib/vst/$p.so$" <<<"$out"
+done
+check "README installed" test -s /usr/share/doc/$name/README.md
+check "copyright installed" test -s /usr/share/doc/$name/copyright
+
+apt-get remove -y -q "$name" >/dev/null
+left=()
+while IFS= read -r path; do
+  [[ $path == /. ]] && continue
+  if [[ -e $path && ! -d $path ]]; then left+=("$path"); fi
+done <<<"$owned"
+check "remove leaves none of the package's files (left: ${left[*]:-none})" test ${#left[@]} -eq 0
+apt-get purge -y -q "$name" >/dev/null
+check "dpkg has no record of $name after purge" test -z "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -v not-installed || true)"
+check "/usr/share/doc/$name is gone" test ! -e /usr/share/doc/$name
+if [[ $vst_dir_existed == no ]]; then check "/usr/lib/vst (made by the package) is gone" test ! -e /usr/lib/vst; fi
+check "/usr/lib/vst and dpkg's records as before installing" same "$(snapshot)" "$before"
+check "/usr/bin/plughost is gone" test ! -e /usr/bin/plughost
+
+echo "package: $passed passed, $failed failed"
+((failed == 0))
