@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "text.h"
 #include "vendor.h"
@@ -117,6 +118,11 @@ bool EffectPlugin::getEffectName(char* text) {
 bool EffectPlugin::getProductString(char* text) {
     copyText(text, info.productName, kVendorTextSize);
     return true;
+}
+
+int32_t EffectPlugin::canDo(const char* text) {
+    if (text == nullptr || info.midiInput == MidiInput::None) return 0;
+    return std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0 ? 1 : 0;
 }
 
 bool EffectPlugin::getVendorString(char* text) {

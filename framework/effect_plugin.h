@@ -36,6 +36,11 @@ struct ParameterInfo {
     DisplayFn display;
 };
 
+// Whether the plug-in takes MIDI events from the host; hosts ask through
+// canDo("receiveVstEvents") and canDo("receiveVstMidiEvent") and may deliver
+// none to a plug-in that answers no.
+enum class MidiInput { None, Events };
+
 struct EffectInfo {
     const char* productName;  // also the effect name
     int32_t uniqueId;
@@ -44,6 +49,7 @@ struct EffectInfo {
     int32_t numParameters;
     FactoryPrograms programs;
     int32_t numPrograms;
+    MidiInput midiInput;
 };
 
 // A plug-in's identity, parameter table and factory programs; the programs
@@ -51,15 +57,13 @@ struct EffectInfo {
 template <size_t NumParams, size_t NumPrograms>
 EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t initialDelay,
                           const ParameterInfo (&parameters)[NumParams],
-                          const FactoryProgramOf<NumParams> (&programs)[NumPrograms]) {
+                          const FactoryProgramOf<NumParams> (&programs)[NumPrograms],
+                          MidiInput midiInput = MidiInput::None) {
     static_assert(NumParams <= 32, "pending changes are kept in one 32-bit mask");
-    return {productName,
-            uniqueId,
-            initialDelay,
-            parameters,
-            static_cast<int32_t>(NumParams),
-            FactoryPrograms::of(programs),
-            static_cast<int32_t>(NumPrograms)};
+    const auto paramCount = static_cast<int32_t>(NumParams);
+    const auto programCount = static_cast<int32_t>(NumPrograms);
+    return {productName,  uniqueId, initialDelay, parameters, paramCount, FactoryPrograms::of(programs),
+            programCount, midiInput};
 }
 
 class EffectPlugin : public PluginExtended {
@@ -87,6 +91,7 @@ public:
     bool getEffectName(char* text) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
+    int32_t canDo(const char* text) override;
 
     // The stored value of a parameter (0 for an index outside the table).
     float parameterValue(int32_t index) const;

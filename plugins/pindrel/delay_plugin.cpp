@@ -20,7 +20,7 @@ const DelayProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Pindrel", 0x53646d39, 0, kParameters, kPrograms);
+const EffectInfo kInfo = describeEffect("Pindrel", 0x53646d39, 0, kParameters, kPrograms, MidiInput::Events);
 
 }  // namespace
 

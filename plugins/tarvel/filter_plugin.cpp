@@ -28,7 +28,7 @@ const ProgramValues<FilterPlugin::kParamCount> kInit = {0.0f, 0.5f, 0.06f, 1.0f,
 
 const FilterProgram kPrograms[] = {{"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}};
 
-const EffectInfo kInfo = describeEffect("Tarvel", 0x64776154, 0, kParameters, kPrograms);
+const EffectInfo kInfo = describeEffect("Tarvel", 0x64776154, 0, kParameters, kPrograms, MidiInput::Events);
 
 // The float nearest 1/127, so controller value 127 gives exactly 1.0.
 constexpr float kControllerStep = 0.007874015718698502f;

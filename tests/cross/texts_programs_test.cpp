@@ -48,7 +48,13 @@ TEST_P(Texts, IdentityStrings) {
     EXPECT_EQ(plugin->dispatch(effGetChunk, 0, 0, &chunk), 0);
     EXPECT_EQ(plugin->dispatch(effGetProgram), 0);
     EXPECT_EQ(plugin->dispatch(effGetNumProgramCategories), 1);
-    EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 0);
+    // The plug-ins that follow MIDI controllers say they take MIDI events;
+    // every other keyword is answered no.
+    const intptr_t takesMidi = deliverable().controllers.empty() ? 0 : 1;
+    EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), takesMidi);
+    EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstEvents")), takesMidi);
+    for (const char* other : {"sendVstEvents", "sendVstMidiEvent", "receiveVstTimeInfo", "bypass", "", "x"})
+        EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, const_cast<char*>(other)), 0) << other;
 }
 
 TEST_P(Texts, ParameterNamesAndLabels) {
