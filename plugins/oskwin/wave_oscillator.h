@@ -19,7 +19,7 @@ public:
     virtual void setPhaseOffset(float p);
     virtual float getPhaseOffset() const { return phaseOffset; }
     // One sample on.
-    virtual void advance() { stepPhase(); }
+    virtual void advance() { stepPhaseAnyIncrement(); }
     // value(0) then advance() for each of `count` samples.
     virtual void processRun(float* values, int count);
     // The waveform at phase + offset, times the amplitude.
@@ -48,13 +48,20 @@ protected:
         return {t - truncSmall(t), t > 1.0f && t < 2.0f};  // t in 0..4
     }
 
+    // One sample on. With a step in [0, 1), as every frequency in range
+    // gives, a single subtraction keeps the phase in [0, 1).
     void stepPhase() {
         phase += increment;
         if (phase >= 1.0) phase -= 1.0;
-        // Only a frequency outside its range steps a cycle or more, or
-        // backwards: whole cycles are dropped, so the phase stays in [0, 1).
+    }
+    // The same for any step: only a frequency outside its range steps a
+    // cycle or more, or backwards; whole cycles are then dropped, so the
+    // phase stays in [0, 1).
+    void stepPhaseAnyIncrement() {
+        stepPhase();
         if (!(phase >= 0.0 && phase < 1.0)) phase = wholeCyclesDropped(phase);
     }
+    bool stepWithinOneCycle() const { return increment >= 0.0 && increment < 1.0; }
     static double wholeCyclesDropped(double p);
 
     // processRun() for a kind whose value() the compiler can see: called by
@@ -62,9 +69,16 @@ protected:
     template <class Kind>
     void runKind(float* values, int count) {
         const Kind& self = static_cast<const Kind&>(*this);
-        for (int i = 0; i < count; ++i) {
-            values[i] = self.Kind::value(0.0f);
-            stepPhase();
+        if (stepWithinOneCycle()) {
+            for (int i = 0; i < count; ++i) {
+                values[i] = self.Kind::value(0.0f);
+                stepPhase();
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                values[i] = self.Kind::value(0.0f);
+                stepPhaseAnyIncrement();
+            }
         }
     }
 

@@ -21,9 +21,16 @@ float SineOscillator::value(float offset) const {
 void SineOscillator::processRun(float* values, int count) {
     // The phase steps are serial but only an add each; the angle is the one
     // value() takes.
-    for (int i = 0; i < count; ++i) {
-        values[i] = static_cast<float>(phase) * 6.2831855f;
-        stepPhase();
+    if (stepWithinOneCycle()) {
+        for (int i = 0; i < count; ++i) {
+            values[i] = static_cast<float>(phase) * 6.2831855f;
+            stepPhase();
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            values[i] = static_cast<float>(phase) * 6.2831855f;
+            stepPhaseAnyIncrement();
+        }
     }
     scaledSines(values, count, amplitude);
 }

@@ -10,6 +10,7 @@ namespace {
 
 typedef double Pair __attribute__((vector_size(16)));
 typedef Int64Pair PairBits;
+typedef int32_t LowHalves __attribute__((vector_size(16)));  // each double's bits as low and high halves
 
 Pair splat(double v) { return Pair{v, v}; }
 
@@ -35,6 +36,19 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
     const Pair belowSmallest = splat(float_rounding::kSmallestNormal - 0x1p-150);
     const Pair largest = splat(limit);
     const PairBits magnitude = {INT64_MAX, INT64_MAX};
+    // Rounding half a unit away from zero is one add and a mask; it gives
+    // the ties-to-even result for every sum except an exact tie, which is
+    // checked beside the path (rare: a few in ten million) and left to the
+    // one-frame path.
+    // The dropped bits all lie in the low 32 bits of each double, so the tie
+    // test compares 32-bit lanes (a 64-bit compare takes several SSE2 ops).
+    constexpr int64_t kHalfUnit = int64_t{1} << (float_rounding::kDroppedBits - 1);
+    constexpr int32_t kHalfUnitLow = int32_t{1} << (float_rounding::kDroppedBits - 1);
+    const PairBits halfUnit = {kHalfUnit, kHalfUnit};
+    const PairBits kept = {~(2 * kHalfUnit - 1), ~(2 * kHalfUnit - 1)};
+    const LowHalves droppedLow = {2 * kHalfUnitLow - 1, 0, 2 * kHalfUnitLow - 1, 0};
+    const LowHalves tieLow = {kHalfUnitLow, 0, kHalfUnitLow, 0};
+    LowHalves ties = {0, 0, 0, 0};
     PairBits allUsual = {-1, -1};
     Pair x1 = h.x1, x2 = h.x2, y1 = h.y1, y2 = h.y2;
     for (int32_t i = 0; i < frames; ++i) {
@@ -48,14 +62,15 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
             // Up to the limit (a NaN fails), and not just below the
             // smallest normal float; below that, flushed to +0.
             allUsual &= (size <= largest) & ((size >= smallest) | (size < belowSmallest));
-            y = (Pair)(floatRoundedBitsTiesToEven(bits) & (size >= smallest));
+            y = (Pair)(((bits + halfUnit) & kept) & (size >= smallest));
         } else {
             // Zero, or from the smallest normal float up to the limit (a
             // NaN fails both); checked once per chunk, so the rounding is
             // the only other work between one output and the next.
-            allUsual &= (size == 0.0) | ((size >= smallest) & (size <= largest));
-            y = (Pair)floatRoundedBitsTiesToEven(bits);  // a zero sum may leave -0
+            allUsual &= ((size == 0.0) | ((size >= smallest) & (size <= largest)));
+            y = (Pair)((bits + halfUnit) & kept);  // a zero sum may leave -0
         }
+        ties |= ((LowHalves)bits & droppedLow) == tieLow;  // lanes 0 and 2 are the low halves
         std::memcpy(outputs + 2 * i, &y, sizeof y);
         x2 = x1;
         x1 = x;
@@ -63,7 +78,7 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
         y1 = y;
     }
     h = History{x1, x2, y1, y2};
-    return (allUsual[0] & allUsual[1]) != 0;
+    return (allUsual[0] & allUsual[1]) != 0 && (ties[0] | ties[2]) == 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "biquad_filter.h"
 #include "biquad_rounding.h"
+#include "biquad_run.h"
 #include "signals.h"
 
 namespace {
@@ -198,4 +199,37 @@ TEST(BiquadRun, ASumJustBelowTheSmallestNormalRoundsUpToIt) {
         }
     }
     EXPECT_GT(found, 0);
+}
+
+// The run rounds half a unit away from zero, which is ties-to-even for every
+// sum but an exact tie: a chunk with an exact tie is left to the one-frame
+// path (which rounds ties to even), never written rounded the other way.
+TEST(BiquadRun, ExactTiesAreLeftToTheOneFramePath) {
+    const float c[5] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f};  // sum = x + previous x, exact in a double
+    struct Case {
+        float previous, x;
+        bool tie;
+    };
+    const Case cases[] = {
+        {0x1p-24f, 1.0f, true},           // 1 + 2^-24: halfway, the even neighbour is 1
+        {0x1p-24f, 0x1.000002p0f, true},  // 1 + 3 2^-24: halfway, the even neighbour is above
+        {-0x1p-24f, -1.0f, true},         // negative
+        {0x1p-23f, 2.0f, true},           // 2 + 2^-23 at the next binade
+        {0x1p-25f, 1.0f, false},          // a quarter unit: no tie, the run takes it
+        {0x1.8p-24f, 1.0f, false},        // three quarters
+    };
+    for (const Case& k : cases) {
+        const float in[3] = {k.previous, k.x, 0.5f};
+        float outL[3] = {}, outR[3] = {};
+        BiquadRunState state = {};
+        const int32_t done = runBiquad(in, in, outL, outR, 3, c, 1e30, false, state);
+        const double sum = static_cast<double>(k.x) + static_cast<double>(k.previous);
+        if (k.tie) {
+            EXPECT_LT(done, 2) << std::hexfloat << sum;  // the tie frame was not written by the run
+        } else {
+            ASSERT_EQ(done, 3) << std::hexfloat << sum;
+            EXPECT_EQ(outL[1], static_cast<float>(sum)) << std::hexfloat << sum;
+            EXPECT_EQ(outR[1], static_cast<float>(sum)) << std::hexfloat << sum;
+        }
+    }
 }
