@@ -73,16 +73,13 @@ inline uint64_t floatRoundedBitsTiesToEven(uint64_t bits) {
     return (bits + kHalfUnitLess + ((bits >> kDroppedBits) & 1)) & kKeptBits;
 }
 
-#if defined(__GNUC__)
-// The same on two doubles' bits side by side (a vector register).
-typedef int64_t Int64Pair __attribute__((vector_size(16)));
-
-inline Int64Pair floatRoundedBitsTiesToEven(Int64Pair bits) {
+#if defined(__SSE2__)
+// The same on the two doubles of an SSE register.
+inline __m128i floatRoundedBitsTiesToEven(__m128i bits) {
     using namespace float_rounding;
-    const Int64Pair halfUnitLess = {int64_t(kHalfUnitLess), int64_t(kHalfUnitLess)};
-    const Int64Pair keptBits = {int64_t(kKeptBits), int64_t(kKeptBits)};
-    const Int64Pair one = {1, 1};
-    return (bits + halfUnitLess + ((bits >> kDroppedBits) & one)) & keptBits;
+    const __m128i lowestKept = _mm_and_si128(_mm_srli_epi64(bits, kDroppedBits), _mm_set1_epi64x(1));
+    const __m128i rounded = _mm_add_epi64(_mm_add_epi64(bits, _mm_set1_epi64x(int64_t(kHalfUnitLess))), lowestKept);
+    return _mm_and_si128(rounded, _mm_set1_epi64x(int64_t(kKeptBits)));
 }
 #endif
 

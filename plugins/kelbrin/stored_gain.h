@@ -10,11 +10,10 @@
 #include "float_bits.h"
 
 inline double storedGainOf(double gain) {
-#if defined(__GNUC__)
+#if defined(__SSE2__)
     if (gain >= float_rounding::kSmallestNormal && gain <= static_cast<double>(FLT_MAX)) {
-        typedef double DoublePair __attribute__((vector_size(16)));
-        const DoublePair value = {gain, 0.0};
-        return ((DoublePair)floatRoundedBitsTiesToEven((Int64Pair)value))[0];
+        const __m128i bits = floatRoundedBitsTiesToEven(_mm_castpd_si128(_mm_set_sd(gain)));
+        return _mm_cvtsd_f64(_mm_castsi128_pd(bits));
     }
 #endif
     return static_cast<float>(gain);

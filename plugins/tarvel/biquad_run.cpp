@@ -9,7 +9,7 @@
 namespace {
 
 typedef double Pair __attribute__((vector_size(16)));
-typedef Int64Pair PairBits;
+typedef int64_t PairBits __attribute__((vector_size(16)));
 typedef int32_t LowHalves __attribute__((vector_size(16)));  // each double's bits as low and high halves
 
 Pair splat(double v) { return Pair{v, v}; }

@@ -14,12 +14,17 @@ namespace {
 
 double converted(double x) { return static_cast<double>(static_cast<float>(x)); }
 
-// The pair form, lane by lane.
+// The SSE form, lane by lane.
 double pairRounded(double x, int lane) {
-    typedef double DoublePair __attribute__((vector_size(16)));
-    DoublePair values = {lane == 0 ? x : 1.0, lane == 1 ? x : 1.0};
-    const DoublePair rounded = (DoublePair)floatRoundedBitsTiesToEven((Int64Pair)values);
+#if defined(__SSE2__)
+    const __m128d values = lane == 0 ? _mm_set_pd(1.0, x) : _mm_set_pd(x, 1.0);
+    alignas(16) double rounded[2];
+    _mm_store_pd(rounded, _mm_castsi128_pd(floatRoundedBitsTiesToEven(_mm_castpd_si128(values))));
     return rounded[lane];
+#else
+    (void)lane;
+    return roundedToFloatTiesToEven(x);
+#endif
 }
 
 void expectAsConverted(double x) {
