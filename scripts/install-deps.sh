@@ -14,20 +14,9 @@ if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
   packages+=("${extra[@]}")
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+# shellcheck source=lib/install-packages.sh
+. "$(dirname "$0")/lib/install-packages.sh"
+install_packages --with-recommends "${packages[@]}"
 
 # A comma locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

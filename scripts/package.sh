@@ -15,17 +15,9 @@ jobs=${JOBS:-2}
 scripts/install-deps.sh
 needed=(dpkg-dev file lintian help2man)
 [[ "${PACKAGE_SKIP_WINDOWS:-0}" == 1 ]] || needed+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64)
-missing=()
-for p in "${needed[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q -o DPkg::Lock::Timeout=900
-  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+# shellcheck source=lib/install-packages.sh
+. scripts/lib/install-packages.sh
+install_packages "${needed[@]}"
 
 plugins=(Tarvel Oskwin Marovex Kelbrin DurnaVell Pindrel)
 mkdir -p dist

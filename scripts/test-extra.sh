@@ -24,20 +24,8 @@ phase() {  # phase <name>: reports how long the previous phase took
 }
 
 # Packages are installed only where missing (as root).
-install_packages() {  # install_packages <package>...
-  local missing=() p
-  for p in "$@"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q -o DPkg::Lock::Timeout=900
-  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
-}
+# shellcheck source=lib/install-packages.sh
+. scripts/lib/install-packages.sh
 
 # Some x86-64 kernels run no 32-bit x86 programs at all ("Exec format
 # error"). Found out once, by building and running a tiny -m32 program;
