@@ -1,5 +1,6 @@
 #include "audio_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +31,12 @@ AudioReader::AudioReader(const std::string& name) : path(name) {
         file = nullptr;
         throw fileError(path + ": unsupported audio format (no channels or no sample rate)");
     }
-    if (info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
+    // A stream's header cannot know its length (streamed WAV says 0xFFFFFFFF
+    // bytes): it lasts until it ends. Files are held to what they claim.
+    struct stat input {};
+    const bool stream = (path == "-" ? fstat(STDIN_FILENO, &input) : stat(path.c_str(), &input)) == 0 &&
+                        !S_ISREG(input.st_mode);
+    if (!stream && info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
 }
 
 AudioReader::~AudioReader() {

@@ -36,17 +36,17 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
     if (target.isStream() && format.type == FileType::Aiff)
         throw HostError("cannot write " + target.name() + " as AIFF: a stream needs wav, flac or ogg");
     if (target.isStream() && format.type == FileType::Wav) {
-        // libsndfile cannot stream WAV: our header, then its raw samples.
+        // libsndfile cannot stream WAV: our header, then the samples.
         const int bits = format.isInteger() ? format.integerBits() : 32;
         if (!writeAll(target.fd(), streamingWavHeader(sampleRate, kChannels, bits)))
             fail(std::strerror(errno));
-        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format.libsndfileFormat() & SF_FORMAT_SUBMASK);
+    } else {
+        if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
+        file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
+        if (file == nullptr) fail(sf_strerror(nullptr));
+        // The PEAK chunk carries the time of writing: leave it out.
+        sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     }
-    if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
-    file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
-    if (file == nullptr) fail(sf_strerror(nullptr));
-    // The PEAK chunk carries the time of writing: leave it out.
-    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     if (format.isInteger()) quantizer = std::make_unique<SampleQuantizer>(format.integerBits(), dither);
 }
 
@@ -73,7 +73,7 @@ void AudioWriter::write(const float* left, const float* right, int64_t frames) {
             integers[2 * i] = quantizer->quantize(checked(left[i], written.frames + i));
             integers[2 * i + 1] = quantizer->quantize(checked(right[i], written.frames + i));
         }
-        wrote = sf_writef_int(file, integers.data(), frames);
+        wrote = file ? sf_writef_int(file, integers.data(), frames) : frames;
         written.clipped = quantizer->clipped();
     } else {
         floats.resize(samples);
@@ -81,16 +81,31 @@ void AudioWriter::write(const float* left, const float* right, int64_t frames) {
             floats[2 * i] = checked(left[i], written.frames + i);
             floats[2 * i + 1] = checked(right[i], written.frames + i);
         }
-        wrote = sf_writef_float(file, floats.data(), frames);
+        wrote = file ? sf_writef_float(file, floats.data(), frames) : frames;
     }
+    if (!file) writeRaw(frames);
     if (wrote != frames) fail(sf_strerror(file));
     written.frames += frames;
+}
+
+void AudioWriter::writeRaw(int64_t frames) {
+    const size_t samples = static_cast<size_t>(frames) * kChannels;
+    const int width = quantizer ? format.integerBits() / 8 : 4;
+    bytes.resize(samples * static_cast<size_t>(width));
+    uint8_t* out = bytes.data();
+    for (size_t i = 0; i < samples; ++i) {
+        uint32_t word = 0;
+        if (quantizer) word = static_cast<uint32_t>(integers[i]) >> (32 - 8 * width);
+        else std::memcpy(&word, &floats[i], sizeof word);
+        for (int b = 0; b < width; ++b) *out++ = static_cast<uint8_t>(word >> (8 * b));
+    }
+    if (!writeAll(target.fd(), bytes)) fail(std::strerror(errno));
 }
 
 void AudioWriter::finish() {
     SNDFILE* closing = file;
     file = nullptr;
-    if (sf_close(closing) != 0) fail("the write failed (disk full?)");
+    if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
     target.commit();
 }
 

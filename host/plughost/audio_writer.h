@@ -37,14 +37,17 @@ public:
 
 private:
     float checked(float sample, int64_t frame);
+    // Streamed WAV: the samples as little-endian bytes straight to the target.
+    void writeRaw(int64_t frames);
     [[noreturn]] void fail(const std::string& cause);
 
     OutputTarget& target;
     OutputFormat format;
-    SNDFILE* file = nullptr;
+    SNDFILE* file = nullptr;  // null when streaming WAV ourselves
     std::unique_ptr<SampleQuantizer> quantizer;
     std::vector<float> floats;
     std::vector<int32_t> integers;
+    std::vector<uint8_t> bytes;
     WriteReport written;
 };
 

@@ -143,6 +143,9 @@ TEST(PlughostRender, OtherChannelCountsAreAdaptedAndNamed) {
         {"fixture_mono", {"1 input: it gets the mid signal", "3 outputs: outputs 3 and up are ignored"},
          [&](size_t i) { return 0.5f * (in.left[i] + in.right[i]); },
          [&](size_t i) { return 2.0f * (0.5f * (in.left[i] + in.right[i])); }},
+        // A bundle of 98 outputs: the first two are the stereo pair.
+        {"fixture_bundle", {"98 outputs: outputs 3 and up are ignored"}, [&](size_t i) { return in.left[i]; },
+         [&](size_t i) { return in.right[i]; }},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
