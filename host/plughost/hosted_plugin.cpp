@@ -52,7 +52,16 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
         effect = library->entry()(HostCallback::callback);
     }
     if (effect == nullptr) throw pluginError(path + ": the plug-in's entry returned no effect");
-    checkDescriptor(*effect);
+    try {
+        checkDescriptor(*effect);
+    } catch (const HostError&) {
+        // Refused, but still told to close where it can hear it.
+        if (effect->magic == kEffectMagic && effect->dispatcher) {
+            PluginStep step(name(), "closing it");
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        }
+        throw;
+    }
     plugin = std::make_unique<PluginInstance>(effect);
     const AEffect& fx = *effect;
 
