@@ -8,6 +8,7 @@
 #include "audio_writer.h"
 #include "host_error.h"
 #include "output_target.h"
+#include "write_fully.h"
 
 void writeWavFile(const std::string& path, const StereoBuffer& audio, int sampleRate) {
     OutputTarget target(path);
@@ -18,12 +19,7 @@ void writeWavFile(const std::string& path, const StereoBuffer& audio, int sample
 
 void writeTextFile(const std::string& path, const std::string& contents) {
     OutputTarget target(path);
-    size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t wrote = write(target.fd(), contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) throw fileError("cannot write " + path + ": " + std::strerror(errno));
-        done += static_cast<size_t>(wrote);
-    }
+    if (!writeFully(target.fd(), contents.data(), contents.size()))
+        throw fileError("cannot write " + path + ": " + std::strerror(errno));
     target.commit();
 }

@@ -9,21 +9,11 @@
 
 #include "host_error.h"
 #include "wav_stream_header.h"
+#include "write_fully.h"
 
 namespace {
 
 constexpr int kChannels = 2;
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -38,7 +28,8 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
     if (target.isStream() && format.type == FileType::Wav) {
         // libsndfile cannot stream WAV: our header, then the samples.
         const int bits = format.isInteger() ? format.integerBits() : 32;
-        if (!writeAll(target.fd(), streamingWavHeader(sampleRate, kChannels, bits)))
+        const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, bits);
+        if (!writeFully(target.fd(), header.data(), header.size()))
             fail(std::strerror(errno));
     } else {
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
@@ -99,7 +90,7 @@ void AudioWriter::writeRaw(int64_t frames) {
         else std::memcpy(&word, &floats[i], sizeof word);
         for (int b = 0; b < width; ++b) *out++ = static_cast<uint8_t>(word >> (8 * b));
     }
-    if (!writeAll(target.fd(), bytes)) fail(std::strerror(errno));
+    if (!writeFully(target.fd(), bytes.data(), bytes.size())) fail(std::strerror(errno));
 }
 
 void AudioWriter::finish() {

@@ -8,6 +8,7 @@
 #include "host_callback.h"
 #include "host_error.h"
 #include "plugin_step.h"
+#include "text_case.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ namespace {
 constexpr int32_t kMaxChannels = 4096;
 // Channel buffers (inputs and outputs times the block) stay below 256 MB.
 constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // A whole number (optionally signed) filling the text; false otherwise.
 bool parseWholeNumber(const std::string& text, long long& number) {
@@ -125,12 +120,14 @@ std::vector<std::string> HostedPlugin::channelNotes() const {
 }
 
 void HostedPlugin::selectProgram(int32_t program) {
-    if (program < 0 || program >= programCount())
-        throw HostError("unknown program " + std::to_string(program) + ": the plug-in has " +
-                        std::to_string(programCount()) + " programs" +
-                        (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
+    if (program < 0 || program >= programCount()) throw unknownProgram(std::to_string(program));
     PluginStep step(name(), "selecting a program");
     plugin->setProgram(program);
+}
+
+HostError HostedPlugin::unknownProgram(const std::string& number) const {
+    return HostError("unknown program " + number + ": the plug-in has " + std::to_string(programCount()) +
+                     " programs" + (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
 }
 
 std::vector<std::string> HostedPlugin::programNames() {
@@ -155,10 +152,7 @@ std::vector<std::string> HostedPlugin::programNames() {
 void HostedPlugin::selectProgram(const std::string& numberOrName) {
     long long number = 0;
     if (parseWholeNumber(numberOrName, number)) {
-        if (number < 0 || number >= programCount())
-            throw HostError("unknown program " + numberOrName + ": the plug-in has " + std::to_string(programCount()) +
-                            " programs" +
-                            (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
+        if (number < 0 || number >= programCount()) throw unknownProgram(numberOrName);
         selectProgram(static_cast<int32_t>(number));
         return;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control_change.h"
+#include "host_error.h"
 #include "parameter_setting.h"
 #include "plugin_instance.h"
 #include "plugin_library.h"
@@ -61,6 +62,7 @@ public:
     void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
 private:
+    HostError unknownProgram(const std::string& number) const;
     // Throws HostError unless the descriptor can be driven at all.
     void checkDescriptor(const AEffect& effect) const;
 

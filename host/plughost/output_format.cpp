@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "text_case.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ struct SampleName {
 const SampleName kSamples[] = {{"float", SampleFormat::Float32, "32-bit float"},
                                {"pcm16", SampleFormat::Pcm16, "16-bit"},
                                {"pcm24", SampleFormat::Pcm24, "24-bit"}};
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::optional<FileType> typeNamed(const std::string& word) {
     for (const TypeName& t : kTypes)

@@ -8,6 +8,7 @@
 
 #include "host_error.h"
 #include "plugin_instance.h"
+#include "text_case.h"
 #include "value_search.h"
 
 namespace {
@@ -16,10 +17,7 @@ std::string trimmedLower(const std::string& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    std::string result = text.substr(begin, end - begin);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
+    return lowerCase(text.substr(begin, end - begin));
 }
 
 bool allDigits(const std::string& text) {

@@ -7,16 +7,11 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "text_case.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 #if defined(_WIN32)
 const char* const kLibrarySuffix = ".dll";

@@ -14,6 +14,7 @@
 #include "host_error.h"
 #include "hosted_plugin.h"
 #include "signal_handlers.h"
+#include "write_fully.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::string oneField(std::string text) {
     for (char& c : text)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return text;
-}
-
-void writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) return;
-        done += static_cast<size_t>(wrote);
-    }
 }
 
 // In the child: the descriptor as one "ok" line, or the failure as one line.
@@ -51,9 +43,11 @@ void writeAll(int fd, const std::string& text) {
         std::ostringstream line;
         line << "ok\t" << d.uniqueID << "\t" << d.numInputs << "\t" << d.numOutputs << "\t" << d.numParams << "\t"
              << oneField(name) << "\n";
-        writeAll(fd, line.str());
+        const std::string text = line.str();
+        writeFully(fd, text.data(), text.size());
     } catch (const std::exception& error) {
-        writeAll(fd, "error\t" + oneField(error.what()) + "\n");
+        const std::string text = "error\t" + oneField(error.what()) + "\n";
+        writeFully(fd, text.data(), text.size());
     }
     _exit(0);
 }

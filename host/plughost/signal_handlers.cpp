@@ -8,6 +8,7 @@
 
 #include "exit_codes.h"
 #include "plugin_step.h"
+#include "write_fully.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ const char* signalName(int signal) {
     }
 }
 
-void writeText(int fd, const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t wrote = write(fd, text, left);
-        if (wrote <= 0) return;
-        text += wrote;
-        left -= static_cast<size_t>(wrote);
-    }
-}
+void writeText(int fd, const char* text) { writeFully(fd, text, std::strlen(text)); }
 
 void removeTemporary() {
     if (haveTemporary.exchange(false)) unlink(temporaryPath);

@@ -1,7 +1,7 @@
 // render streams: its peak resident size stays the same whatever the length
 // of the rendering or what the input's header claims (measured as the
 // process's peak resident size, never its time), and standard input and
-// output carry WAV as sox does.
+// output carry WAV.
 #include <gtest/gtest.h>
 
 #include <signal.h>
