@@ -65,11 +65,12 @@ void render(const RenderOptions& options) {
             if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
 
     HostedPlugin plugin(path, reader.sampleRate(), options.block);
-    if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
-    for (const std::string& note : plugin.channelNotes()) std::cerr << "plughost: note: " << note << "\n";
     if (!options.program.empty()) plugin.selectProgram(options.program);
     plugin.applySettings(settings);
     plugin.resume();
+    // Notes only once the settings are taken, so a mistake stays one line.
+    if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
+    for (const std::string& note : plugin.channelNotes()) std::cerr << "plughost: note: " << note << "\n";
 
     OutputTarget target(options.output);
     AudioWriter writer(target, reader.sampleRate(), format, options.dither);

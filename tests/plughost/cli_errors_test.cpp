@@ -58,6 +58,10 @@ TEST(PlughostErrors, EachMistakeGivesOneNamedLineNonZeroExitAndNoOutput) {
          "'Gain' shows 0..2 x", ExitCode::Usage},
         {"bench for less than a frame", {"bench", stereo, "--seconds", "1e-9"}, "less than one frame",
          ExitCode::Usage},
+        {"AIFF to a stream", {"render", stereo, "IN", "-", "--format", "aiff"}, "a stream needs wav, flac or ogg",
+         ExitCode::Usage},
+        {"a unit on a plug-in with notes", {"render", fixturePath("fixture_mono"), "IN", "OUT", "--set", "Gain=2dB"},
+         "not in 'dB'", ExitCode::Usage},
         {"unknown subcommand", {"frobnicate", stereo}, "unknown subcommand 'frobnicate'", ExitCode::Usage},
         {"no subcommand", {}, "subcommand is required", ExitCode::Usage},
     };
