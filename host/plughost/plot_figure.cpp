@@ -10,6 +10,7 @@
 
 #include "exit_codes.h"
 #include "host_error.h"
+#include "signal_handlers.h"
 #include "temporary_file.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool hasDevice(const std::string& name) {
 // ours first. (The output file is created before PLplot opens it, so the
 // usual cause, an unwritable folder, is reported before it gets here.)
 int reportPlplotError(const char* message) {
+    removeTemporaryFile();
     std::fprintf(stderr, "plughost: PLplot failed: %s\n", message ? message : "");
     std::fflush(stderr);
     std::_Exit(exitStatus(ExitCode::InputOutput));

@@ -102,6 +102,8 @@ void removeOnSignal(const std::string& path) {
 
 void forgetTemporaryFile() { haveTemporary.store(false); }
 
+void removeTemporaryFile() { removeTemporary(); }
+
 void reportCrashesTo(int fd, const char* prefix) {
     reportFd.store(fd);
     reportPrefix.store(prefix);

@@ -14,6 +14,8 @@ void installSignalHandlers();
 // means it has been renamed into place or removed already.
 void removeOnSignal(const std::string& path);
 void forgetTemporaryFile();
+// Removes it now, for paths that end the process without unwinding.
+void removeTemporaryFile();
 
 // Crash reports go to `fd`, each line started by `prefix` (by default stderr
 // and "plughost: "). Both must stay valid.
