@@ -15,6 +15,8 @@ namespace {
 // Far beyond any bundle of outputs seen in the wild; only a corrupt
 // descriptor reports more.
 constexpr int32_t kMaxChannels = 4096;
+// Likewise for parameters and programs, which info and name searches walk.
+constexpr int32_t kMaxParametersOrPrograms = 1 << 20;
 // Channel buffers (inputs and outputs times the block) stay below 256 MB.
 constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
 
@@ -91,6 +93,10 @@ void HostedPlugin::checkDescriptor(const AEffect& fx) const {
     if (fx.numInputs < 0 || fx.numOutputs < 0 || fx.numInputs > kMaxChannels || fx.numOutputs > kMaxChannels)
         throw pluginError(libraryPath + ": implausible channel counts " + std::to_string(fx.numInputs) + " in, " +
                           std::to_string(fx.numOutputs) + " out (at most " + std::to_string(kMaxChannels) + ")");
+    if (fx.numParams < 0 || fx.numPrograms < 0 || fx.numParams > kMaxParametersOrPrograms ||
+        fx.numPrograms > kMaxParametersOrPrograms)
+        throw pluginError(libraryPath + ": implausible counts of " + std::to_string(fx.numParams) + " parameters and " +
+                          std::to_string(fx.numPrograms) + " programs");
     const int64_t buffered = int64_t(std::max(2, fx.numInputs) + std::max(2, fx.numOutputs)) * maxFrames;
     if (buffered > kMaxBufferedSamples)
         throw HostError("--block " + std::to_string(maxFrames) + " is too large for a plug-in with " +

@@ -13,7 +13,7 @@
 // abort-in-main, crash-in-open, crash-in-process, crash-in-display,
 // null-dispatcher, null-processing (neither processing call), null-process
 // (only the accumulating one; the replacing one serves), null-getParameter,
-// null-setParameter, long-texts (every text 4000 bytes, past any host
+// null-setParameter, huge-counts (2^31 - 1 parameters), long-texts (every text 4000 bytes, past any host
 // buffer of the interface's sizes), non-finite (frame 100 of the left output
 // NaN, frame 101 infinite).
 #include <cstdio>
@@ -37,7 +37,7 @@ const float kProgramGains[kPrograms] = {0.5f, 0.25f, 0.0f};
 
 enum class Hostile {
     None, AbortInMain, CrashInOpen, CrashInProcess, CrashInDisplay, NullDispatcher, NullProcessing, NullProcess,
-    NullGetParameter, NullSetParameter, LongTexts, NonFinite
+    NullGetParameter, NullSetParameter, HugeCounts, LongTexts, NonFinite
 };
 Hostile hostile = Hostile::None;
 
@@ -48,6 +48,7 @@ Hostile hostileFromEnvironment() {
         {"null-dispatcher", Hostile::NullDispatcher},  {"null-processing", Hostile::NullProcessing},
         {"null-process", Hostile::NullProcess},        {"null-getParameter", Hostile::NullGetParameter},
         {"null-setParameter", Hostile::NullSetParameter}, {"long-texts", Hostile::LongTexts},
+        {"huge-counts", Hostile::HugeCounts},
         {"non-finite", Hostile::NonFinite}};
     const char* wanted = std::getenv("FIXTURE_HOSTILE");
     if (wanted == nullptr) return Hostile::None;
@@ -228,5 +229,6 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     if (hostile == Hostile::NullProcess) e.process = nullptr;
     if (hostile == Hostile::NullGetParameter) e.getParameter = nullptr;
     if (hostile == Hostile::NullSetParameter) e.setParameter = nullptr;
+    if (hostile == Hostile::HugeCounts) e.numParams = 0x7fffffff;
     return &e;
 }

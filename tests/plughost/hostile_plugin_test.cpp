@@ -26,6 +26,7 @@ TEST(PlughostHostilePlugin, EachMisbehaviourGivesOneLineNamingThePluginAndStep) 
         {"null-processing", "render", "the effect descriptor has no process function"},
         {"null-getParameter", "info", "the effect descriptor has no getParameter function"},
         {"null-setParameter", "render", "the effect descriptor has no setParameter function"},
+        {"huge-counts", "info", "implausible counts of 2147483647 parameters and 3 programs"},
     };
     for (const HostileCase& c : cases) {
         ScratchDir dir;
