@@ -67,9 +67,10 @@ RunResult runPlughost(const std::vector<std::string>& args, const RunSetting& se
     return result;
 }
 
-RunResult runPlughostOnTerminal(const std::vector<std::string>& args) {
+RunResult runPlughostOnTerminal(const std::vector<std::string>& args, const std::string& input) {
     ScratchDir capture;
-    const std::string command = "script -qec " + quoted(commandLine(args)) + " /dev/null </dev/null >" +
+    const std::string inner = (input.empty() ? "" : "cat " + quoted(input) + " | ") + commandLine(args);
+    const std::string command = "script -qec " + quoted(inner) + " /dev/null </dev/null >" +
                                 quoted(capture.file("out")) + " 2>&1";
     RunResult result;
     result.exitCode = exitCodeOf(std::system(command.c_str()));

@@ -27,8 +27,9 @@ std::string plughostCommand(const std::vector<std::string>& args, const RunSetti
 // A word quoted for the shell.
 std::string shellQuoted(const std::string& word);
 
-// The same under a pseudo-terminal (stderr is a terminal); output mixed into `out`.
-RunResult runPlughostOnTerminal(const std::vector<std::string>& args);
+// The same under a pseudo-terminal (stderr is a terminal); output mixed into
+// `out`. `input` (if not empty) is a file piped to standard input.
+RunResult runPlughostOnTerminal(const std::vector<std::string>& args, const std::string& input = "");
 
 std::string fixturePath(const std::string& name);  // tests/plughost fixtures
 

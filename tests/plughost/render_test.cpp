@@ -178,6 +178,12 @@ TEST(PlughostRender, ProgressBarOnlyOnATerminalAndOnlyForLongFiles) {
     const RunResult brief = runPlughostOnTerminal({"render", plugin, dir.file("short.wav"), dir.file("c.wav")});
     EXPECT_EQ(brief.exitCode, 0) << brief.out;
     EXPECT_EQ(brief.out.find('%'), std::string::npos) << brief.out;
+
+    // A stream's length is not known: the seconds rendered are counted instead.
+    const RunResult stream = runPlughostOnTerminal({"render", plugin, "-", dir.file("d.wav")}, dir.file("long.wav"));
+    EXPECT_EQ(stream.exitCode, 0) << stream.out;
+    EXPECT_NE(stream.out.find("rendering: 5 s of audio"), std::string::npos) << stream.out;
+    EXPECT_EQ(readTestWav(dir.file("d.wav")).audio.frames(), 6u * 8000u);
 }
 
 TEST(PlughostRender, OurPluginRendersAsWhenDrivenDirectly) {
