@@ -78,6 +78,14 @@ TEST(PlughostOutput, StreamsAreWrittenInPlaceAndNeverReplaced) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         expectRamp(run.out, frames, "standard output");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
+        // FLAC streams too, in libsndfile's own writer.
+        const RunResult flac = runPlughost({"render", plugin, dir.file("in.wav"), "-", "--format", "flac"});
+        ASSERT_EQ(flac.exitCode, 0) << flac.err;
+        spit(dir.file("got.flac"), flac.out);
+        const WavData got = readTestWav(dir.file("got.flac"));
+        EXPECT_EQ(got.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+        ASSERT_EQ(got.audio.frames(), frames);
+        EXPECT_NEAR(got.audio.left[99], ramp(frames).left[99], 1e-6);
     }
     {  // A device stays the device (as root a rename would replace it).
         ScratchDir dir;
