@@ -52,10 +52,13 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
     try {
         checkDescriptor(*effect);
     } catch (const HostError&) {
-        // Refused, but still told to close where it can hear it.
+        // Refused, but still told to close where it can hear it; one that
+        // cannot be closed keeps its library, whose code it may still run.
         if (effect->magic == kEffectMagic && effect->dispatcher) {
             PluginStep step(name(), "closing it");
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        } else {
+            library->leaveLoaded();
         }
         throw;
     }

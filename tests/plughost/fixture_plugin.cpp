@@ -77,6 +77,10 @@ struct Fixture {
     float pendingValue[kMaxPending];
 };
 
+// An instance without a dispatcher can never be closed: it stays reachable
+// here, so leak checkers see a deliberate leftover rather than a host's leak.
+Fixture* volatile unclosable = nullptr;
+
 Fixture* self(AEffect* e) { return static_cast<Fixture*>(e->object); }
 
 void copyText(void* ptr, const char* text, size_t size) {
@@ -224,7 +228,10 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.uniqueID = 0x46697874;  // 'Fixt'
     e.version = 1;
     e.processReplacing = FIXTURE_ACCUMULATING_ONLY ? nullptr : processReplacing;
-    if (hostile == Hostile::NullDispatcher) e.dispatcher = nullptr;
+    if (hostile == Hostile::NullDispatcher) {
+        unclosable = f;
+        e.dispatcher = nullptr;
+    }
     if (hostile == Hostile::NullProcessing) e.process = e.processReplacing = nullptr;
     if (hostile == Hostile::NullProcess) e.process = nullptr;
     if (hostile == Hostile::NullGetParameter) e.getParameter = nullptr;
