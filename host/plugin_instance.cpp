@@ -34,11 +34,16 @@ void PluginInstance::start(float sampleRate, int32_t blockSize) {
 void PluginInstance::setParameter(int32_t index, float value) { fx->setParameter(fx, index, value); }
 float PluginInstance::getParameter(int32_t index) { return fx->getParameter(fx, index); }
 
-std::string PluginInstance::text(int32_t opcode, int32_t index, intptr_t value) {
-    char buffer[256] = {};
-    dispatch(opcode, index, value, buffer);
-    buffer[sizeof(buffer) - 1] = '\0';
-    return buffer;
+std::string PluginInstance::text(int32_t opcode, int32_t index, intptr_t value, intptr_t* result) {
+    // The interface limits texts to 8..256 bytes, but plug-ins overrun them;
+    // a buffer far larger than any limit keeps an overrun inside our memory.
+    std::vector<char> buffer(kTextBufferSize, '\0');
+    const intptr_t answer = dispatch(opcode, index, value, buffer.data());
+    if (result) *result = answer;
+    // No terminator means the plug-in filled (or overran) the whole buffer.
+    const char* end = static_cast<const char*>(std::memchr(buffer.data(), '\0', buffer.size()));
+    const size_t length = end ? static_cast<size_t>(end - buffer.data()) : buffer.size();
+    return std::string(buffer.data(), std::min(length, kMaxTextLength));
 }
 
 std::string PluginInstance::paramName(int32_t index) { return text(effGetParamName, index); }
@@ -50,11 +55,10 @@ std::string PluginInstance::vendorString() { return text(effGetVendorString, 0);
 std::string PluginInstance::productString() { return text(effGetProductString, 0); }
 
 std::string PluginInstance::programNameIndexed(int32_t index, bool* answered) {
-    char buffer[256] = {};
-    const intptr_t result = dispatch(effGetProgramNameIndexed, index, 0, buffer);
+    intptr_t result = 0;
+    std::string name = text(effGetProgramNameIndexed, index, 0, &result);
     if (answered) *answered = result != 0;
-    buffer[sizeof(buffer) - 1] = '\0';
-    return buffer;
+    return name;
 }
 
 intptr_t PluginInstance::sendMidi(const std::vector<MidiMessage>& messages) {

@@ -70,8 +70,14 @@ public:
     void processReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
+    // Texts longer than this are cut: no interface limit comes near it.
+    static constexpr size_t kMaxTextLength = 1024;
+    static constexpr size_t kTextBufferSize = 64 * 1024;
+
 private:
-    std::string text(int32_t opcode, int32_t index, intptr_t value = 0);
+    // A text query into a buffer of kTextBufferSize bytes, cut to
+    // kMaxTextLength; `result` gets the dispatcher's answer.
+    std::string text(int32_t opcode, int32_t index, intptr_t value = 0, intptr_t* result = nullptr);
 
     AEffect* fx;
 };

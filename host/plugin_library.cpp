@@ -40,6 +40,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std:
 }
 
 PluginLibrary::~PluginLibrary() {
+    if (!unload) return;
 #if defined(_WIN32)
     FreeLibrary(static_cast<HMODULE>(handle));
 #else

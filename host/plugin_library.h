@@ -18,6 +18,9 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     EntryProc entry() const { return entryProc; }
+    // Skips the unload at destruction: for a library with an instance that
+    // could not be closed, whose code may still be reached.
+    void leaveLoaded() { unload = false; }
     const std::string& path() const { return libraryPath; }
 
 private:
@@ -27,4 +30,5 @@ private:
     void* handle;
     EntryProc entryProc;
     std::string libraryPath;
+    bool unload = true;
 };

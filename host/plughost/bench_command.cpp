@@ -60,6 +60,11 @@ void runBench(const BenchOptions& options) {
         throw HostError("--seconds must be above 0 and at most 600");
     if (options.block < 1 || options.block > 1 << 20) throw HostError("--block must be 1..1048576 frames");
     if (options.passes < 1 || options.passes > 1000) throw HostError("--passes must be 1..1000");
+    if (options.seconds * kBenchRate < 1.0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "--seconds %g is less than one frame at 44100 Hz", options.seconds);
+        throw HostError(text);
+    }
     std::vector<ParameterSetting> settings;
     for (const std::string& text : options.settings) settings.push_back(parseParameterSetting(text));
     std::vector<std::string> paths;

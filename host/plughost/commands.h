@@ -11,3 +11,4 @@ void addRenderCommand(CLI::App& app);
 void addDemoCommand(CLI::App& app);
 void addPlotCommand(CLI::App& app);
 void addBenchCommand(CLI::App& app);
+void addListCommand(CLI::App& app);

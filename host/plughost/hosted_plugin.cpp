@@ -1,13 +1,33 @@
 #include "hosted_plugin.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "host_callback.h"
 #include "host_error.h"
+#include "plugin_step.h"
+#include "text_case.h"
 
 namespace {
-constexpr int32_t kMaxChannels = 64;
+
+// Far beyond any bundle of outputs seen in the wild; only a corrupt
+// descriptor reports more.
+constexpr int32_t kMaxChannels = 4096;
+// Likewise for parameters and programs, which info and name searches walk.
+constexpr int32_t kMaxParametersOrPrograms = 1 << 20;
+// Channel buffers (inputs and outputs times the block) stay below 256 MB.
+constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
+
+// A whole number (optionally signed) filling the text; false otherwise.
+bool parseWholeNumber(const std::string& text, long long& number) {
+    if (text.empty() || text.size() > 20) return false;
+    char* end = nullptr;
+    number = std::strtoll(text.c_str(), &end, 10);
+    return end != nullptr && *end == '\0' && !std::isspace(static_cast<unsigned char>(text[0]));
+}
+
 }  // namespace
 
 HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t blockSize, ProcessLevel level)
@@ -18,17 +38,32 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
     host.setProcessLevel(static_cast<intptr_t>(level));
 
     std::string error;
-    library = PluginLibrary::load(path, error);
-    if (!library) throw HostError("cannot load " + path + ": " + error);
-    AEffect* effect = library->entry()(HostCallback::callback);
-    if (effect == nullptr) throw HostError(path + ": the plug-in's entry returned no effect");
-    if (effect->magic != kEffectMagic)
-        throw HostError(path + ": the entry returned something that is not a VST 2.x effect");
+    {
+        PluginStep step(name(), "loading its library");
+        library = PluginLibrary::load(path, error);
+    }
+    if (!library) throw pluginError("cannot load " + path + ": " + error);
+    AEffect* effect = nullptr;
+    {
+        PluginStep step(name(), "calling its entry point");
+        effect = library->entry()(HostCallback::callback);
+    }
+    if (effect == nullptr) throw pluginError(path + ": the plug-in's entry returned no effect");
+    try {
+        checkDescriptor(*effect);
+    } catch (const HostError&) {
+        // Refused, but still told to close where it can hear it; one that
+        // cannot be closed keeps its library, whose code it may still run.
+        if (effect->magic == kEffectMagic && effect->dispatcher) {
+            PluginStep step(name(), "closing it");
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        } else {
+            library->leaveLoaded();
+        }
+        throw;
+    }
     plugin = std::make_unique<PluginInstance>(effect);
     const AEffect& fx = *effect;
-    if (fx.numInputs < 0 || fx.numOutputs < 0 || fx.numInputs > kMaxChannels || fx.numOutputs > kMaxChannels)
-        throw HostError(path + ": implausible channel counts " + std::to_string(fx.numInputs) + " in, " +
-                        std::to_string(fx.numOutputs) + " out");
 
     // At least two of each, so the stereo copies below always have a target.
     inputs.assign(std::max(2, fx.numInputs), std::vector<float>(maxFrames, 0.0f));
@@ -36,14 +71,48 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
     for (auto& channel : inputs) inputPointers.push_back(channel.data());
     for (auto& channel : outputs) outputPointers.push_back(channel.data());
 
+    PluginStep step(name(), "opening it (effOpen, sample rate, block size)");
     plugin->dispatch(effOpen);
     plugin->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     plugin->dispatch(effSetBlockSize, 0, maxFrames);
 }
 
+void HostedPlugin::checkDescriptor(const AEffect& fx) const {
+    if (fx.magic != kEffectMagic)
+        throw pluginError(libraryPath + ": the entry returned something that is not a VST 2.x effect");
+    const struct {
+        bool missing;
+        const char* function;
+    } required[] = {
+        {fx.dispatcher == nullptr, "dispatcher"},
+        {fx.setParameter == nullptr, "setParameter"},
+        {fx.getParameter == nullptr, "getParameter"},
+        // processReplacing serves where the flag offers it; otherwise process must.
+        {fx.process == nullptr && !((fx.flags & effFlagsCanReplacing) && fx.processReplacing), "process"},
+    };
+    for (const auto& entry : required)
+        if (entry.missing)
+            throw pluginError(libraryPath + ": the effect descriptor has no " + entry.function + " function");
+    if (fx.numInputs < 0 || fx.numOutputs < 0 || fx.numInputs > kMaxChannels || fx.numOutputs > kMaxChannels)
+        throw pluginError(libraryPath + ": implausible channel counts " + std::to_string(fx.numInputs) + " in, " +
+                          std::to_string(fx.numOutputs) + " out (at most " + std::to_string(kMaxChannels) + ")");
+    if (fx.numParams < 0 || fx.numPrograms < 0 || fx.numParams > kMaxParametersOrPrograms ||
+        fx.numPrograms > kMaxParametersOrPrograms)
+        throw pluginError(libraryPath + ": implausible counts of " + std::to_string(fx.numParams) + " parameters and " +
+                          std::to_string(fx.numPrograms) + " programs");
+    const int64_t buffered = int64_t(std::max(2, fx.numInputs) + std::max(2, fx.numOutputs)) * maxFrames;
+    if (buffered > kMaxBufferedSamples)
+        throw HostError("--block " + std::to_string(maxFrames) + " is too large for a plug-in with " +
+                        std::to_string(fx.numInputs) + " inputs and " + std::to_string(fx.numOutputs) + " outputs");
+}
+
 HostedPlugin::~HostedPlugin() {
     if (plugin && plugin->effect()) suspend();
-    plugin.reset();   // effClose before the library goes
+    {
+        PluginStep step(name(), "closing it");
+        plugin.reset();   // effClose before the library goes
+    }
+    PluginStep step(name(), "unloading its library");
     library.reset();
 }
 
@@ -60,22 +129,67 @@ std::vector<std::string> HostedPlugin::channelNotes() const {
 }
 
 void HostedPlugin::selectProgram(int32_t program) {
-    if (program < 0 || program >= programCount())
-        throw HostError("unknown program " + std::to_string(program) + ": the plug-in has " +
-                        std::to_string(programCount()) + " programs" +
-                        (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
+    if (program < 0 || program >= programCount()) throw unknownProgram(std::to_string(program));
+    PluginStep step(name(), "selecting a program");
     plugin->setProgram(program);
 }
 
+HostError HostedPlugin::unknownProgram(const std::string& number) const {
+    return HostError("unknown program " + number + ": the plug-in has " + std::to_string(programCount()) +
+                     " programs" + (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
+}
+
+std::vector<std::string> HostedPlugin::programNames() {
+    PluginStep step(name(), "reading its program names");
+    std::vector<std::string> names;
+    const int32_t current = plugin->program();
+    bool switched = false;
+    for (int32_t i = 0; i < programCount(); ++i) {
+        bool answered = false;
+        std::string text = plugin->programNameIndexed(i, &answered);
+        if (!answered) {  // older plug-ins: switch to it and ask for the current name
+            plugin->setProgram(i);
+            text = plugin->programName();
+            switched = true;
+        }
+        names.push_back(text);
+    }
+    if (switched) plugin->setProgram(current);
+    return names;
+}
+
+void HostedPlugin::selectProgram(const std::string& numberOrName) {
+    long long number = 0;
+    if (parseWholeNumber(numberOrName, number)) {
+        if (number < 0 || number >= programCount()) throw unknownProgram(numberOrName);
+        selectProgram(static_cast<int32_t>(number));
+        return;
+    }
+    const std::vector<std::string> names = programNames();
+    std::vector<int32_t> matches;
+    std::string valid;
+    for (int32_t i = 0; i < static_cast<int32_t>(names.size()); ++i) {
+        if (lowerCase(names[i]) == lowerCase(numberOrName)) matches.push_back(i);
+        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + names[i] + "'";
+    }
+    if (matches.size() > 1)
+        throw HostError("program name '" + numberOrName + "' is ambiguous: use its number");
+    if (matches.empty())
+        throw HostError("unknown program '" + numberOrName + "'; valid: " + (valid.empty() ? "none" : valid));
+    selectProgram(matches.front());
+}
+
 void HostedPlugin::applySettings(const std::vector<ParameterSetting>& settings) {
-    std::vector<int> indices;
+    PluginStep step(name(), "taking the --set values");
+    std::vector<ResolvedSetting> resolved;
     for (const ParameterSetting& setting : settings)
-        indices.push_back(resolveParameter(*plugin, parameterCount(), setting.parameter));
-    for (size_t i = 0; i < settings.size(); ++i) plugin->setParameter(indices[i], settings[i].value);
+        resolved.push_back(resolveSetting(*plugin, parameterCount(), setting));
+    for (const ResolvedSetting& setting : resolved) plugin->setParameter(setting.index, setting.value);
 }
 
 void HostedPlugin::resume() {
     if (running) return;
+    PluginStep step(name(), "starting processing");
     plugin->resume();
     plugin->dispatch(effStartProcess);
     running = true;
@@ -83,6 +197,7 @@ void HostedPlugin::resume() {
 
 void HostedPlugin::suspend() {
     if (!running) return;
+    PluginStep step(name(), "stopping processing");
     plugin->dispatch(effStopProcess);
     plugin->suspend();
     running = false;
@@ -97,6 +212,7 @@ void HostedPlugin::sendControlChanges(const std::vector<ControlChange>& changes,
         message.deltaFrames = static_cast<int32_t>(std::max<int64_t>(0, change.frame - blockStart));
         messages.push_back(message);
     }
+    PluginStep step(name(), "taking MIDI events");
     plugin->sendMidi(messages);
 }
 
@@ -110,11 +226,14 @@ void HostedPlugin::process(const float* inL, const float* inR, float* outL, floa
         std::memcpy(inputs[1].data(), inR, sizeof(float) * frames);
     }
     AEffect* effect = plugin->effect();
-    if ((fx.flags & effFlagsCanReplacing) && fx.processReplacing) {
-        effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
-    } else {
-        for (auto& channel : outputs) std::fill(channel.begin(), channel.begin() + frames, 0.0f);
-        effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+    {
+        PluginStep step(name(), "processing audio");
+        if ((fx.flags & effFlagsCanReplacing) && fx.processReplacing) {
+            effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
+        } else {
+            for (auto& channel : outputs) std::fill(channel.begin(), channel.begin() + frames, 0.0f);
+            effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+        }
     }
     if (fx.numOutputs == 0) {
         std::fill(outL, outL + frames, 0.0f);

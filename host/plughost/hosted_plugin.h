@@ -1,6 +1,7 @@
 // One plug-in opened the way a host opens it, with its channels adapted to a
 // stereo signal: extra inputs get silence, extra outputs are ignored, a mono
-// input gets the mid signal and a mono output feeds both sides.
+// input gets the mid signal and a mono output feeds both sides. Every call
+// into the plug-in runs inside a PluginStep, so a crash names the step.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "control_change.h"
+#include "host_error.h"
 #include "parameter_setting.h"
 #include "plugin_instance.h"
 #include "plugin_library.h"
@@ -29,6 +31,7 @@ public:
     PluginInstance& instance() { return *plugin; }
     const AEffect& descriptor() const { return *plugin->effect(); }
     const std::string& path() const { return libraryPath; }
+    const char* name() const { return libraryPath.c_str(); }  // for PluginStep
     int32_t latency() const { return descriptor().initialDelay; }
     int32_t parameterCount() const { return descriptor().numParams; }
     int32_t programCount() const { return descriptor().numPrograms; }
@@ -40,6 +43,10 @@ public:
 
     // Throws HostError for a program number the plug-in does not have.
     void selectProgram(int32_t program);
+    // A program by number or by name (case-insensitive); throws HostError.
+    void selectProgram(const std::string& numberOrName);
+    // The program names, by the indexed query where the plug-in answers it.
+    std::vector<std::string> programNames();
     // Resolves every setting first (so a bad one changes nothing), then sets.
     void applySettings(const std::vector<ParameterSetting>& settings);
 
@@ -55,6 +62,10 @@ public:
     void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
 private:
+    HostError unknownProgram(const std::string& number) const;
+    // Throws HostError unless the descriptor can be driven at all.
+    void checkDescriptor(const AEffect& effect) const;
+
     std::string libraryPath;
     double rate;
     int32_t maxFrames;

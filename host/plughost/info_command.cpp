@@ -1,14 +1,19 @@
 // plughost info PLUGIN: the descriptor, the parameter table and the programs.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "hosted_plugin.h"
+#include "json_text.h"
 #include "plugin_locator.h"
+#include "plugin_step.h"
 
 namespace {
 
@@ -55,51 +60,107 @@ std::string fourCharacters(int32_t id) {
     return text;
 }
 
-void printInfo(const std::string& pluginArgument) {
-    HostedPlugin plugin(resolvePlugin(pluginArgument), 44100.0, 512);
+// What info shows, read once and then printed as text or JSON.
+struct Parameter {
+    std::string name, display, label;
+    float value;
+};
+struct PluginReport {
+    std::string path, effectName, vendor, product;
+    int32_t uniqueId, inputs, outputs, latency, flags, vstVersion;
+    intptr_t category;
+    std::vector<std::string> notes, programs;
+    std::vector<Parameter> parameters;
+};
+
+PluginReport readReport(HostedPlugin& plugin) {
     PluginInstance& fx = plugin.instance();
     const AEffect& d = plugin.descriptor();
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(d.uniqueID));
+    PluginStep step(plugin.name(), "reading its texts, parameters and programs");
+    PluginReport report{plugin.path(), fx.effectName(), fx.vendorString(), fx.productString(), d.uniqueID,
+                        d.numInputs,   d.numOutputs,    d.initialDelay,    d.flags,           0,
+                        0,             {},              {},                {}};
+    report.category = fx.dispatch(effGetPlugCategory);
+    report.vstVersion = static_cast<int32_t>(fx.dispatch(effGetVstVersion));
+    report.notes = plugin.channelNotes();
+    for (int32_t i = 0; i < d.numParams; ++i)
+        report.parameters.push_back({fx.paramName(i), fx.paramDisplay(i), fx.paramLabel(i), fx.getParameter(i)});
+    report.programs = plugin.programNames();
+    return report;
+}
 
-    std::cout << "file:         " << plugin.path() << "\n"
-              << "effect name:  " << fx.effectName() << "\n"
-              << "vendor:       " << fx.vendorString() << "\n"
-              << "product:      " << fx.productString() << "\n"
-              << "unique ID:    " << id << " '" << fourCharacters(d.uniqueID) << "'\n"
-              << "inputs:       " << d.numInputs << "\n"
-              << "outputs:      " << d.numOutputs << "\n"
-              << "latency:      " << d.initialDelay << " samples\n"
-              << "flags:        " << flagNames(d.flags) << "\n"
-              << "category:     " << categoryName(fx.dispatch(effGetPlugCategory)) << "\n"
-              << "VST version:  " << fx.dispatch(effGetVstVersion) << "\n";
-    for (const std::string& note : plugin.channelNotes()) std::cout << "note:         " << note << "\n";
+std::string hexId(int32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(id));
+    return text;
+}
 
-    std::cout << "\nparameters (" << d.numParams << "):\n";
+void printText(const PluginReport& r) {
+    std::cout << "file:         " << r.path << "\n"
+              << "effect name:  " << r.effectName << "\n"
+              << "vendor:       " << r.vendor << "\n"
+              << "product:      " << r.product << "\n"
+              << "unique ID:    " << hexId(r.uniqueId) << " '" << fourCharacters(r.uniqueId) << "'\n"
+              << "inputs:       " << r.inputs << "\n"
+              << "outputs:      " << r.outputs << "\n"
+              << "latency:      " << r.latency << " samples\n"
+              << "flags:        " << flagNames(r.flags) << "\n"
+              << "category:     " << categoryName(r.category) << "\n"
+              << "VST version:  " << r.vstVersion << "\n";
+    for (const std::string& note : r.notes) std::cout << "note:         " << note << "\n";
+
+    std::cout << "\nparameters (" << r.parameters.size() << "):\n";
     char line[256];
     std::snprintf(line, sizeof line, "  %5s  %-24s %-24s %-10s %s\n", "index", "name", "display", "label", "value");
     std::cout << line;
-    for (int32_t i = 0; i < d.numParams; ++i) {
-        std::snprintf(line, sizeof line, "  %5d  %-24s %-24s %-10s %.6g\n", i, fx.paramName(i).c_str(),
-                      fx.paramDisplay(i).c_str(), fx.paramLabel(i).c_str(), static_cast<double>(fx.getParameter(i)));
+    for (size_t i = 0; i < r.parameters.size(); ++i) {
+        const Parameter& p = r.parameters[i];
+        std::snprintf(line, sizeof line, "  %5zu  %-24s %-24s %-10s %.6g\n", i, p.name.c_str(), p.display.c_str(),
+                      p.label.c_str(), static_cast<double>(p.value));
         std::cout << line;
     }
+    std::cout << "\nprograms (" << r.programs.size() << "):\n";
+    for (size_t i = 0; i < r.programs.size(); ++i) {
+        std::snprintf(line, sizeof line, "  %5zu  %s\n", i, r.programs[i].c_str());
+        std::cout << line;
+    }
+}
 
-    std::cout << "\nprograms (" << d.numPrograms << "):\n";
-    const int32_t current = fx.program();
-    bool switched = false;
-    for (int32_t i = 0; i < d.numPrograms; ++i) {
-        bool answered = false;
-        std::string name = fx.programNameIndexed(i, &answered);
-        if (!answered) {  // older plug-ins: switch to it and ask for the current name
-            fx.setProgram(i);
-            name = fx.programName();
-            switched = true;
-        }
-        std::snprintf(line, sizeof line, "  %5d  %s\n", i, name.c_str());
-        std::cout << line;
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+void printJson(const PluginReport& r) {
+    std::ostringstream out;
+    out << "{\n  \"file\": " << jsonString(r.path) << ",\n  \"effectName\": " << jsonString(r.effectName)
+        << ",\n  \"vendor\": " << jsonString(r.vendor) << ",\n  \"product\": " << jsonString(r.product)
+        << ",\n  \"uniqueId\": " << r.uniqueId << ",\n  \"uniqueIdText\": " << jsonString(fourCharacters(r.uniqueId))
+        << ",\n  \"inputs\": " << r.inputs << ",\n  \"outputs\": " << r.outputs << ",\n  \"latency\": " << r.latency
+        << ",\n  \"flags\": " << jsonString(flagNames(r.flags)) << ",\n  \"category\": " << jsonString(categoryName(r.category))
+        << ",\n  \"vstVersion\": " << r.vstVersion << ",\n  \"notes\": [";
+    for (size_t i = 0; i < r.notes.size(); ++i) out << (i ? ", " : "") << jsonString(r.notes[i]);
+    out << "],\n  \"parameters\": [";
+    for (size_t i = 0; i < r.parameters.size(); ++i) {
+        const Parameter& p = r.parameters[i];
+        out << (i ? "," : "") << "\n    {\"index\": " << i << ", \"name\": " << jsonString(p.name)
+            << ", \"display\": " << jsonString(p.display) << ", \"label\": " << jsonString(p.label)
+            << ", \"value\": " << jsonNumber(p.value) << "}";
     }
-    if (switched) fx.setProgram(current);
+    out << (r.parameters.empty() ? "" : "\n  ") << "],\n  \"programs\": [";
+    for (size_t i = 0; i < r.programs.size(); ++i)
+        out << (i ? "," : "") << "\n    {\"index\": " << i << ", \"name\": " << jsonString(r.programs[i]) << "}";
+    out << (r.programs.empty() ? "" : "\n  ") << "]\n}\n";
+    std::cout << out.str();
+}
+
+void printInfo(const std::string& pluginArgument, bool json) {
+    HostedPlugin plugin(resolvePlugin(pluginArgument), 44100.0, 512);
+    const PluginReport report = readReport(plugin);
+    if (json) printJson(report);
+    else printText(report);
 }
 
 }  // namespace
@@ -107,6 +168,9 @@ void printInfo(const std::string& pluginArgument) {
 void addInfoCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("info", "Show a plug-in's descriptor, parameters and programs");
     auto plugin = std::make_shared<std::string>();
-    command->add_option("PLUGIN", *plugin, "path to a VST 2.x .so, or the name of one of our plug-ins")->required();
-    command->callback([plugin] { printInfo(*plugin); });
+    auto json = std::make_shared<bool>(false);
+    command->add_option("PLUGIN", *plugin, "path to a VST 2.x .so, or a plug-in's name (see `plughost list`)")
+        ->required();
+    command->add_flag("--json", *json, "print one JSON object, for scripts");
+    command->callback([plugin, json] { printInfo(*plugin, *json); });
 }

@@ -2,12 +2,17 @@
 // and times them. See `plughost --help`.
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
 #include "commands.h"
+#include "exit_codes.h"
 #include "host_error.h"
 #include "sanitizer_build.h"
+#include "signal_handlers.h"
 
 #if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
@@ -23,9 +28,29 @@ extern "C" __attribute__((visibility("default"), used)) const char* __tsan_defau
 }
 #endif
 
+namespace {
+
+// CLI11 alone says only "arguments were not expected" for a misspelt command.
+bool isUnknownSubcommand(const CLI::App& app, const char* word) {
+    if (word == nullptr || word[0] == '-') return false;
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->check_name(word)) return false;
+    return true;
+}
+
+std::string subcommandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    installSignalHandlers();
     CLI::App app("plughost: a command-line host for VST 2.x effect plug-ins");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("plughost ") + PLUGHOST_VERSION);
     // One line per error, named as ours.
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return std::string("plughost: ") + error.what() + "\n";
@@ -35,16 +60,26 @@ int main(int argc, char** argv) {
     addDemoCommand(app);
     addPlotCommand(app);
     addBenchCommand(app);
+    addListCommand(app);
+    if (argc > 1 && isUnknownSubcommand(app, argv[1])) {
+        std::cerr << "plughost: unknown subcommand '" << argv[1] << "'; use one of " << subcommandNames(app) << "\n";
+        return exitStatus(ExitCode::Usage);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+        // --help and --version end parsing with success; every other is a usage error.
+        const int status = app.exit(error);
+        return status == 0 ? 0 : exitStatus(ExitCode::Usage);
     } catch (const HostError& error) {
         std::cerr << "plughost: " << error.what() << "\n";
-        return 1;
+        return exitStatus(error.code());
+    } catch (const std::bad_alloc&) {
+        std::cerr << "plughost: out of memory\n";
+        return exitStatus(ExitCode::InputOutput);
     } catch (const std::exception& error) {
         std::cerr << "plughost: " << error.what() << "\n";
-        return 1;
+        return exitStatus(ExitCode::InputOutput);
     }
     return 0;
 }

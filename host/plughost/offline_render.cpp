@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, const RenderJob& job,
-                           const std::function<void(double)>& progress) {
-    const int64_t inputFrames = static_cast<int64_t>(input.frames());
+RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
+                          const RenderJob& job, const RenderProgress& progress) {
     const int64_t skip = job.compensate ? std::max(0, plugin.latency()) : 0;
-    const int64_t outputFrames = inputFrames + std::max<int64_t>(0, job.tailFrames);
-    const int64_t total = outputFrames + skip;
+    const int64_t tail = std::max<int64_t>(0, job.tailFrames);
     const int64_t block = plugin.blockSize();
 
     std::vector<ControlChange> controls = job.controls;
@@ -16,21 +14,27 @@ RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, cons
                      [](const ControlChange& a, const ControlChange& b) { return a.frame < b.frame; });
 
     RenderResult result;
-    result.audio = StereoBuffer(static_cast<size_t>(outputFrames));
     StereoBuffer in(static_cast<size_t>(block)), out(static_cast<size_t>(block));
     size_t nextControl = 0;
     std::vector<ControlChange> due;
     using Clock = std::chrono::steady_clock;
     Clock::duration busy{};
+    bool inputEnded = false;
+    int64_t inputFrames = 0;
 
-    for (int64_t start = 0; start < total; start += block) {
-        const int64_t frames = std::min(block, total - start);
-        // Input, then silence for the tail and the latency being dropped.
-        std::fill(in.left.begin(), in.left.end(), 0.0f);
-        std::fill(in.right.begin(), in.right.end(), 0.0f);
-        const int64_t available = std::clamp<int64_t>(inputFrames - start, 0, frames);
-        std::copy_n(input.left.begin() + start, available, in.left.begin());
-        std::copy_n(input.right.begin() + start, available, in.right.begin());
+    for (int64_t start = 0;; start += block) {
+        // Input while it lasts, then silence for the tail and the latency being dropped.
+        int64_t filled = 0;
+        while (!inputEnded && filled < block) {
+            const int64_t got = read(in.left.data() + filled, in.right.data() + filled, block - filled);
+            if (got <= 0) inputEnded = true;
+            filled += std::max<int64_t>(0, got);
+        }
+        inputFrames += filled;
+        std::fill(in.left.begin() + filled, in.left.end(), 0.0f);
+        std::fill(in.right.begin() + filled, in.right.end(), 0.0f);
+        const int64_t frames = inputEnded ? std::min(block, inputFrames + tail + skip - start) : block;
+        if (frames <= 0) break;
 
         due.clear();
         while (nextControl < controls.size() && controls[nextControl].frame < start + frames)
@@ -43,15 +47,39 @@ RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, cons
         busy += Clock::now() - begin;
 
         // Frame f of the rendering lands at f - skip of the result.
-        for (int64_t i = 0; i < frames; ++i) {
-            const int64_t at = start + i - skip;
-            if (at < 0) continue;
-            result.audio.left[at] = out.left[i];
-            result.audio.right[at] = out.right[i];
-        }
-        if (progress) progress(static_cast<double>(start + frames) / static_cast<double>(total));
+        const int64_t dropped = std::clamp<int64_t>(skip - start, 0, frames);
+        if (frames > dropped) write(out.left.data() + dropped, out.right.data() + dropped, frames - dropped);
+        result.framesWritten += frames - dropped;
+        result.framesProcessed = start + frames;
+        if (progress) progress(result.framesProcessed);
     }
     result.processSeconds = std::chrono::duration<double>(busy).count();
-    result.framesProcessed = total;
+    result.unsentControls = controls.size() - nextControl;
+    return result;
+}
+
+RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, const RenderJob& job,
+                           const std::function<void(double)>& progress) {
+    const int64_t inputFrames = static_cast<int64_t>(input.frames());
+    const int64_t total = inputFrames + std::max<int64_t>(0, job.tailFrames) +
+                          (job.compensate ? std::max(0, plugin.latency()) : 0);
+    StereoBuffer audio;
+    int64_t readAt = 0;
+    const auto read = [&](float* left, float* right, int64_t frames) {
+        const int64_t count = std::min(frames, inputFrames - readAt);
+        std::copy_n(input.left.begin() + readAt, count, left);
+        std::copy_n(input.right.begin() + readAt, count, right);
+        readAt += count;
+        return count;
+    };
+    const auto write = [&](const float* left, const float* right, int64_t frames) {
+        audio.left.insert(audio.left.end(), left, left + frames);
+        audio.right.insert(audio.right.end(), right, right + frames);
+    };
+    const auto report = [&](int64_t done) {
+        if (progress) progress(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+    };
+    RenderResult result = renderStream(plugin, read, write, job, report);
+    result.audio = std::move(audio);
     return result;
 }

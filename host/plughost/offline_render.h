@@ -1,7 +1,10 @@
-// Renders a whole signal through a started plug-in, block by block, sending
-// each MIDI control change with the block that holds its frame.
+// Renders a signal through a started plug-in block by block, sending each
+// MIDI control change with the block that holds its frame. The streaming form
+// reads and writes one block at a time, so memory does not grow with the
+// length; the in-memory form serves callers that hold the whole signal.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,11 +18,23 @@ struct RenderJob {
 };
 
 struct RenderResult {
-    StereoBuffer audio;          // input length + tail
+    StereoBuffer audio;          // the in-memory form only: input length + tail
     double processSeconds = 0;   // time spent inside the plug-in's processing calls
     int64_t framesProcessed = 0;
+    int64_t framesWritten = 0;   // input length + tail
+    size_t unsentControls = 0;   // control changes at or past the end
 };
 
-// The plug-in must be resumed. `progress` (may be empty) gets 0..1.
+// Fills up to `frames` frames and returns how many; 0 at the end.
+using BlockReader = std::function<int64_t(float* left, float* right, int64_t frames)>;
+using BlockWriter = std::function<void(const float* left, const float* right, int64_t frames)>;
+// Gets the frames processed so far.
+using RenderProgress = std::function<void(int64_t framesProcessed)>;
+
+// The plug-in must be resumed.
+RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
+                          const RenderJob& job, const RenderProgress& progress = {});
+
+// The whole of `input`; `progress` (may be empty) gets 0..1.
 RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, const RenderJob& job,
                            const std::function<void(double)>& progress = {});

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "host_error.h"
 #include "suite_plots.h"
+#include "text_case.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ struct PlotOptions {
     std::vector<std::string> only;
 };
 
-bool sameName(std::string a, std::string b) {
-    auto lower = [](std::string& s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    };
-    lower(a);
-    lower(b);
-    return a == b;
-}
+bool sameName(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
 
 void runPlots(const PlotOptions& options) {
     std::string names;

@@ -3,11 +3,15 @@
 #include <plplot/plplot.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
-#include "audio_file.h"
+#include "exit_codes.h"
 #include "host_error.h"
+#include "signal_handlers.h"
+#include "temporary_file.h"
 
 namespace {
 
@@ -30,8 +34,15 @@ bool hasDevice(const std::string& name) {
     return false;
 }
 
-// PLplot would otherwise end the process on an internal error.
-int keepRunning(const char*) { return 1; }
+// PLplot ends the process after an error of its own; say so in one line of
+// ours first. (The output file is created before PLplot opens it, so the
+// usual cause, an unwritable folder, is reported before it gets here.)
+int reportPlplotError(const char* message) {
+    removeTemporaryFile();
+    std::fprintf(stderr, "plughost: PLplot failed: %s\n", message ? message : "");
+    std::fflush(stderr);
+    std::_Exit(exitStatus(ExitCode::InputOutput));
+}
 
 void drawPanel(const Panel& panel) {
     pladv(0);
@@ -84,18 +95,20 @@ std::vector<std::string> drawFigure(const std::string& basePath, const std::vect
                                     int heightPerPanel) {
     static std::mutex plplotLock;  // PLplot keeps global state
     std::lock_guard<std::mutex> lock(plplotLock);
-    plsexit(keepRunning);
+    plsexit(reportPlplotError);
     if (!hasDevice("pngcairo")) throw HostError("PLplot's cairo driver is missing (install plplot-driver-cairo)");
 
     std::vector<std::string> written;
     for (const char* device : {"pngcairo", "svgcairo"}) {
         if (!hasDevice(device)) continue;
         const std::string path = basePath + (std::string(device) == "pngcairo" ? ".png" : ".svg");
-        const std::string temporary = temporarySibling(path);
+        // Created here, so an unwritable folder is our one-line error, not PLplot's.
+        TemporaryFile temporary(path);
+        temporary.closeDescriptor();
         PLINT stream = 0;
         plmkstrm(&stream);
         plsdev(device);
-        plsfnam(temporary.c_str());
+        plsfnam(temporary.path().c_str());
         const std::string geometry =
             std::to_string(width) + "x" + std::to_string(heightPerPanel * static_cast<int>(panels.size()));
         plsetopt("geometry", geometry.c_str());
@@ -109,13 +122,9 @@ std::vector<std::string> drawFigure(const std::string& basePath, const std::vect
         plend1();
 
         std::error_code error;
-        if (!std::filesystem::exists(temporary, error))
-            throw HostError("PLplot wrote no " + std::string(device) + " file for " + path);
-        std::filesystem::rename(temporary, path, error);
-        if (error) {
-            std::filesystem::remove(temporary, error);
-            throw HostError("cannot write " + path + ": " + error.message());
-        }
+        if (std::filesystem::file_size(temporary.path(), error) == 0 || error)
+            throw fileError("PLplot wrote no " + std::string(device) + " file for " + path);
+        temporary.commit();
         written.push_back(path);
     }
     return written;

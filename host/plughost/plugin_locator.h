@@ -1,6 +1,8 @@
-// Turns the PLUGIN argument into a library path: a path to a .so, or the
-// name of one of our plug-ins (case-insensitive), found in the build's plugins
-// folder next to the plughost executable.
+// Turns the PLUGIN argument into a library path. In order: the name of one of
+// our plug-ins (case-insensitive), found in the build's plugins folder next to
+// the plughost executable; a path to a file (a relative one taken from the
+// current folder, never from the loader's search path); a plug-in's file name,
+// with or without ".so" (case-insensitive), in the plug-in folders.
 #pragma once
 
 #include <string>
@@ -15,5 +17,14 @@ std::string suitePluginDirectory();
 // The library file of one of our plug-ins (whether or not it is built).
 std::string suitePluginPath(const std::string& product);
 
-// PLUGIN as a path; throws HostError for an unknown name or a missing file.
+// The folders plug-ins are looked for in: LXVST_PATH's and VST_PATH's
+// entries, then ~/.vst, /usr/local/lib/vst and /usr/lib/vst (those that exist
+// or not; callers skip the missing).
+std::vector<std::string> pluginSearchFolders();
+
+// Every plug-in library file (".so") in `folder` and its subfolders, sorted.
+std::vector<std::string> pluginFilesIn(const std::string& folder);
+
+// PLUGIN as an absolute path; throws HostError for a name found nowhere or a
+// missing file.
 std::string resolvePlugin(const std::string& nameOrPath);

@@ -24,3 +24,12 @@ void ProgressBar::update(double fraction) {
                  std::string(kWidth - filled, ' ').c_str(), percent);
     std::fflush(stderr);
 }
+
+void ProgressBar::updateSeconds(double seconds) {
+    if (!enabled) return;
+    const int whole = static_cast<int>(seconds);
+    if (whole == drawn) return;
+    drawn = whole;
+    std::fprintf(stderr, "\r%s: %d s of audio", label.c_str(), whole);
+    std::fflush(stderr);
+}

@@ -9,6 +9,8 @@ public:
     ProgressBar(std::string label, bool enabled);
     ~ProgressBar();
     void update(double fraction);  // 0..1
+    // For a length not known in advance: the seconds done so far.
+    void updateSeconds(double seconds);
 
     // Whether stderr is a terminal.
     static bool stderrIsTerminal();
@@ -16,5 +18,5 @@ public:
 private:
     std::string label;
     bool enabled;
-    int drawn = -1;  // last percentage drawn
+    int drawn = -1;  // last percentage (or whole second) drawn
 };

@@ -1,40 +1,52 @@
-// plughost render PLUGIN IN OUT: a user's audio file through a plug-in.
+// plughost render PLUGIN IN OUT: a user's audio file through a plug-in,
+// streamed block by block from IN to OUT.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "audio_file.h"
+#include "audio_reader.h"
+#include "audio_writer.h"
 #include "commands.h"
 #include "host_error.h"
 #include "offline_render.h"
+#include "output_format.h"
+#include "output_target.h"
 #include "plugin_locator.h"
+#include "plugin_step.h"
 #include "progress_bar.h"
 
 namespace {
 
-// Files shorter than this render without a progress bar.
+// Renderings shorter than this go without a progress bar.
 constexpr double kProgressAfterSeconds = 5.0;
-constexpr int kNoProgram = std::numeric_limits<int>::min();
 
 struct RenderOptions {
     std::string plugin, input, output;
-    int program = kNoProgram;
+    std::string program;  // number or name; empty: the plug-in's own
     std::vector<std::string> settings;
     int block = 512;
     std::vector<std::string> controls;
     bool compensate = false;
     double tailSeconds = 0.0;
-    std::string format = "float";
+    std::string format;
+    bool dither = false;
 };
+
+std::string pastTheEnd(int64_t frame, int64_t length) {
+    return "--cc at frame " + std::to_string(frame) + " is past the end of the rendering (" + std::to_string(length) +
+           " frames)";
+}
 
 void render(const RenderOptions& options) {
     // Everything the user typed is checked before any audio is touched.
-    const SampleFormat format = parseSampleFormat(options.format);
+    const OutputFormat format = chooseOutputFormat(options.output, options.format);
+    if (options.dither && !format.isInteger())
+        throw HostError("--dither is for integer sample formats (pcm16, pcm24), not " + format.describe());
     if (options.block < 1 || options.block > 1 << 20) throw HostError("--block must be 1..1048576 frames");
     if (!std::isfinite(options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 3600.0)
         throw HostError("--tail must be 0..3600 seconds");
@@ -45,38 +57,65 @@ void render(const RenderOptions& options) {
     job.compensate = options.compensate;
 
     const std::string path = resolvePlugin(options.plugin);
-    const AudioClip clip = readAudioFile(options.input);
-    job.tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * clip.sampleRate));
-    const int64_t length = static_cast<int64_t>(clip.audio.frames()) + job.tailFrames;
-    for (const ControlChange& change : job.controls)
-        if (change.frame >= std::max<int64_t>(length, 1))
-            throw HostError("--cc at frame " + std::to_string(change.frame) + " is past the end of the rendering (" +
-                            std::to_string(length) + " frames)");
+    AudioReader reader(options.input);
+    job.tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * reader.sampleRate()));
+    const int64_t length = reader.claimedFrames() < 0 ? -1 : reader.claimedFrames() + job.tailFrames;
+    if (length >= 0)
+        for (const ControlChange& change : job.controls)
+            if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
 
-    HostedPlugin plugin(path, clip.sampleRate, options.block);
-    for (const std::string& note : plugin.channelNotes()) std::cerr << "plughost: note: " << note << "\n";
-    if (options.program != kNoProgram) plugin.selectProgram(options.program);
+    HostedPlugin plugin(path, reader.sampleRate(), options.block);
+    if (!options.program.empty()) plugin.selectProgram(options.program);
     plugin.applySettings(settings);
     plugin.resume();
+    // Notes only once the settings are taken, so a mistake stays one line.
+    if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
+    for (const std::string& note : plugin.channelNotes()) std::cerr << "plughost: note: " << note << "\n";
 
-    const bool long_enough = static_cast<double>(length) > kProgressAfterSeconds * clip.sampleRate;
-    ProgressBar bar("rendering", long_enough && ProgressBar::stderrIsTerminal());
-    const RenderResult result = renderOffline(plugin, clip.audio, job, [&](double f) { bar.update(f); });
-    writeWavFile(options.output, result.audio, clip.sampleRate, format);
+    OutputTarget target(options.output);
+    AudioWriter writer(target, reader.sampleRate(), format, options.dither);
+
+    const double rate = reader.sampleRate();
+    const int64_t total = length < 0 ? -1 : length + (job.compensate ? std::max(0, plugin.latency()) : 0);
+    const bool showable = ProgressBar::stderrIsTerminal();
+    ProgressBar bar("rendering", showable && total > kProgressAfterSeconds * rate);
+    ProgressBar counter("rendering", showable && total < 0);
+    const RenderResult result = renderStream(
+        plugin, [&](float* l, float* r, int64_t frames) { return reader.read(l, r, frames); },
+        [&](const float* l, const float* r, int64_t frames) { writer.write(l, r, frames); }, job,
+        [&](int64_t done) {
+            if (total > 0) bar.update(static_cast<double>(done) / static_cast<double>(total));
+            else if (done > kProgressAfterSeconds * rate) counter.updateSeconds(static_cast<double>(done) / rate);
+        });
+    reader.checkComplete();
+    if (result.unsentControls > 0) {
+        int64_t last = 0;
+        for (const ControlChange& change : job.controls) last = std::max(last, change.frame);
+        throw HostError(pastTheEnd(last, result.framesWritten));
+    }
+    writer.finish();
+    for (const std::string& warning : writeWarnings(writer.report(), format))
+        std::cerr << "plughost: " << warning << "\n";
 }
 
 }  // namespace
 
 void addRenderCommand(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in into a WAV file");
-    command->add_option("PLUGIN", options->plugin, "path to a VST 2.x .so, or the name of one of our plug-ins")
+    CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in");
+    command->add_option("PLUGIN", options->plugin, "path to a VST 2.x .so, or a plug-in's name (see `plughost list`)")
         ->required();
-    command->add_option("IN", options->input, "input audio file (any format libsndfile reads; mono feeds both inputs)")
+    command->add_option("IN", options->input,
+                        "input audio file (any type libsndfile reads; - is standard input; mono feeds both inputs)")
         ->required();
-    command->add_option("OUT", options->output, "output WAV file (same sample rate)")->required();
-    command->add_option("--program", options->program, "program number to select before rendering");
-    command->add_option("--set", options->settings, "NAME_OR_INDEX=VALUE: set a parameter (host value 0..1)")
+    command->add_option("OUT", options->output,
+                        "output file at the input's rate, type from its extension (.wav .flac .ogg .aiff); - is "
+                        "standard output (WAV unless --format says otherwise)")
+        ->required();
+    command->add_option("--program", options->program, "program to select before rendering, by number or name");
+    command->add_option("--set", options->settings,
+                        "NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
+                        "plug-in's unit (-20dB, 1000Hz)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -89,6 +128,8 @@ void addRenderCommand(CLI::App& app) {
     command->add_flag("--compensate", options->compensate, "drop the plug-in's reported latency from the start");
     command->add_option("--tail", options->tailSeconds, "seconds of silence rendered after the input")
         ->capture_default_str();
-    command->add_option("--format", options->format, "output samples: float, pcm16 or pcm24")->capture_default_str();
+    command->add_option("--format", options->format,
+                        "TYPE and/or SAMPLES, comma-separated: wav, flac, ogg, aiff; float, pcm16, pcm24");
+    command->add_flag("--dither", options->dither, "add TPDF dither before rounding to pcm16 or pcm24");
     command->callback([options] { render(*options); });
 }

@@ -8,7 +8,16 @@
 // plus 1000 x every input beyond the second on output 0 (they should be silent).
 // Gain is 2 x parameter 0 ("Gain"); control change 7 sets parameter 0 to
 // value / 127 from the event's frame in the block on. Programs set the gain.
+//
+// FIXTURE_HOSTILE in the environment makes any variant misbehave in one way:
+// abort-in-main, crash-in-open, crash-in-process, crash-in-display,
+// null-dispatcher, null-processing (neither processing call), null-process
+// (only the accumulating one; the replacing one serves), null-getParameter,
+// null-setParameter, huge-counts (2^31 - 1 parameters), long-texts (every text 4000 bytes, past any host
+// buffer of the interface's sizes), non-finite (frame 100 of the left output
+// NaN, frame 101 infinite).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -26,6 +35,37 @@ const char* const kParamNames[kParams] = {"Gain", "HostVersion", "HostRate", "Ho
 const char* const kProgramNames[kPrograms] = {"Unity", "Half", "Silent"};
 const float kProgramGains[kPrograms] = {0.5f, 0.25f, 0.0f};
 
+enum class Hostile {
+    None, AbortInMain, CrashInOpen, CrashInProcess, CrashInDisplay, NullDispatcher, NullProcessing, NullProcess,
+    NullGetParameter, NullSetParameter, HugeCounts, LongTexts, NonFinite
+};
+Hostile hostile = Hostile::None;
+
+Hostile hostileFromEnvironment() {
+    static const struct { const char* name; Hostile mode; } kModes[] = {
+        {"abort-in-main", Hostile::AbortInMain},       {"crash-in-open", Hostile::CrashInOpen},
+        {"crash-in-process", Hostile::CrashInProcess}, {"crash-in-display", Hostile::CrashInDisplay},
+        {"null-dispatcher", Hostile::NullDispatcher},  {"null-processing", Hostile::NullProcessing},
+        {"null-process", Hostile::NullProcess},        {"null-getParameter", Hostile::NullGetParameter},
+        {"null-setParameter", Hostile::NullSetParameter}, {"long-texts", Hostile::LongTexts},
+        {"huge-counts", Hostile::HugeCounts},
+        {"non-finite", Hostile::NonFinite}};
+    const char* wanted = std::getenv("FIXTURE_HOSTILE");
+    if (wanted == nullptr) return Hostile::None;
+    for (const auto& mode : kModes)
+        if (std::strcmp(wanted, mode.name) == 0) return mode.mode;
+    return Hostile::None;
+}
+
+// A write through a null pointer the compiler cannot see coming.
+void crash() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+// Far past the 256 bytes the largest text of the interface may take.
+constexpr size_t kLongText = 4000;
+
 struct Fixture {
     AEffect effect;
     audioMasterCallback host;
@@ -37,10 +77,19 @@ struct Fixture {
     float pendingValue[kMaxPending];
 };
 
+// An instance without a dispatcher can never be closed: it stays reachable
+// here, so leak checkers see a deliberate leftover rather than a host's leak.
+Fixture* volatile unclosable = nullptr;
+
 Fixture* self(AEffect* e) { return static_cast<Fixture*>(e->object); }
 
 void copyText(void* ptr, const char* text, size_t size) {
     if (ptr == nullptr || size == 0) return;
+    if (hostile == Hostile::LongTexts) {
+        std::memset(ptr, 'A', kLongText);
+        static_cast<char*>(ptr)[kLongText] = '\0';
+        return;
+    }
     char* out = static_cast<char*>(ptr);
     size_t i = 0;
     for (; i + 1 < size && text[i] != '\0'; ++i) out[i] = text[i];
@@ -51,6 +100,9 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
     Fixture* f = self(e);
     char text[64];
     switch (opcode) {
+        case effOpen:
+            if (hostile == Hostile::CrashInOpen) crash();
+            return 0;
         case effClose: delete f; return 1;
         case effSetProgram:
             if (value >= 0 && value < kPrograms) {
@@ -69,6 +121,7 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
             return 0;
         case effGetParamLabel: copyText(ptr, index == 0 ? "x" : "", 24); return 0;
         case effGetParamDisplay:
+            if (hostile == Hostile::CrashInDisplay) crash();
             // The host's answers, asked at the moment of display.
             if (index == 0) std::snprintf(text, sizeof text, "%.3f", 2.0 * f->gainValue);
             else if (index == 1) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterVersion, 0, 0, nullptr, 0)));
@@ -111,6 +164,7 @@ float getParameter(AEffect* e, int32_t index) { return index == 0 ? self(e)->gai
 
 void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate) {
     Fixture* f = self(e);
+    if (hostile == Hostile::CrashInProcess) crash();
     for (int32_t i = 0; i < frames; ++i) {
         for (int p = 0; p < f->pendingCount; ++p)
             if (f->pendingFrame[p] == i) f->gainValue = f->pendingValue[p];
@@ -133,6 +187,15 @@ void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate
         }
     }
     f->pendingCount = 0;
+    if (hostile == Hostile::NonFinite && kOutputs > 0) {
+        // Frames 100 and 101 of the run, counted across blocks.
+        static long long done = 0;
+        for (int32_t i = 0; i < frames; ++i) {
+            if (done + i == 100) out[0][i] = __builtin_nanf("");
+            if (done + i == 101) out[0][i] = __builtin_inff();
+        }
+        done += frames;
+    }
 }
 
 void processReplacing(AEffect* e, float** in, float** out, int32_t frames) { render(e, in, out, frames, false); }
@@ -142,6 +205,8 @@ void processAccumulating(AEffect* e, float** in, float** out, int32_t frames) { 
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
     if (FIXTURE_NULL_ENTRY) return nullptr;
+    hostile = hostileFromEnvironment();
+    if (hostile == Hostile::AbortInMain) std::abort();
     if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0) return nullptr;
     Fixture* f = new (std::nothrow) Fixture();
     if (f == nullptr) return nullptr;
@@ -163,5 +228,14 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.uniqueID = 0x46697874;  // 'Fixt'
     e.version = 1;
     e.processReplacing = FIXTURE_ACCUMULATING_ONLY ? nullptr : processReplacing;
+    if (hostile == Hostile::NullDispatcher) {
+        unclosable = f;
+        e.dispatcher = nullptr;
+    }
+    if (hostile == Hostile::NullProcessing) e.process = e.processReplacing = nullptr;
+    if (hostile == Hostile::NullProcess) e.process = nullptr;
+    if (hostile == Hostile::NullGetParameter) e.getParameter = nullptr;
+    if (hostile == Hostile::NullSetParameter) e.setParameter = nullptr;
+    if (hostile == Hostile::HugeCounts) e.numParams = 0x7fffffff;
     return &e;
 }

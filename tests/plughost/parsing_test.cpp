@@ -62,7 +62,7 @@ TEST(PlughostParsing, SettingsOutsideTheHostRangeOrNotNumbersAreRefused) {
         const char* says;
     };
     const Case cases[] = {{"Gain=1.5", "outside 0..1"}, {"Gain=-0.1", "outside 0..1"}, {"Gain=nan", "not a number"},
-                          {"Gain=inf", "not a number"},  {"Gain=", "not a number"},     {"Gain=0.5x", "not a number"},
+                          {"Gain=inf", "not a number"},  {"Gain=", "not a number"},     {"Gain=0.5.5", "not a number"},
                           {"Gain", "NAME_OR_INDEX=VALUE"}, {"=0.5", "NAME_OR_INDEX=VALUE"}};
     for (const Case& c : cases) {
         try {

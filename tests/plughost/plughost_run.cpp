@@ -40,10 +40,26 @@ int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 12
 
 }  // namespace
 
-RunResult runPlughost(const std::vector<std::string>& args) {
+std::string shellQuoted(const std::string& word) { return quoted(word); }
+
+std::string plughostCommand(const std::vector<std::string>& args, const RunSetting& setting) {
+    std::string command;
+    if (!setting.folder.empty()) command += "cd " + quoted(setting.folder) + " && ";
+    if (!setting.environment.empty()) {
+        command += "env";
+        for (const std::string& assignment : setting.environment) command += " " + quoted(assignment);
+        command += " ";
+    }
+    return command + commandLine(args);
+}
+
+RunResult runPlughost(const std::vector<std::string>& args) { return runPlughost(args, RunSetting{}); }
+
+RunResult runPlughost(const std::vector<std::string>& args, const RunSetting& setting) {
     ScratchDir capture;
-    const std::string command = commandLine(args) + " </dev/null >" + quoted(capture.file("out")) + " 2>" +
-                                quoted(capture.file("err"));
+    const std::string input = setting.input.empty() ? "/dev/null" : quoted(setting.input);
+    const std::string command = "{ " + plughostCommand(args, setting) + " ; } <" + input + " >" +
+                                quoted(capture.file("out")) + " 2>" + quoted(capture.file("err"));
     RunResult result;
     result.exitCode = exitCodeOf(std::system(command.c_str()));
     result.out = slurp(capture.file("out"));
@@ -51,9 +67,10 @@ RunResult runPlughost(const std::vector<std::string>& args) {
     return result;
 }
 
-RunResult runPlughostOnTerminal(const std::vector<std::string>& args) {
+RunResult runPlughostOnTerminal(const std::vector<std::string>& args, const std::string& input) {
     ScratchDir capture;
-    const std::string command = "script -qec " + quoted(commandLine(args)) + " /dev/null </dev/null >" +
+    const std::string inner = (input.empty() ? "" : "cat " + quoted(input) + " | ") + commandLine(args);
+    const std::string command = "script -qec " + quoted(inner) + " /dev/null </dev/null >" +
                                 quoted(capture.file("out")) + " 2>&1";
     RunResult result;
     result.exitCode = exitCodeOf(std::system(command.c_str()));

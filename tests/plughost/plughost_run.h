@@ -11,11 +11,25 @@ struct RunResult {
     std::string out, err;
 };
 
+// How plughost is started, beyond its arguments.
+struct RunSetting {
+    std::vector<std::string> environment;  // NAME=VALUE added to ours
+    std::string folder;                    // current folder; empty: ours
+    std::string input;                     // file on standard input; empty: /dev/null
+};
+
 // plughost with these arguments (each passed as one word), stdin empty.
 RunResult runPlughost(const std::vector<std::string>& args);
+RunResult runPlughost(const std::vector<std::string>& args, const RunSetting& setting);
 
-// The same under a pseudo-terminal (stderr is a terminal); output mixed into `out`.
-RunResult runPlughostOnTerminal(const std::vector<std::string>& args);
+// The shell command that starts plughost so (without redirections).
+std::string plughostCommand(const std::vector<std::string>& args, const RunSetting& setting = {});
+// A word quoted for the shell.
+std::string shellQuoted(const std::string& word);
+
+// The same under a pseudo-terminal (stderr is a terminal); output mixed into
+// `out`. `input` (if not empty) is a file piped to standard input.
+RunResult runPlughostOnTerminal(const std::vector<std::string>& args, const std::string& input = "");
 
 std::string fixturePath(const std::string& name);  // tests/plughost fixtures
 

@@ -143,6 +143,9 @@ TEST(PlughostRender, OtherChannelCountsAreAdaptedAndNamed) {
         {"fixture_mono", {"1 input: it gets the mid signal", "3 outputs: outputs 3 and up are ignored"},
          [&](size_t i) { return 0.5f * (in.left[i] + in.right[i]); },
          [&](size_t i) { return 2.0f * (0.5f * (in.left[i] + in.right[i])); }},
+        // A bundle of 98 outputs: the first two are the stereo pair.
+        {"fixture_bundle", {"98 outputs: outputs 3 and up are ignored"}, [&](size_t i) { return in.left[i]; },
+         [&](size_t i) { return in.right[i]; }},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -175,6 +178,12 @@ TEST(PlughostRender, ProgressBarOnlyOnATerminalAndOnlyForLongFiles) {
     const RunResult brief = runPlughostOnTerminal({"render", plugin, dir.file("short.wav"), dir.file("c.wav")});
     EXPECT_EQ(brief.exitCode, 0) << brief.out;
     EXPECT_EQ(brief.out.find('%'), std::string::npos) << brief.out;
+
+    // A stream's length is not known: the seconds rendered are counted instead.
+    const RunResult stream = runPlughostOnTerminal({"render", plugin, "-", dir.file("d.wav")}, dir.file("long.wav"));
+    EXPECT_EQ(stream.exitCode, 0) << stream.out;
+    EXPECT_NE(stream.out.find("rendering: 5 s of audio"), std::string::npos) << stream.out;
+    EXPECT_EQ(readTestWav(dir.file("d.wav")).audio.frames(), 6u * 8000u);
 }
 
 TEST(PlughostRender, OurPluginRendersAsWhenDrivenDirectly) {

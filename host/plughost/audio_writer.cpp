@@ -1,0 +1,113 @@
+#include "audio_writer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "host_error.h"
+#include "wav_stream_header.h"
+#include "write_fully.h"
+
+namespace {
+
+constexpr int kChannels = 2;
+
+}  // namespace
+
+AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& chosen, bool dither)
+    : target(out), format(chosen) {
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = kChannels;
+    info.format = format.libsndfileFormat();
+    if (target.isStream() && format.type == FileType::Aiff)
+        throw HostError("cannot write " + target.name() + " as AIFF: a stream needs wav, flac or ogg");
+    if (target.isStream() && format.type == FileType::Wav) {
+        // libsndfile cannot stream WAV: our header, then the samples.
+        const int bits = format.isInteger() ? format.integerBits() : 32;
+        const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, bits);
+        if (!writeFully(target.fd(), header.data(), header.size()))
+            fail(std::strerror(errno));
+    } else {
+        if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
+        file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
+        if (file == nullptr) fail(sf_strerror(nullptr));
+        // The PEAK chunk carries the time of writing: leave it out.
+        sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    }
+    if (format.isInteger()) quantizer = std::make_unique<SampleQuantizer>(format.integerBits(), dither);
+}
+
+AudioWriter::~AudioWriter() {
+    if (file) sf_close(file);
+}
+
+void AudioWriter::fail(const std::string& cause) {
+    throw fileError("cannot write " + target.name() + ": " + cause);
+}
+
+float AudioWriter::checked(float sample, int64_t frame) {
+    if (std::isfinite(sample)) return sample;
+    if (written.nonFinite++ == 0) written.firstNonFiniteFrame = frame;
+    return 0.0f;
+}
+
+void AudioWriter::write(const float* left, const float* right, int64_t frames) {
+    const size_t samples = static_cast<size_t>(frames) * kChannels;
+    sf_count_t wrote = 0;
+    if (quantizer) {
+        integers.resize(samples);
+        for (int64_t i = 0; i < frames; ++i) {
+            integers[2 * i] = quantizer->quantize(checked(left[i], written.frames + i));
+            integers[2 * i + 1] = quantizer->quantize(checked(right[i], written.frames + i));
+        }
+        wrote = file ? sf_writef_int(file, integers.data(), frames) : frames;
+        written.clipped = quantizer->clipped();
+    } else {
+        floats.resize(samples);
+        for (int64_t i = 0; i < frames; ++i) {
+            floats[2 * i] = checked(left[i], written.frames + i);
+            floats[2 * i + 1] = checked(right[i], written.frames + i);
+        }
+        wrote = file ? sf_writef_float(file, floats.data(), frames) : frames;
+    }
+    if (!file) writeRaw(frames);
+    if (wrote != frames) fail(sf_strerror(file));
+    written.frames += frames;
+}
+
+void AudioWriter::writeRaw(int64_t frames) {
+    const size_t samples = static_cast<size_t>(frames) * kChannels;
+    const int width = quantizer ? format.integerBits() / 8 : 4;
+    bytes.resize(samples * static_cast<size_t>(width));
+    uint8_t* out = bytes.data();
+    for (size_t i = 0; i < samples; ++i) {
+        uint32_t word = 0;
+        if (quantizer) word = static_cast<uint32_t>(integers[i]) >> (32 - 8 * width);
+        else std::memcpy(&word, &floats[i], sizeof word);
+        for (int b = 0; b < width; ++b) *out++ = static_cast<uint8_t>(word >> (8 * b));
+    }
+    if (!writeFully(target.fd(), bytes.data(), bytes.size())) fail(std::strerror(errno));
+}
+
+void AudioWriter::finish() {
+    SNDFILE* closing = file;
+    file = nullptr;
+    if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
+    target.commit();
+}
+
+std::vector<std::string> writeWarnings(const WriteReport& report, const OutputFormat& format) {
+    std::vector<std::string> lines;
+    if (report.clipped > 0)
+        lines.push_back("warning: " + std::to_string(report.clipped) + " samples clipped at full scale in " +
+                        format.describe() + " output (lower the level, or write float)");
+    if (report.nonFinite > 0)
+        lines.push_back("warning: the plug-in gave " + std::to_string(report.nonFinite) +
+                        " samples that are not finite (NaN or infinity), the first at frame " +
+                        std::to_string(report.firstNonFiniteFrame) + "; they are written as 0");
+    return lines;
+}

@@ -1,0 +1,56 @@
+// Writes a stereo rendering block by block to an OutputTarget, in the chosen
+// type and sample format, so memory stays the size of one block. Integer
+// formats are quantised here (clipping counted, optional dither); samples
+// that are not finite are written as 0 and counted. No PEAK chunk is written,
+// so the same rendering gives the same bytes.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "output_format.h"
+#include "output_target.h"
+#include "sample_quantizer.h"
+
+struct WriteReport {
+    int64_t frames = 0;
+    int64_t clipped = 0;             // samples beyond an integer format's range
+    int64_t nonFinite = 0;           // NaN or infinite samples, written as 0
+    int64_t firstNonFiniteFrame = -1;
+};
+
+class AudioWriter {
+public:
+    // Throws HostError when the target cannot take this format.
+    AudioWriter(OutputTarget& target, int sampleRate, const OutputFormat& format, bool dither = false);
+    ~AudioWriter();
+    AudioWriter(const AudioWriter&) = delete;
+    AudioWriter& operator=(const AudioWriter&) = delete;
+
+    void write(const float* left, const float* right, int64_t frames);  // throws HostError
+    // Completes the file and puts it in place; throws HostError.
+    void finish();
+    const WriteReport& report() const { return written; }
+
+private:
+    float checked(float sample, int64_t frame);
+    // Streamed WAV: the samples as little-endian bytes straight to the target.
+    void writeRaw(int64_t frames);
+    [[noreturn]] void fail(const std::string& cause);
+
+    OutputTarget& target;
+    OutputFormat format;
+    SNDFILE* file = nullptr;  // null when streaming WAV ourselves
+    std::unique_ptr<SampleQuantizer> quantizer;
+    std::vector<float> floats;
+    std::vector<int32_t> integers;
+    std::vector<uint8_t> bytes;
+    WriteReport written;
+};
+
+// The warnings a finished write deserves (clipping, non-finite samples), one
+// line each, without the "plughost: " prefix.
+std::vector<std::string> writeWarnings(const WriteReport& report, const OutputFormat& format);

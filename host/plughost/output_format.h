@@ -1,0 +1,25 @@
+// The file type and sample encoding of a rendering: the type from OUT's
+// extension (.wav, .flac, .ogg, .aiff/.aif; none means WAV) unless --format
+// names one, the encoding from --format or the type's default (float for WAV
+// and AIFF, 24-bit for FLAC, Vorbis for Ogg). --format takes words separated
+// by commas: a type, an encoding or both ("flac", "pcm16", "aiff,pcm24").
+#pragma once
+
+#include <string>
+
+enum class FileType { Wav, Flac, Ogg, Aiff };
+enum class SampleFormat { Float32, Pcm16, Pcm24, Vorbis };
+
+struct OutputFormat {
+    FileType type = FileType::Wav;
+    SampleFormat samples = SampleFormat::Float32;
+
+    bool isInteger() const { return samples == SampleFormat::Pcm16 || samples == SampleFormat::Pcm24; }
+    int integerBits() const { return samples == SampleFormat::Pcm16 ? 16 : 24; }
+    int libsndfileFormat() const;
+    std::string describe() const;  // "FLAC, 24-bit", for messages
+};
+
+// Throws HostError for an unknown word or extension, or a pair the type
+// cannot hold (float FLAC, PCM Ogg).
+OutputFormat chooseOutputFormat(const std::string& out, const std::string& formatOption);

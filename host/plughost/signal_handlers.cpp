@@ -1,0 +1,110 @@
+#include "signal_handlers.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "exit_codes.h"
+#include "plugin_step.h"
+#include "write_fully.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 8192;
+char temporaryPath[kMaxPath];
+std::atomic<bool> haveTemporary{false};
+std::atomic<int> reportFd{STDERR_FILENO};
+std::atomic<const char*> reportPrefix{"plughost: "};
+
+// Room for the handler when a plug-in has run the stack out.
+alignas(16) char alternateStack[64 * 1024];
+
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGSEGV: return "SIGSEGV, invalid memory access";
+        case SIGBUS: return "SIGBUS, bus error";
+        case SIGILL: return "SIGILL, illegal instruction";
+        case SIGFPE: return "SIGFPE, arithmetic fault";
+        case SIGABRT: return "SIGABRT, aborted";
+        default: return "signal";
+    }
+}
+
+void writeText(int fd, const char* text) { writeFully(fd, text, std::strlen(text)); }
+
+void removeTemporary() {
+    if (haveTemporary.exchange(false)) unlink(temporaryPath);
+}
+
+// Ends the process the way `signal` would have without our handler.
+[[noreturn]] void endBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+void onInterrupt(int signal) {
+    removeTemporary();
+    endBySignal(signal);
+}
+
+void onCrash(int signal) {
+    removeTemporary();
+    const char* plugin = PluginStep::currentPlugin();
+    const char* step = PluginStep::currentStep();
+    if (plugin == nullptr) endBySignal(signal);  // not in a plug-in: our own fault
+    const int fd = reportFd.load();
+    writeText(fd, reportPrefix.load());
+    writeText(fd, "plug-in ");
+    writeText(fd, plugin);
+    writeText(fd, " crashed (");
+    writeText(fd, signalName(signal));
+    writeText(fd, ") while ");
+    writeText(fd, step ? step : "in use");
+    writeText(fd, "\n");
+    _exit(exitStatus(ExitCode::PluginFailed));
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, onInterrupt, 0);
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) handle(signal, onCrash, SA_ONSTACK | SA_NODEFER);
+}
+
+void removeOnSignal(const std::string& path) {
+    haveTemporary.store(false);
+    if (path.size() >= kMaxPath) return;
+    std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
+    haveTemporary.store(true);
+}
+
+void forgetTemporaryFile() { haveTemporary.store(false); }
+
+void removeTemporaryFile() { removeTemporary(); }
+
+void reportCrashesTo(int fd, const char* prefix) {
+    reportFd.store(fd);
+    reportPrefix.store(prefix);
+}

@@ -1,0 +1,22 @@
+// The signals that end plughost. An interrupt (SIGINT, SIGTERM, SIGHUP)
+// removes the output's temporary file and ends the process as the signal
+// would. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in
+// step (see plugin_step.h) prints one line naming the plug-in and the step,
+// removes the temporary file and exits with ExitCode::PluginFailed; a crash
+// anywhere else is plughost's own and ends as the signal would.
+#pragma once
+
+#include <string>
+
+void installSignalHandlers();
+
+// The temporary file a signal should remove (one at a time); forgetting it
+// means it has been renamed into place or removed already.
+void removeOnSignal(const std::string& path);
+void forgetTemporaryFile();
+// Removes it now, for paths that end the process without unwinding.
+void removeTemporaryFile();
+
+// Crash reports go to `fd`, each line started by `prefix` (by default stderr
+// and "plughost: "). Both must stay valid.
+void reportCrashesTo(int fd, const char* prefix);

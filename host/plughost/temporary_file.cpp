@@ -1,0 +1,65 @@
+#include "temporary_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+#include "host_error.h"
+#include "signal_handlers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "." + the target's name + ".partial-PID[-N]", the name cut where the whole
+// would pass the folder's limit.
+std::string siblingName(const fs::path& folder, const std::string& name, int attempt) {
+    long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    std::string suffix = ".partial-" + std::to_string(getpid());
+    if (attempt > 0) suffix += "-" + std::to_string(attempt);
+    const size_t room = static_cast<size_t>(limit) - suffix.size() - 1;
+    return "." + name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const std::string& target, mode_t mode) : targetPath(target) {
+    const fs::path path(target);
+    const fs::path folder = path.parent_path();
+    for (int attempt = 0; descriptor < 0; ++attempt) {
+        temporaryPath = (folder / siblingName(folder, path.filename().string(), attempt)).string();
+        descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor < 0 && (errno != EEXIST || attempt > 100))
+            throw fileError("cannot write " + target + ": " + std::strerror(errno));
+    }
+    removeOnSignal(temporaryPath);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (committed) return;
+    closeDescriptor();
+    forgetTemporaryFile();
+    unlink(temporaryPath.c_str());
+}
+
+void TemporaryFile::closeDescriptor() {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+}
+
+void TemporaryFile::commit() {
+    if (descriptor >= 0 && close(descriptor) != 0) {
+        descriptor = -1;
+        throw fileError("cannot write " + targetPath + ": " + std::strerror(errno));
+    }
+    descriptor = -1;
+    if (rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+        throw fileError("cannot write " + targetPath + ": " + std::strerror(errno));
+    committed = true;
+    forgetTemporaryFile();
+}

@@ -1,0 +1,13 @@
+// Case-insensitive comparison of the ASCII names plughost matches (plug-in,
+// parameter, program and format names).
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+inline std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
