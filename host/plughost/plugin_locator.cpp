@@ -49,7 +49,14 @@ std::string findByFileName(const std::string& name) {
 }  // namespace
 
 const std::vector<std::string>& suitePlugins() {
-    static const std::vector<std::string> names = {"Tarvel", "Oskwin", "Marovex", "Kelbrin", "DurnaVell", "Pindrel"};
+    // The build's list of our plug-ins, "A,B,C" (CMake's SUITE_PLUGIN_TARGETS).
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        std::stringstream all(SUITE_PLUGIN_NAMES);
+        for (std::string name; std::getline(all, name, ',');)
+            if (!name.empty()) list.push_back(name);
+        return list;
+    }();
     return names;
 }
 
