@@ -14,6 +14,7 @@
 #include "json_text.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
+#include "preset_transfer.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ void printJson(const PluginReport& r) {
     std::cout << out.str();
 }
 
-void printInfo(const std::string& pluginArgument, bool json) {
+void printInfo(const std::string& pluginArgument, bool json, const std::string& preset) {
     HostedPlugin plugin(resolvePlugin(pluginArgument), 44100.0, 512);
+    applySetup(plugin, PluginSetup{"", preset, {}});
     const PluginReport report = readReport(plugin);
     if (json) printJson(report);
     else printText(report);
@@ -171,6 +173,8 @@ void addInfoCommand(CLI::App& app) {
     auto json = std::make_shared<bool>(false);
     command->add_option("PLUGIN", *plugin, "path to a VST 2.x .so, or a plug-in's name (see `plughost list`)")
         ->required();
+    auto preset = std::make_shared<std::string>();
     command->add_flag("--json", *json, "print one JSON object, for scripts");
-    command->callback([plugin, json] { printInfo(*plugin, *json); });
+    command->add_option("--preset", *preset, "FILE: a .fxp or .fxb loaded first, so its values are shown");
+    command->callback([plugin, json, preset] { printInfo(*plugin, *json, *preset); });
 }

@@ -18,6 +18,7 @@
 #include "output_target.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
+#include "preset_transfer.h"
 #include "progress_bar.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr double kProgressAfterSeconds = 5.0;
 struct RenderOptions {
     std::string plugin, input, output;
     std::string program;  // number or name; empty: the plug-in's own
+    std::string preset;   // a .fxp or .fxb file; empty: none
     std::vector<std::string> settings;
     int block = 512;
     std::vector<std::string> controls;
@@ -65,8 +67,7 @@ void render(const RenderOptions& options) {
             if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
 
     HostedPlugin plugin(path, reader.sampleRate(), options.block);
-    if (!options.program.empty()) plugin.selectProgram(options.program);
-    plugin.applySettings(settings);
+    applySetup(plugin, PluginSetup{options.program, options.preset, settings});
     plugin.resume();
     // Notes only once the settings are taken, so a mistake stays one line.
     if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
@@ -113,6 +114,8 @@ void addRenderCommand(CLI::App& app) {
                         "standard output (WAV unless --format says otherwise)")
         ->required();
     command->add_option("--program", options->program, "program to select before rendering, by number or name");
+    command->add_option("--preset", options->preset,
+                        "FILE: a .fxp (loaded into the program chosen) or .fxb (loaded before --program)");
     command->add_option("--set", options->settings,
                         "NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
                         "plug-in's unit (-20dB, 1000Hz)")
