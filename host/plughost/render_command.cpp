@@ -17,6 +17,7 @@
 #include "output_format.h"
 #include "output_target.h"
 #include "plugin_chain.h"
+#include "render_command.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
 #include "preset_transfer.h"
@@ -27,25 +28,15 @@ namespace {
 // Renderings shorter than this go without a progress bar.
 constexpr double kProgressAfterSeconds = 5.0;
 
-struct RenderOptions {
-    std::string plugin, input, output;
-    std::vector<std::string> programs;  // [N:]number or name
-    std::vector<std::string> presets;   // [N:]a .fxp or .fxb file
-    std::vector<std::string> settings;
-    int block = 512;
-    std::vector<std::string> controls;
-    bool compensate = false;
-    double tailSeconds = 0.0;
-    std::string format;
-    bool dither = false;
-};
 
 std::string pastTheEnd(int64_t frame, int64_t length) {
     return "--cc at frame " + std::to_string(frame) + " is past the end of the rendering (" + std::to_string(length) +
            " frames)";
 }
 
-void render(const RenderOptions& options) {
+}  // namespace
+
+void renderFile(const RenderOptions& options) {
     // Everything the user typed is checked before any audio is touched.
     const OutputFormat format = chooseOutputFormat(options.output, options.format);
     if (options.dither && !format.isInteger())
@@ -130,8 +121,6 @@ void render(const RenderOptions& options) {
         std::cerr << "plughost: " << warning << "\n";
 }
 
-}  // namespace
-
 void addRenderCommand(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in or a chain of them");
@@ -175,5 +164,5 @@ void addRenderCommand(CLI::App& app) {
     command->add_option("--format", options->format,
                         "TYPE and/or SAMPLES, comma-separated: wav, flac, ogg, aiff; float, pcm16, pcm24");
     command->add_flag("--dither", options->dither, "add TPDF dither before rounding to pcm16 or pcm24");
-    command->callback([options] { render(*options); });
+    command->callback([options] { renderFile(*options); });
 }
