@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 
 #include "plughost_run.h"
@@ -108,6 +110,32 @@ TEST(PlughostChain, FixtureChainMultipliesGainsAndSumsLatencies) {
                             "\n  sum 10 samples\n"),
               std::string::npos)
         << info.out;
+    // --preset to the second: a program of fixture_thru's own values (Gain 0.125, so x0.25), the ID shared by all
+    // fixture variants; info shows the second link's Gain from it.
+    std::vector<uint8_t> preset = {'C', 'c', 'n', 'K', 0, 0, 0, 68, 'F', 'x', 'C', 'k', 0, 0, 0, 1,
+                                   'F', 'i', 'x', 't', 0, 0, 0, 1, 0, 0, 0, 5, 'Q'};
+    preset.resize(56, 0);
+    for (float v : {0.125f, 0.0f, 0.0f, 0.0f, 0.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int shift = 24; shift >= 0; shift -= 8) preset.push_back(static_cast<uint8_t>(bits >> shift));
+    }
+    {
+        std::ofstream file(dir.file("q.fxp"), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(preset.data()), static_cast<std::streamsize>(preset.size()));
+    }
+    const RunResult withPreset =
+        runPlughost({"render", chain, dir.file("in.wav"), dir.file("preset.wav"), "--preset", "2:" + dir.file("q.fxp")});
+    ASSERT_EQ(withPreset.exitCode, 0) << withPreset.err;
+    expectDelayed(readTestWav(dir.file("preset.wav")).audio, in, in.frames(), 10, 0.25, 1e-6, "--preset 2:");
+    const RunResult infoPreset = runPlughost({"info", chain, "--preset", "2:" + dir.file("q.fxp")});
+    ASSERT_EQ(infoPreset.exitCode, 0) << infoPreset.err;
+    const size_t second = infoPreset.out.find("== plug-in 2 of 3 ==");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(infoPreset.out.find("Gain                     0.250", second), std::string::npos) << infoPreset.out;
+    EXPECT_EQ(infoPreset.out.find("Gain                     0.250"), infoPreset.out.find("Gain                     0.250", second))
+        << "only the second link took it";
+
     const RunResult json = runPlughost({"info", chain, "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_NE(json.out.find("\"latency\": 10\n}"), std::string::npos) << json.out;
