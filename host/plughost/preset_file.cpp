@@ -1,9 +1,10 @@
 #include "preset_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "host_error.h"
 
@@ -23,7 +24,7 @@ constexpr size_t kReservedBytes = 128;
 constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;    // through the name
 constexpr size_t kBankHeader = 7 * 4 + kReservedBytes;   // through the reserved bytes
 // Far beyond any preset seen; a larger file is refused before it is read.
-constexpr size_t kMaxFileBytes = size_t(256) << 20;
+constexpr size_t kMaxFileBytes = size_t(128) << 20;
 
 class Reader {
 public:
@@ -217,17 +218,22 @@ void writeProgram(std::vector<uint8_t>& out, const Preset& preset, const PresetP
 }  // namespace
 
 std::vector<uint8_t> readPresetBytes(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw fileError("cannot read preset " + path + ": it is a folder");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) throw fileError("cannot read preset " + path + ": not a regular file");
-    if (static_cast<uint64_t>(size) > kMaxFileBytes)
-        throw fileError("preset " + path + " is " + std::to_string(size) + " bytes, more than any preset");
-    file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw fileError("cannot read preset " + path);
+    // Read as a stream (a FIFO or device has no size), never past the limit.
+    std::vector<uint8_t> bytes;
+    char block[65536];
+    while (file) {
+        file.read(block, sizeof block);
+        bytes.insert(bytes.end(), block, block + file.gcount());
+        if (bytes.size() > kMaxFileBytes)
+            throw fileError("preset " + path + " is larger than any preset (over " +
+                            std::to_string(kMaxFileBytes >> 20) + " MiB)");
+    }
+    if (file.bad()) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
     return bytes;
 }
 

@@ -365,6 +365,18 @@ TEST(PlughostPreset, UnfittingOrCorruptFilesCostOneLineAndNoOutput) {
             EXPECT_FALSE(exists(dir.file("out.wav")) || exists(dir.file("out.fxb"))) << c.what << " (" << args[0] << ")";
         }
     }
+    // Files that are no preset files at all: a folder, an endless device.
+    for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
+             {"/tmp", "it is a folder"}, {"/dev/zero", "larger than any preset"}}) {
+        ScratchDir dir;
+        writeTestWav(dir.file("in.wav"), in, 44100);
+        const RunResult run = runPlughost(
+            {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), "--preset", path});
+        EXPECT_EQ(run.exitCode, 2) << path << ": " << run.err;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
+    }
     ScratchDir dir;
     const RunResult badName = runPlughost({"preset", fixturePath("fixture_thru"), dir.file("p.txt")});
     EXPECT_EQ(badName.exitCode, 1);
