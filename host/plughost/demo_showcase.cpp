@@ -40,11 +40,11 @@ const std::vector<Showcase>& showcases() {
          {"FilterType=0", "Resonance=0.8"}, {74, 8, 120, 24}, false},
         {"Oskwin", "a tremolo: the level pulses about six times a second", {}, {"Frequency=6Hz", "Range=100%"}, {},
          false},
-        {"Marovex", "a wide chorus: both bands wet, deep and slow", {},
+        {"Marovex", "a chorus: both bands wet and deep", {},
          {"LF Wet=0.6", "HF Wet=0.6", "LF Range=0.8", "HF Range=0.8", "LF Dry=0.7", "HF Dry=0.7"}, {}, false},
         {"Kelbrin", "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks",
          {}, {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"}, {}, true},
-        {"DurnaVell", "a mid/side widening: the factory program M->S", {"M->S"}, {}, {}, false},
+        {"DurnaVell", "a mid/side widening: the side signal raised against the mid", {}, {"Wet=70%", "Dry=50%"}, {}, false},
         {"Pindrel", "a short delay of both sides moved by controller 94: 0 to 127 frames (2.9 ms) and back", {},
          {}, {94, 0, 127, 8}, false},
     };
@@ -130,6 +130,16 @@ double plotGainReduction(const std::string& outDir, const StereoBuffer& in, cons
     return least;
 }
 
+// The side signal's level over the mid's, (L-R)/2 over (L+R)/2, in dB: how wide.
+double sideOverMid(const StereoBuffer& audio) {
+    double mid = 0, side = 0;
+    for (size_t i = 0; i < audio.frames(); ++i) {
+        const double m = 0.5 * (audio.left[i] + audio.right[i]), s = 0.5 * (audio.left[i] - audio.right[i]);
+        mid += m * m, side += s * s;
+    }
+    return 10 * std::log10((side + 1e-30) / (mid + 1e-30));
+}
+
 std::string decibelText(double level) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", toDecibels(level));
@@ -164,6 +174,9 @@ std::string renderShowcases(const std::string& outDir, const std::string& plugho
         summary += "\n" + std::string(show.product) + ": " + show.purpose + "\n  output peak " +
                    decibelText(outLevels.peak) + ", RMS " + decibelText(outLevels.rms) + " (input peak " +
                    decibelText(inLevels.peak) + ", RMS " + decibelText(inLevels.rms) + ")\n";
+        char width[96];
+        std::snprintf(width, sizeof width, "  side over mid %.1f dB (input %.1f dB)\n", sideOverMid(out), sideOverMid(in));
+        summary += width;
         if (std::string(show.product) == "Kelbrin") {
             char text[128];
             std::snprintf(text, sizeof text, "  largest gain reduction %.1f dB (kelbrin-gain-reduction.png)\n",

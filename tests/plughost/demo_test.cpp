@@ -105,6 +105,18 @@ TEST(PlughostDemo, ShowcasesAreRepeatedByTheirPrintedCommands) {
         EXPECT_EQ(again.audio.right, showcase.audio.right) << command;
     }
     EXPECT_GT(shown, 0);
+    // DurnaVell's widens: the side signal gains on the mid by more than 3 dB.
+    if (std::filesystem::exists(pluginPath("DurnaVell"))) {
+        const auto sideOverMid = [](const StereoBuffer& a) {
+            double mid = 0, side = 0;
+            for (size_t i = 0; i < a.frames(); ++i) {
+                mid += std::pow(a.left[i] + a.right[i], 2.0);
+                side += std::pow(a.left[i] - a.right[i], 2.0);
+            }
+            return 10 * std::log10(side / mid);
+        };
+        EXPECT_GT(sideOverMid(readTestWav(dir.file("DurnaVell-showcase.wav")).audio), sideOverMid(input.audio) + 3.0);
+    }
     if (!std::filesystem::exists(pluginPath("Kelbrin"))) return;
     EXPECT_TRUE(isPng(dir.file("kelbrin-gain-reduction.png")));
     // The first second is drums: the compressor's output is well below its input there.
