@@ -16,6 +16,7 @@
 #include "host_error.h"
 #include "hosted_plugin.h"
 #include "plugin_locator.h"
+#include "preset_transfer.h"
 #include "signal_stats.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr double kBenchRate = 44100.0;
 struct BenchOptions {
     std::vector<std::string> plugins;
     std::vector<std::string> settings;
+    std::string preset;
     double seconds = 5.0;
     int block = 512;
     int passes = 5;
@@ -70,7 +72,11 @@ void runBench(const BenchOptions& options) {
     std::vector<std::string> paths;
     for (const std::string& plugin : options.plugins) paths.push_back(resolvePlugin(plugin));
     // Every plug-in must load and take every setting before any timing starts.
-    for (const std::string& path : paths) HostedPlugin(path, kBenchRate, options.block).applySettings(settings);
+    const PluginSetup setup{"", options.preset, settings};
+    for (const std::string& path : paths) {
+        HostedPlugin plugin(path, kBenchRate, options.block);
+        applySetup(plugin, setup);
+    }
 
     const StereoBuffer input = benchNoise(static_cast<size_t>(options.seconds * kBenchRate));
     char line[256];
@@ -81,7 +87,7 @@ void runBench(const BenchOptions& options) {
         HostedPlugin plugin(paths[p], kBenchRate, options.block, ProcessLevel::Realtime);
         for (const std::string& note : plugin.channelNotes())
             std::cerr << "plughost: note: " << options.plugins[p] << ": " << note << "\n";
-        plugin.applySettings(settings);
+        applySetup(plugin, setup);
         plugin.resume();
         StereoBuffer output(input.frames());
         timedPass(plugin, input, output);  // warm-up; its output is the one compared
@@ -121,6 +127,8 @@ void addBenchCommand(CLI::App& app) {
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--preset", options->preset,
+                        "FILE: a .fxp or .fxb loaded into every plug-in benched (before --set)");
     command->add_option("--seconds", options->seconds, "seconds of audio per pass")->capture_default_str();
     command->add_option("--block", options->block, "block size in frames")->capture_default_str();
     command->add_option("--passes", options->passes, "timed passes after one warm-up pass")->capture_default_str();

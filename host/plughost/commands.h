@@ -12,3 +12,4 @@ void addDemoCommand(CLI::App& app);
 void addPlotCommand(CLI::App& app);
 void addBenchCommand(CLI::App& app);
 void addListCommand(CLI::App& app);
+void addPresetCommand(CLI::App& app);

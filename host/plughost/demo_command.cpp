@@ -1,5 +1,6 @@
 // plughost demo [OUTDIR]: the built-in material through every factory
-// program of all six of our plug-ins, the plots, and a summary table.
+// program of all six of our plug-ins, one showcase render each that shows
+// what the plug-in is for, the plots, and a summary table.
 #include <CLI/CLI.hpp>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "audio_file.h"
 #include "commands.h"
 #include "demo_material.h"
+#include "demo_showcase.h"
 #include "host_error.h"
 #include "offline_render.h"
 #include "plugin_locator.h"
@@ -107,6 +109,10 @@ void runDemo(const std::string& outDir) {
         }
         plots += static_cast<int>(plot.draw(outDir).size());
     }
+
+    std::error_code ignored;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ignored);
+    table += renderShowcases(outDir, self.empty() ? "plughost" : self.string(), wavs, plots);
 
     writeTextFile((fs::path(outDir) / "summary.txt").string(), table);
     std::cout << table << "\nwrote input.wav, " << wavs << " rendered WAV files, " << plots

@@ -1,6 +1,7 @@
 // plughost info PLUGIN: the descriptor, the parameter table and the programs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -12,8 +13,11 @@
 #include "commands.h"
 #include "hosted_plugin.h"
 #include "json_text.h"
+#include "host_error.h"
+#include "plugin_chain.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
+#include "preset_transfer.h"
 
 namespace {
 
@@ -156,11 +160,49 @@ void printJson(const PluginReport& r) {
     std::cout << out.str();
 }
 
-void printInfo(const std::string& pluginArgument, bool json) {
-    HostedPlugin plugin(resolvePlugin(pluginArgument), 44100.0, 512);
-    const PluginReport report = readReport(plugin);
-    if (json) printJson(report);
-    else printText(report);
+// A chain: each link's report in turn, then each link's latency and their sum.
+void printInfo(const std::string& pluginArgument, bool json, const std::vector<std::string>& presets) {
+    const std::vector<std::string> names = splitChain(pluginArgument);
+    std::vector<std::string> presetOf(names.size());
+    for (const std::string& text : presets) {
+        const LinkedText target = takeLinkPrefix(text, names.size(), "--preset");
+        if (!presetOf[target.link].empty())
+            throw HostError("--preset is given twice for plug-in " + std::to_string(target.link + 1));
+        presetOf[target.link] = target.text;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(resolvePlugin(name));
+    std::vector<PluginReport> reports;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        HostedPlugin plugin(paths[i], 44100.0, 512);
+        applySetup(plugin, PluginSetup{"", presetOf[i], {}});
+        reports.push_back(readReport(plugin));
+    }
+    if (reports.size() == 1) {
+        if (json) printJson(reports.front());
+        else printText(reports.front());
+        return;
+    }
+    int64_t sum = 0;
+    for (const PluginReport& r : reports) sum += std::max(0, r.latency);
+    if (json) {
+        std::cout << "{\n\"chain\": [\n";
+        for (size_t i = 0; i < reports.size(); ++i) {
+            if (i) std::cout << ",\n";
+            printJson(reports[i]);
+        }
+        std::cout << "],\n\"latency\": " << sum << "\n}\n";
+        return;
+    }
+    for (size_t i = 0; i < reports.size(); ++i) {
+        std::cout << "== plug-in " << i + 1 << " of " << reports.size() << " ==\n";
+        printText(reports[i]);
+        std::cout << "\n";
+    }
+    std::cout << "chain latency:\n";
+    for (size_t i = 0; i < reports.size(); ++i)
+        std::cout << "  " << i + 1 << "  " << reports[i].latency << " samples  " << reports[i].path << "\n";
+    std::cout << "  sum " << sum << " samples\n";
 }
 
 }  // namespace
@@ -169,8 +211,15 @@ void addInfoCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("info", "Show a plug-in's descriptor, parameters and programs");
     auto plugin = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
-    command->add_option("PLUGIN", *plugin, "path to a VST 2.x .so, or a plug-in's name (see `plughost list`)")
+    command->add_option("PLUGIN", *plugin,
+                        "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); a chain a+b+c shows each "
+                        "and the latencies' sum")
         ->required();
+    auto preset = std::make_shared<std::vector<std::string>>();
     command->add_flag("--json", *json, "print one JSON object, for scripts");
-    command->callback([plugin, json] { printInfo(*plugin, *json); });
+    command->add_option("--preset", *preset, "[N:]FILE: a .fxp or .fxb loaded first, so its values are shown")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->callback([plugin, json, preset] { printInfo(*plugin, *json, *preset); });
 }

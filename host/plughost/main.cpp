@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     addPlotCommand(app);
     addBenchCommand(app);
     addListCommand(app);
+    addPresetCommand(app);
     if (argc > 1 && isUnknownSubcommand(app, argv[1])) {
         std::cerr << "plughost: unknown subcommand '" << argv[1] << "'; use one of " << subcommandNames(app) << "\n";
         return exitStatus(ExitCode::Usage);

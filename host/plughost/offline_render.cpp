@@ -5,7 +5,13 @@
 
 RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
                           const RenderJob& job, const RenderProgress& progress) {
-    const int64_t skip = job.compensate ? std::max(0, plugin.latency()) : 0;
+    PluginChain chain({&plugin});
+    return renderStream(chain, read, write, job, progress);
+}
+
+RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const BlockWriter& write,
+                          const RenderJob& job, const RenderProgress& progress) {
+    const int64_t skip = job.compensate ? plugin.latency() : 0;
     const int64_t tail = std::max<int64_t>(0, job.tailFrames);
     const int64_t block = plugin.blockSize();
 

@@ -10,6 +10,7 @@
 
 #include "control_change.h"
 #include "hosted_plugin.h"
+#include "plugin_chain.h"
 
 struct RenderJob {
     std::vector<ControlChange> controls;  // frames on the input's time line
@@ -31,7 +32,9 @@ using BlockWriter = std::function<void(const float* left, const float* right, in
 // Gets the frames processed so far.
 using RenderProgress = std::function<void(int64_t framesProcessed)>;
 
-// The plug-in must be resumed.
+// The plug-ins must be resumed. A chain's latency is the sum of its links'.
+RenderResult renderStream(PluginChain& chain, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
+                          const RenderProgress& progress = {});
 RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
                           const RenderJob& job, const RenderProgress& progress = {});
 

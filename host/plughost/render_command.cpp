@@ -16,8 +16,11 @@
 #include "offline_render.h"
 #include "output_format.h"
 #include "output_target.h"
+#include "plugin_chain.h"
+#include "render_command.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
+#include "preset_transfer.h"
 #include "progress_bar.h"
 
 namespace {
@@ -25,24 +28,15 @@ namespace {
 // Renderings shorter than this go without a progress bar.
 constexpr double kProgressAfterSeconds = 5.0;
 
-struct RenderOptions {
-    std::string plugin, input, output;
-    std::string program;  // number or name; empty: the plug-in's own
-    std::vector<std::string> settings;
-    int block = 512;
-    std::vector<std::string> controls;
-    bool compensate = false;
-    double tailSeconds = 0.0;
-    std::string format;
-    bool dither = false;
-};
 
 std::string pastTheEnd(int64_t frame, int64_t length) {
     return "--cc at frame " + std::to_string(frame) + " is past the end of the rendering (" + std::to_string(length) +
            " frames)";
 }
 
-void render(const RenderOptions& options) {
+}  // namespace
+
+void renderFile(const RenderOptions& options) {
     // Everything the user typed is checked before any audio is touched.
     const OutputFormat format = chooseOutputFormat(options.output, options.format);
     if (options.dither && !format.isInteger())
@@ -50,13 +44,34 @@ void render(const RenderOptions& options) {
     if (options.block < 1 || options.block > 1 << 20) throw HostError("--block must be 1..1048576 frames");
     if (!std::isfinite(options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 3600.0)
         throw HostError("--tail must be 0..3600 seconds");
-    std::vector<ParameterSetting> settings;
-    for (const std::string& text : options.settings) settings.push_back(parseParameterSetting(text));
+    const std::vector<std::string> names = splitChain(options.plugin);
+    std::vector<PluginSetup> setups(names.size());
+    for (const std::string& text : options.settings) {
+        const LinkedText target = takeLinkPrefix(text, names.size(), "--set");
+        setups[target.link].settings.push_back(parseParameterSetting(target.text));
+    }
+    const auto once = [&](const std::vector<std::string>& texts, const char* option, std::string PluginSetup::*field) {
+        for (const std::string& text : texts) {
+            const LinkedText target = takeLinkPrefix(text, names.size(), option);
+            std::string& slot = setups[target.link].*field;
+            if (!slot.empty())
+                throw HostError(std::string(option) + " is given twice for plug-in " + std::to_string(target.link + 1));
+            slot = target.text;
+            if (slot.empty()) throw HostError(std::string(option) + " '" + text + "' names nothing");
+        }
+    };
+    once(options.programs, "--program", &PluginSetup::program);
+    once(options.presets, "--preset", &PluginSetup::preset);
     RenderJob job;
-    for (const std::string& text : options.controls) job.controls.push_back(parseControlChange(text));
+    for (const std::string& text : options.controls) {
+        const LinkedText target = takeControlLinkPrefix(text, names.size());
+        job.controls.push_back(parseControlChange(target.text));
+        job.controls.back().link = target.link;
+    }
     job.compensate = options.compensate;
 
-    const std::string path = resolvePlugin(options.plugin);
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(resolvePlugin(name));
     AudioReader reader(options.input);
     job.tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * reader.sampleRate()));
     const int64_t length = reader.claimedFrames() < 0 ? -1 : reader.claimedFrames() + job.tailFrames;
@@ -64,24 +79,32 @@ void render(const RenderOptions& options) {
         for (const ControlChange& change : job.controls)
             if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
 
-    HostedPlugin plugin(path, reader.sampleRate(), options.block);
-    if (!options.program.empty()) plugin.selectProgram(options.program);
-    plugin.applySettings(settings);
-    plugin.resume();
+    std::vector<std::unique_ptr<HostedPlugin>> plugins;
+    std::vector<HostedPlugin*> links;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        plugins.push_back(std::make_unique<HostedPlugin>(paths[i], reader.sampleRate(), options.block));
+        links.push_back(plugins.back().get());
+        applySetup(*plugins.back(), setups[i]);
+    }
+    for (const auto& plugin : plugins) plugin->resume();
+    PluginChain chain(links);
     // Notes only once the settings are taken, so a mistake stays one line.
     if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
-    for (const std::string& note : plugin.channelNotes()) std::cerr << "plughost: note: " << note << "\n";
+    for (size_t i = 0; i < plugins.size(); ++i)
+        for (const std::string& note : plugins[i]->channelNotes())
+            std::cerr << "plughost: note: " << (plugins.size() > 1 ? "plug-in " + std::to_string(i + 1) + ": " : "")
+                      << note << "\n";
 
     OutputTarget target(options.output);
     AudioWriter writer(target, reader.sampleRate(), format, options.dither);
 
     const double rate = reader.sampleRate();
-    const int64_t total = length < 0 ? -1 : length + (job.compensate ? std::max(0, plugin.latency()) : 0);
+    const int64_t total = length < 0 ? -1 : length + (job.compensate ? chain.latency() : 0);
     const bool showable = ProgressBar::stderrIsTerminal();
     ProgressBar bar("rendering", showable && total > kProgressAfterSeconds * rate);
     ProgressBar counter("rendering", showable && total < 0);
     const RenderResult result = renderStream(
-        plugin, [&](float* l, float* r, int64_t frames) { return reader.read(l, r, frames); },
+        chain, [&](float* l, float* r, int64_t frames) { return reader.read(l, r, frames); },
         [&](const float* l, const float* r, int64_t frames) { writer.write(l, r, frames); }, job,
         [&](int64_t done) {
             if (total > 0) bar.update(static_cast<double>(done) / static_cast<double>(total));
@@ -98,12 +121,12 @@ void render(const RenderOptions& options) {
         std::cerr << "plughost: " << warning << "\n";
 }
 
-}  // namespace
-
 void addRenderCommand(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in");
-    command->add_option("PLUGIN", options->plugin, "path to a VST 2.x .so, or a plug-in's name (see `plughost list`)")
+    CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in or a chain of them");
+    command->add_option("PLUGIN", options->plugin,
+                        "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); several joined by + "
+                        "are a chain, processed in that order (tarvel+kelbrin)")
         ->required();
     command->add_option("IN", options->input,
                         "input audio file (any type libsndfile reads; - is standard input; mono feeds both inputs)")
@@ -112,24 +135,34 @@ void addRenderCommand(CLI::App& app) {
                         "output file at the input's rate, type from its extension (.wav .flac .ogg .aiff); - is "
                         "standard output (WAV unless --format says otherwise)")
         ->required();
-    command->add_option("--program", options->program, "program to select before rendering, by number or name");
+    command->add_option("--program", options->programs,
+                        "[N:]program to select before rendering, by number or name; N: picks the chain's Nth "
+                        "plug-in (as for --preset, --set and --cc), the first without it")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--preset", options->presets,
+                        "[N:]FILE: a .fxp (loaded into the program chosen) or .fxb (loaded before --program)")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command->add_option("--set", options->settings,
-                        "NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
+                        "[N:]NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
                         "plug-in's unit (-20dB, 1000Hz)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command->add_option("--block", options->block, "block size in frames")->capture_default_str();
     command->add_option("--cc", options->controls,
-                        "CHANNEL:CONTROLLER:VALUE[@FRAME]: MIDI control change sent with the block holding FRAME")
+                        "[N:]CHANNEL:CONTROLLER:VALUE[@FRAME]: MIDI control change sent with the block holding FRAME")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_flag("--compensate", options->compensate, "drop the plug-in's reported latency from the start");
+    command->add_flag("--compensate", options->compensate, "drop the reported latency (a chain's: the sum) from the start");
     command->add_option("--tail", options->tailSeconds, "seconds of silence rendered after the input")
         ->capture_default_str();
     command->add_option("--format", options->format,
                         "TYPE and/or SAMPLES, comma-separated: wav, flac, ogg, aiff; float, pcm16, pcm24");
     command->add_flag("--dither", options->dither, "add TPDF dither before rounding to pcm16 or pcm24");
-    command->callback([options] { render(*options); });
+    command->callback([options] { renderFile(*options); });
 }

@@ -1,13 +1,20 @@
 // A small VST 2.x effect written straight against the ABI records, whose
 // output is easy to predict, so plughost's hosting can be checked exactly.
 // Compile definitions pick the variant: FIXTURE_INPUTS, FIXTURE_OUTPUTS,
-// FIXTURE_LATENCY, FIXTURE_ACCUMULATING_ONLY, FIXTURE_NULL_ENTRY.
+// FIXTURE_LATENCY, FIXTURE_ACCUMULATING_ONLY, FIXTURE_NULL_ENTRY, FIXTURE_CHUNKS.
 //
 // Output channel o = gain x input o delayed by the latency; outputs beyond the
 // inputs give (o + 1) x the last input,
 // plus 1000 x every input beyond the second on output 0 (they should be silent).
 // Gain is 2 x parameter 0 ("Gain"); control change 7 sets parameter 0 to
-// value / 127 from the event's frame in the block on. Programs set the gain.
+// value / 127 from the event's frame in the block on. Programs set the gain:
+// each program keeps its own Gain and name (effSetProgramName), as a real
+// plug-in's programs do.
+//
+// FIXTURE_CHUNKS 1 keeps its state as opaque data too (effFlagsProgramChunks):
+// a program's is the 4 bytes 'FxtP' and its Gain as a big-endian float; the
+// bank's is 'FxtB' and the three programs' Gains, big-endian floats. Any other
+// data is refused (effSetChunk answers 0 and changes nothing).
 //
 // FIXTURE_HOSTILE in the environment makes any variant misbehave in one way:
 // abort-in-main, crash-in-open, crash-in-process, crash-in-display,
@@ -22,6 +29,10 @@
 #include <new>
 
 #include "vst_abi.h"
+
+#ifndef FIXTURE_CHUNKS
+#define FIXTURE_CHUNKS 0
+#endif
 
 namespace {
 
@@ -71,6 +82,9 @@ struct Fixture {
     audioMasterCallback host;
     float gainValue = 0.5f;
     int program = 0;
+    float programGains[kPrograms];
+    char programNames[kPrograms][25];
+    unsigned char chunk[4 + 4 * kPrograms];
     float history[kInputs > 0 ? kInputs : 1][kLatency + 1] = {};
     int pendingCount = 0;
     int pendingFrame[kMaxPending];
@@ -96,6 +110,24 @@ void copyText(void* ptr, const char* text, size_t size) {
     out[i] = '\0';
 }
 
+// A name into the fixture's own 25-byte slot (never the hostile long texts).
+void storeName(char* slot, const char* name) {
+    std::strncpy(slot, name, 24);
+    slot[24] = '\0';
+}
+
+void putFloat(unsigned char* out, float value) {
+    unsigned bits;
+    std::memcpy(&bits, &value, 4);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(bits >> (24 - 8 * i));
+}
+float getFloat(const unsigned char* in) {
+    const unsigned bits = (unsigned(in[0]) << 24) | (unsigned(in[1]) << 16) | (unsigned(in[2]) << 8) | in[3];
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
 intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float) {
     Fixture* f = self(e);
     char text[64];
@@ -106,16 +138,44 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
         case effClose: delete f; return 1;
         case effSetProgram:
             if (value >= 0 && value < kPrograms) {
+                f->programGains[f->program] = f->gainValue;
                 f->program = static_cast<int>(value);
-                f->gainValue = kProgramGains[value];
+                f->gainValue = f->programGains[value];
             }
             return 0;
         case effGetProgram: return f->program;
-        case effGetProgramName: copyText(ptr, kProgramNames[f->program], 24); return 0;
+        case effGetProgramName: copyText(ptr, f->programNames[f->program], 24); return 0;
+        case effSetProgramName:
+            if (ptr != nullptr) storeName(f->programNames[f->program], static_cast<const char*>(ptr));
+            return 0;
         case effGetProgramNameIndexed:
             if (index < 0 || index >= kPrograms) return 0;
-            copyText(ptr, kProgramNames[index], 24);
+            copyText(ptr, f->programNames[index], 24);
             return 1;
+        case effGetChunk: {
+            if (!FIXTURE_CHUNKS || ptr == nullptr) return 0;
+            f->programGains[f->program] = f->gainValue;
+            const bool program = index != 0;
+            std::memcpy(f->chunk, program ? "FxtP" : "FxtB", 4);
+            for (int p = 0; p < (program ? 1 : kPrograms); ++p)
+                putFloat(f->chunk + 4 + 4 * p, program ? f->gainValue : f->programGains[p]);
+            *static_cast<void**>(ptr) = f->chunk;
+            return program ? 8 : 4 + 4 * kPrograms;
+        }
+        case effSetChunk: {
+            if (!FIXTURE_CHUNKS || ptr == nullptr) return 0;
+            const unsigned char* data = static_cast<const unsigned char*>(ptr);
+            const bool program = index != 0;
+            if (value != (program ? 8 : 4 + 4 * kPrograms) || std::memcmp(data, program ? "FxtP" : "FxtB", 4) != 0)
+                return 0;
+            if (program) {
+                f->gainValue = getFloat(data + 4);
+            } else {
+                for (int p = 0; p < kPrograms; ++p) f->programGains[p] = getFloat(data + 4 + 4 * p);
+                f->gainValue = f->programGains[f->program];
+            }
+            return 1;
+        }
         case effGetParamName:
             if (index >= 0 && index < kParams) copyText(ptr, kParamNames[index], 24);
             return 0;
@@ -213,6 +273,10 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     AEffect& e = f->effect;
     std::memset(&e, 0, sizeof e);
     f->host = host;
+    for (int p = 0; p < kPrograms; ++p) {
+        f->programGains[p] = kProgramGains[p];
+        storeName(f->programNames[p], kProgramNames[p]);
+    }
     e.magic = kEffectMagic;
     e.dispatcher = dispatcher;
     e.process = processAccumulating;
@@ -222,7 +286,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.numParams = kParams;
     e.numInputs = kInputs;
     e.numOutputs = kOutputs;
-    e.flags = FIXTURE_ACCUMULATING_ONLY ? 0 : effFlagsCanReplacing;
+    e.flags = (FIXTURE_ACCUMULATING_ONLY ? 0 : effFlagsCanReplacing) | (FIXTURE_CHUNKS ? effFlagsProgramChunks : 0);
     e.initialDelay = kLatency;
     e.object = f;
     e.uniqueID = 0x46697874;  // 'Fixt'
