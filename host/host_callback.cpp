@@ -5,9 +5,9 @@
 #include "text.h"
 
 namespace {
-const char* const kHostCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+const char* const kHostCanDo[] = {"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
                                   "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle",
-                                  "sizeWindow", "startStopProcess", "shellCategory"};
+                                  "sizeWindow",       "startStopProcess",    "shellCategory"};
 }
 
 HostCallback& HostCallback::instance() {
@@ -15,13 +15,12 @@ HostCallback& HostCallback::instance() {
     return host;
 }
 
-intptr_t VST_CALL HostCallback::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                         void* ptr, float opt) {
+intptr_t VST_CALL HostCallback::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                         float opt) {
     return instance().answer(effect, opcode, index, value, ptr, opt);
 }
 
-intptr_t HostCallback::answer(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                              float opt) {
+intptr_t HostCallback::answer(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     std::lock_guard<std::mutex> lock(mutex);
     if (recorded.size() < 100000) recorded.push_back({effect, opcode, index, value, ptr, opt});
     switch (opcode) {
@@ -41,14 +40,26 @@ intptr_t HostCallback::answer(AEffect* effect, int32_t opcode, int32_t index, in
                 if (std::strcmp(static_cast<const char*>(ptr), keyword) == 0) return 1;
             return 0;
         case audioMasterGetLanguage: return 1;  // English
-        default: return 0;  // get-time and the rest: null / not supported
+        default: return 0;                      // get-time and the rest: null / not supported
     }
 }
 
-void HostCallback::setVersionAnswer(intptr_t version) { std::lock_guard<std::mutex> l(mutex); versionAnswer = version; }
-void HostCallback::setSampleRate(double rate) { std::lock_guard<std::mutex> l(mutex); sampleRate = rate; }
-void HostCallback::setBlockSize(int32_t frames) { std::lock_guard<std::mutex> l(mutex); blockSize = frames; }
-void HostCallback::setProcessLevel(intptr_t level) { std::lock_guard<std::mutex> l(mutex); processLevel = level; }
+void HostCallback::setVersionAnswer(intptr_t version) {
+    std::lock_guard<std::mutex> l(mutex);
+    versionAnswer = version;
+}
+void HostCallback::setSampleRate(double rate) {
+    std::lock_guard<std::mutex> l(mutex);
+    sampleRate = rate;
+}
+void HostCallback::setBlockSize(int32_t frames) {
+    std::lock_guard<std::mutex> l(mutex);
+    blockSize = frames;
+}
+void HostCallback::setProcessLevel(intptr_t level) {
+    std::lock_guard<std::mutex> l(mutex);
+    processLevel = level;
+}
 
 std::vector<HostCall> HostCallback::calls() const {
     std::lock_guard<std::mutex> lock(mutex);

@@ -23,8 +23,8 @@ struct HostCall {
 class HostCallback {
 public:
     static HostCallback& instance();
-    static intptr_t VST_CALL callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                      void* ptr, float opt);
+    static intptr_t VST_CALL callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                      float opt);
 
     void setVersionAnswer(intptr_t version);
     void setSampleRate(double rate);

@@ -81,8 +81,7 @@ intptr_t PluginInstance::sendMidi(const std::vector<MidiMessage>& messages) {
     return dispatch(effProcessEvents, 0, 0, list);
 }
 
-void PluginInstance::processReplacing(const float* inL, const float* inR, float* outL, float* outR,
-                                      int32_t frames) {
+void PluginInstance::processReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     float* in[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
     float* out[2] = {outL, outR};
     fx->processReplacing(fx, in, out, frames);

@@ -37,8 +37,7 @@ public:
     PluginInstance& operator=(const PluginInstance&) = delete;
 
     AEffect* effect() const { return fx; }
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f);
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
     // effClose; afterwards the descriptor is gone.
     intptr_t close();
 

@@ -18,7 +18,8 @@ constexpr int64_t kUnknownLength = int64_t(1) << 62;
 AudioReader::AudioReader(const std::string& name) : path(name) {
     if (path == "-") {
         file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
-        if (file == nullptr) throw fileError("standard input: cannot read it as audio: " + std::string(sf_strerror(nullptr)));
+        if (file == nullptr)
+            throw fileError("standard input: cannot read it as audio: " + std::string(sf_strerror(nullptr)));
     } else {
         std::error_code error;
         if (!fs::exists(path, error)) throw fileError(path + ": no such file");
@@ -34,8 +35,8 @@ AudioReader::AudioReader(const std::string& name) : path(name) {
     // A stream's header cannot know its length (streamed WAV says 0xFFFFFFFF
     // bytes): it lasts until it ends. Files are held to what they claim.
     struct stat input {};
-    const bool stream = (path == "-" ? fstat(STDIN_FILENO, &input) : stat(path.c_str(), &input)) == 0 &&
-                        !S_ISREG(input.st_mode);
+    const bool stream =
+        (path == "-" ? fstat(STDIN_FILENO, &input) : stat(path.c_str(), &input)) == 0 && !S_ISREG(input.st_mode);
     if (!stream && info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
 }
 

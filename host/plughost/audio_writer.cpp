@@ -29,8 +29,7 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
         // libsndfile cannot stream WAV: our header, then the samples.
         const int bits = format.isInteger() ? format.integerBits() : 32;
         const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, bits);
-        if (!writeFully(target.fd(), header.data(), header.size()))
-            fail(std::strerror(errno));
+        if (!writeFully(target.fd(), header.data(), header.size())) fail(std::strerror(errno));
     } else {
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
         file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
@@ -45,9 +44,7 @@ AudioWriter::~AudioWriter() {
     if (file) sf_close(file);
 }
 
-void AudioWriter::fail(const std::string& cause) {
-    throw fileError("cannot write " + target.name() + ": " + cause);
-}
+void AudioWriter::fail(const std::string& cause) { throw fileError("cannot write " + target.name() + ": " + cause); }
 
 float AudioWriter::checked(float sample, int64_t frame) {
     if (std::isfinite(sample)) return sample;
@@ -86,8 +83,10 @@ void AudioWriter::writeRaw(int64_t frames) {
     uint8_t* out = bytes.data();
     for (size_t i = 0; i < samples; ++i) {
         uint32_t word = 0;
-        if (quantizer) word = static_cast<uint32_t>(integers[i]) >> (32 - 8 * width);
-        else std::memcpy(&word, &floats[i], sizeof word);
+        if (quantizer)
+            word = static_cast<uint32_t>(integers[i]) >> (32 - 8 * width);
+        else
+            std::memcpy(&word, &floats[i], sizeof word);
         for (int b = 0; b < width; ++b) *out++ = static_cast<uint8_t>(word >> (8 * b));
     }
     if (!writeFully(target.fd(), bytes.data(), bytes.size())) fail(std::strerror(errno));

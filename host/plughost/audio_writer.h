@@ -17,8 +17,8 @@
 
 struct WriteReport {
     int64_t frames = 0;
-    int64_t clipped = 0;             // samples beyond an integer format's range
-    int64_t nonFinite = 0;           // NaN or infinite samples, written as 0
+    int64_t clipped = 0;    // samples beyond an integer format's range
+    int64_t nonFinite = 0;  // NaN or infinite samples, written as 0
     int64_t firstNonFiniteFrame = -1;
 };
 

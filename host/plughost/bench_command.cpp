@@ -98,13 +98,15 @@ void runBench(const BenchOptions& options) {
             nsPerFrame.push_back(timedPass(plugin, input, scratch) * 1e9 / static_cast<double>(input.frames()));
         std::sort(nsPerFrame.begin(), nsPerFrame.end());
         const double best = nsPerFrame.front();
-        const double median = nsPerFrame.size() % 2 ? nsPerFrame[nsPerFrame.size() / 2]
-                                                    : 0.5 * (nsPerFrame[nsPerFrame.size() / 2 - 1] +
-                                                             nsPerFrame[nsPerFrame.size() / 2]);
+        const double median = nsPerFrame.size() % 2
+                                  ? nsPerFrame[nsPerFrame.size() / 2]
+                                  : 0.5 * (nsPerFrame[nsPerFrame.size() / 2 - 1] + nsPerFrame[nsPerFrame.size() / 2]);
         const auto realTime = [](double ns) { return ns > 0.0 ? 1e9 / (ns * kBenchRate) : INFINITY; };
         char verdict[64];
-        if (difference == 0.0) std::snprintf(verdict, sizeof verdict, "unchanged");
-        else std::snprintf(verdict, sizeof verdict, "differs (largest %.1f dBFS)", toDecibels(difference));
+        if (difference == 0.0)
+            std::snprintf(verdict, sizeof verdict, "unchanged");
+        else
+            std::snprintf(verdict, sizeof verdict, "differs (largest %.1f dBFS)", toDecibels(difference));
         std::string name = options.plugins[p];
         if (name.size() > 28) name = "..." + name.substr(name.size() - 25);
         std::snprintf(line, sizeof line, "%-28s %12.2f %12.2f %10.0f %10.0f  %s\n", name.c_str(), best, median,
@@ -121,8 +123,7 @@ void addBenchCommand(CLI::App& app) {
     auto options = std::make_shared<BenchOptions>();
     CLI::App* command =
         app.add_subcommand("bench", "Time plug-ins: ns per stereo frame and times real time, best and median");
-    command->add_option("PLUGIN", options->plugins, "paths to VST 2.x .so files or names of our plug-ins")
-        ->required();
+    command->add_option("PLUGIN", options->plugins, "paths to VST 2.x .so files or names of our plug-ins")->required();
     command->add_option("--set", options->settings, "NAME_OR_INDEX=VALUE set on every plug-in benched")
         ->expected(1)
         ->allow_extra_args(false)

@@ -31,8 +31,10 @@ constexpr int32_t kDemoBlock = 512;
 std::string fileSafe(const std::string& name) {
     std::string result;
     for (unsigned char c : name) {
-        if (std::isalnum(c)) result += static_cast<char>(std::tolower(c));
-        else if (!result.empty() && result.back() != '-') result += '-';
+        if (std::isalnum(c))
+            result += static_cast<char>(std::tolower(c));
+        else if (!result.empty() && result.back() != '-')
+            result += '-';
     }
     while (!result.empty() && result.back() == '-') result.pop_back();
     return result.empty() ? "program" : result;
@@ -50,9 +52,9 @@ std::string tableRow(const std::string& plugin, const std::string& program, cons
                      const std::string& outRms, const std::string& latency, const std::string& ns,
                      const std::string& realTime) {
     char line[256];
-    std::snprintf(line, sizeof line, "%-10s %4s  %-24s %8s %8s %9s %8s %8s %9s %9s\n", plugin.c_str(),
-                  program.c_str(), name.c_str(), inPeak.c_str(), inRms.c_str(), outPeak.c_str(), outRms.c_str(),
-                  latency.c_str(), ns.c_str(), realTime.c_str());
+    std::snprintf(line, sizeof line, "%-10s %4s  %-24s %8s %8s %9s %8s %8s %9s %9s\n", plugin.c_str(), program.c_str(),
+                  name.c_str(), inPeak.c_str(), inRms.c_str(), outPeak.c_str(), outRms.c_str(), latency.c_str(),
+                  ns.c_str(), realTime.c_str());
     return line;
 }
 
@@ -95,9 +97,9 @@ void runDemo(const std::string& outDir) {
                 std::snprintf(realTime, sizeof realTime, "%.0f",
                               result.framesProcessed / static_cast<double>(kDemoSampleRate) / result.processSeconds);
             }
-            table += tableRow(product, std::to_string(program), name, decibels(inLevels.peak),
-                              decibels(inLevels.rms), decibels(outLevels.peak), decibels(outLevels.rms),
-                              std::to_string(plugin.latency()), ns, realTime);
+            table += tableRow(product, std::to_string(program), name, decibels(inLevels.peak), decibels(inLevels.rms),
+                              decibels(outLevels.peak), decibels(outLevels.rms), std::to_string(plugin.latency()), ns,
+                              realTime);
         }
     }
 

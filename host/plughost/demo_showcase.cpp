@@ -22,7 +22,7 @@ namespace {
 struct Sweep {
     int controller = -1;  // -1: none
     int from = 0, to = 0;
-    int steps = 0;        // per direction
+    int steps = 0;  // per direction
 };
 
 struct Showcase {
@@ -36,17 +36,42 @@ struct Showcase {
 // What each plug-in is for; everything particular to one plug-in is here.
 const std::vector<Showcase>& showcases() {
     static const std::vector<Showcase> table = {
-        {"Tarvel", "a resonant low-pass swept by controller 74 (cutoff) up and down over the material", {},
-         {"FilterType=0", "Resonance=0.8"}, {74, 8, 120, 24}, false},
-        {"Oskwin", "a tremolo: the level pulses about six times a second", {}, {"Frequency=6Hz", "Range=100%"}, {},
+        {"Tarvel",
+         "a resonant low-pass swept by controller 74 (cutoff) up and down over the material",
+         {},
+         {"FilterType=0", "Resonance=0.8"},
+         {74, 8, 120, 24},
          false},
-        {"Marovex", "a chorus: both bands wet and deep", {},
-         {"LF Wet=0.6", "HF Wet=0.6", "LF Range=0.8", "HF Range=0.8", "LF Dry=0.7", "HF Dry=0.7"}, {}, false},
-        {"Kelbrin", "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks",
-         {}, {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"}, {}, true},
-        {"DurnaVell", "a mid/side widening: the side signal raised against the mid", {}, {"Wet=70%", "Dry=50%"}, {}, false},
-        {"Pindrel", "a short delay of both sides moved by controller 94: 0 to 127 frames (2.9 ms) and back", {},
-         {}, {94, 0, 127, 8}, false},
+        {"Oskwin",
+         "a tremolo: the level pulses about six times a second",
+         {},
+         {"Frequency=6Hz", "Range=100%"},
+         {},
+         false},
+        {"Marovex",
+         "a chorus: both bands wet and deep",
+         {},
+         {"LF Wet=0.6", "HF Wet=0.6", "LF Range=0.8", "HF Range=0.8", "LF Dry=0.7", "HF Dry=0.7"},
+         {},
+         false},
+        {"Kelbrin",
+         "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks",
+         {},
+         {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"},
+         {},
+         true},
+        {"DurnaVell",
+         "a mid/side widening: the side signal raised against the mid",
+         {},
+         {"Wet=70%", "Dry=50%"},
+         {},
+         false},
+        {"Pindrel",
+         "a short delay of both sides moved by controller 94: 0 to 127 frames (2.9 ms) and back",
+         {},
+         {},
+         {94, 0, 127, 8},
+         false},
     };
     return table;
 }
@@ -100,8 +125,8 @@ StereoBuffer readWhole(const std::string& path) {
 // Kelbrin's gain over time, measured from the render: output level over input
 // level per 10 ms block (both aligned, the look-ahead dropped), where the
 // input is above -60 dBFS. Returns the largest reduction in dB (negative).
-double plotGainReduction(const std::string& outDir, const StereoBuffer& in, const StereoBuffer& out,
-                         int sampleRate, int& plots) {
+double plotGainReduction(const std::string& outDir, const StereoBuffer& in, const StereoBuffer& out, int sampleRate,
+                         int& plots) {
     const size_t block = static_cast<size_t>(sampleRate / 100);
     Curve reduction{{}, {}, "gain", 0, false};
     Curve inLevel{{}, {}, "input", 1, false}, outLevel{{}, {}, "output", 2, false};
@@ -122,11 +147,26 @@ double plotGainReduction(const std::string& outDir, const StereoBuffer& in, cons
         least = std::min(least, outDb - inDb);
     }
     const double seconds = static_cast<double>(in.frames()) / sampleRate;
-    Panel gain{"Kelbrin showcase: gain reduction, output over input level per 10 ms block", "time (s)",
-               "gain (dB)", false, 0, seconds, std::floor(least / 3.0) * 3.0 - 3.0, 1.0, {reduction}};
-    Panel levels{"input and output RMS level per 10 ms block", "time (s)", "level (dBFS)", false, 0, seconds, -80.0,
-                 0.0, {inLevel, outLevel}};
-    plots += static_cast<int>(drawFigure((fs::path(outDir) / "kelbrin-gain-reduction").string(), {gain, levels}).size());
+    Panel gain{"Kelbrin showcase: gain reduction, output over input level per 10 ms block",
+               "time (s)",
+               "gain (dB)",
+               false,
+               0,
+               seconds,
+               std::floor(least / 3.0) * 3.0 - 3.0,
+               1.0,
+               {reduction}};
+    Panel levels{"input and output RMS level per 10 ms block",
+                 "time (s)",
+                 "level (dBFS)",
+                 false,
+                 0,
+                 seconds,
+                 -80.0,
+                 0.0,
+                 {inLevel, outLevel}};
+    plots +=
+        static_cast<int>(drawFigure((fs::path(outDir) / "kelbrin-gain-reduction").string(), {gain, levels}).size());
     return least;
 }
 
@@ -175,7 +215,8 @@ std::string renderShowcases(const std::string& outDir, const std::string& plugho
                    decibelText(outLevels.peak) + ", RMS " + decibelText(outLevels.rms) + " (input peak " +
                    decibelText(inLevels.peak) + ", RMS " + decibelText(inLevels.rms) + ")\n";
         char width[96];
-        std::snprintf(width, sizeof width, "  side over mid %.1f dB (input %.1f dB)\n", sideOverMid(out), sideOverMid(in));
+        std::snprintf(width, sizeof width, "  side over mid %.1f dB (input %.1f dB)\n", sideOverMid(out),
+                      sideOverMid(in));
         summary += width;
         if (std::string(show.product) == "Kelbrin") {
             char text[128];

@@ -110,7 +110,7 @@ HostedPlugin::~HostedPlugin() {
     if (plugin && plugin->effect()) suspend();
     {
         PluginStep step(name(), "closing it");
-        plugin.reset();   // effClose before the library goes
+        plugin.reset();  // effClose before the library goes
     }
     PluginStep step(name(), "unloading its library");
     library.reset();
@@ -135,8 +135,8 @@ void HostedPlugin::selectProgram(int32_t program) {
 }
 
 HostError HostedPlugin::unknownProgram(const std::string& number) const {
-    return HostError("unknown program " + number + ": the plug-in has " + std::to_string(programCount()) +
-                     " programs" + (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
+    return HostError("unknown program " + number + ": the plug-in has " + std::to_string(programCount()) + " programs" +
+                     (programCount() > 0 ? " (0.." + std::to_string(programCount() - 1) + ")" : ""));
 }
 
 std::vector<std::string> HostedPlugin::programNames() {
@@ -172,8 +172,7 @@ void HostedPlugin::selectProgram(const std::string& numberOrName) {
         if (lowerCase(names[i]) == lowerCase(numberOrName)) matches.push_back(i);
         valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + names[i] + "'";
     }
-    if (matches.size() > 1)
-        throw HostError("program name '" + numberOrName + "' is ambiguous: use its number");
+    if (matches.size() > 1) throw HostError("program name '" + numberOrName + "' is ambiguous: use its number");
     if (matches.empty())
         throw HostError("unknown program '" + numberOrName + "'; valid: " + (valid.empty() ? "none" : valid));
     selectProgram(matches.front());

@@ -70,7 +70,7 @@ private:
     double rate;
     int32_t maxFrames;
     bool running = false;
-    std::unique_ptr<PluginLibrary> library;   // outlives the instance
+    std::unique_ptr<PluginLibrary> library;  // outlives the instance
     std::unique_ptr<PluginInstance> plugin;
     std::vector<std::vector<float>> inputs, outputs;
     std::vector<float*> inputPointers, outputPointers;

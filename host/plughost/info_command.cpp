@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "host_error.h"
 #include "hosted_plugin.h"
 #include "json_text.h"
-#include "host_error.h"
 #include "plugin_chain.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
@@ -24,12 +24,20 @@ namespace {
 constexpr int32_t kFlagCanDoubleReplacing = 1 << 12;
 
 std::string flagNames(int32_t flags) {
-    static const struct { int32_t bit; const char* name; } kFlags[] = {
-        {effFlagsHasEditor, "HasEditor"},         {effFlagsHasClip, "HasClip"},
-        {effFlagsHasVu, "HasVu"},                 {effFlagsCanMono, "CanMono"},
-        {effFlagsCanReplacing, "CanReplacing"},   {effFlagsProgramChunks, "ProgramChunks"},
-        {effFlagsIsSynth, "IsSynth"},             {effFlagsNoSoundInStop, "NoSoundInStop"},
-        {effFlagsExtIsAsync, "ExtIsAsync"},       {effFlagsExtHasBuffer, "ExtHasBuffer"},
+    static const struct {
+        int32_t bit;
+        const char* name;
+    } kFlags[] = {
+        {effFlagsHasEditor, "HasEditor"},
+        {effFlagsHasClip, "HasClip"},
+        {effFlagsHasVu, "HasVu"},
+        {effFlagsCanMono, "CanMono"},
+        {effFlagsCanReplacing, "CanReplacing"},
+        {effFlagsProgramChunks, "ProgramChunks"},
+        {effFlagsIsSynth, "IsSynth"},
+        {effFlagsNoSoundInStop, "NoSoundInStop"},
+        {effFlagsExtIsAsync, "ExtIsAsync"},
+        {effFlagsExtHasBuffer, "ExtHasBuffer"},
         {kFlagCanDoubleReplacing, "CanDoubleReplacing"},
     };
     std::string names;
@@ -47,11 +55,10 @@ std::string flagNames(int32_t flags) {
 }
 
 std::string categoryName(intptr_t category) {
-    static const char* const kNames[] = {"Unknown",     "Effect",     "Synth",          "Analysis",
-                                         "Mastering",   "Spacializer", "RoomFx",        "SurroundFx",
-                                         "Restoration", "OfflineProcess", "Shell",      "Generator"};
-    if (category >= 0 && category < static_cast<intptr_t>(sizeof kNames / sizeof kNames[0]))
-        return kNames[category];
+    static const char* const kNames[] = {"Unknown",     "Effect",         "Synth",  "Analysis",
+                                         "Mastering",   "Spacializer",    "RoomFx", "SurroundFx",
+                                         "Restoration", "OfflineProcess", "Shell",  "Generator"};
+    if (category >= 0 && category < static_cast<intptr_t>(sizeof kNames / sizeof kNames[0])) return kNames[category];
     return "unknown (" + std::to_string(category) + ")";
 }
 
@@ -81,9 +88,20 @@ PluginReport readReport(HostedPlugin& plugin) {
     PluginInstance& fx = plugin.instance();
     const AEffect& d = plugin.descriptor();
     PluginStep step(plugin.name(), "reading its texts, parameters and programs");
-    PluginReport report{plugin.path(), fx.effectName(), fx.vendorString(), fx.productString(), d.uniqueID,
-                        d.numInputs,   d.numOutputs,    d.initialDelay,    d.flags,           0,
-                        0,             {},              {},                {}};
+    PluginReport report{plugin.path(),
+                        fx.effectName(),
+                        fx.vendorString(),
+                        fx.productString(),
+                        d.uniqueID,
+                        d.numInputs,
+                        d.numOutputs,
+                        d.initialDelay,
+                        d.flags,
+                        0,
+                        0,
+                        {},
+                        {},
+                        {}};
     report.category = fx.dispatch(effGetPlugCategory);
     report.vstVersion = static_cast<int32_t>(fx.dispatch(effGetVstVersion));
     report.notes = plugin.channelNotes();
@@ -143,8 +161,9 @@ void printJson(const PluginReport& r) {
         << ",\n  \"vendor\": " << jsonString(r.vendor) << ",\n  \"product\": " << jsonString(r.product)
         << ",\n  \"uniqueId\": " << r.uniqueId << ",\n  \"uniqueIdText\": " << jsonString(fourCharacters(r.uniqueId))
         << ",\n  \"inputs\": " << r.inputs << ",\n  \"outputs\": " << r.outputs << ",\n  \"latency\": " << r.latency
-        << ",\n  \"flags\": " << jsonString(flagNames(r.flags)) << ",\n  \"category\": " << jsonString(categoryName(r.category))
-        << ",\n  \"vstVersion\": " << r.vstVersion << ",\n  \"notes\": [";
+        << ",\n  \"flags\": " << jsonString(flagNames(r.flags))
+        << ",\n  \"category\": " << jsonString(categoryName(r.category)) << ",\n  \"vstVersion\": " << r.vstVersion
+        << ",\n  \"notes\": [";
     for (size_t i = 0; i < r.notes.size(); ++i) out << (i ? ", " : "") << jsonString(r.notes[i]);
     out << "],\n  \"parameters\": [";
     for (size_t i = 0; i < r.parameters.size(); ++i) {
@@ -179,8 +198,10 @@ void printInfo(const std::string& pluginArgument, bool json, const std::vector<s
         reports.push_back(readReport(plugin));
     }
     if (reports.size() == 1) {
-        if (json) printJson(reports.front());
-        else printText(reports.front());
+        if (json)
+            printJson(reports.front());
+        else
+            printText(reports.front());
         return;
     }
     int64_t sum = 0;
@@ -211,9 +232,10 @@ void addInfoCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("info", "Show a plug-in's descriptor, parameters and programs");
     auto plugin = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
-    command->add_option("PLUGIN", *plugin,
-                        "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); a chain a+b+c shows each "
-                        "and the latencies' sum")
+    command
+        ->add_option("PLUGIN", *plugin,
+                     "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); a chain a+b+c shows each "
+                     "and the latencies' sum")
         ->required();
     auto preset = std::make_shared<std::vector<std::string>>();
     command->add_flag("--json", *json, "print one JSON object, for scripts");

@@ -55,7 +55,8 @@ void listPlugins(const std::vector<std::string>& named) {
 void addListCommand(CLI::App& app) {
     auto folders = std::make_shared<std::vector<std::string>>();
     CLI::App* command = app.add_subcommand(
-        "list", "List the plug-ins in folders (default: LXVST_PATH, VST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst)");
+        "list",
+        "List the plug-ins in folders (default: LXVST_PATH, VST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst)");
     command->add_option("FOLDER", *folders, "folders to scan instead of the usual ones");
     command->callback([folders] { listPlugins(*folders); });
 }

@@ -17,7 +17,9 @@
 #if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
 // cache for the life of the process on purpose; that is not our leak.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 #endif
 #if defined(SUITE_TSAN_BUILD)
 // Thread-sanitizer builds: pango's font thread and the font libraries under
@@ -52,9 +54,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("plughost ") + PLUGHOST_VERSION);
     // One line per error, named as ours.
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return std::string("plughost: ") + error.what() + "\n";
-    });
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return std::string("plughost: ") + error.what() + "\n"; });
     addInfoCommand(app);
     addRenderCommand(app);
     addDemoCommand(app);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
-RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
-                          const RenderJob& job, const RenderProgress& progress) {
+RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
+                          const RenderProgress& progress) {
     PluginChain chain({&plugin});
     return renderStream(chain, read, write, job, progress);
 }
 
-RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const BlockWriter& write,
-                          const RenderJob& job, const RenderProgress& progress) {
+RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
+                          const RenderProgress& progress) {
     const int64_t skip = job.compensate ? plugin.latency() : 0;
     const int64_t tail = std::max<int64_t>(0, job.tailFrames);
     const int64_t block = plugin.blockSize();
@@ -67,8 +67,8 @@ RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const Bl
 RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, const RenderJob& job,
                            const std::function<void(double)>& progress) {
     const int64_t inputFrames = static_cast<int64_t>(input.frames());
-    const int64_t total = inputFrames + std::max<int64_t>(0, job.tailFrames) +
-                          (job.compensate ? std::max(0, plugin.latency()) : 0);
+    const int64_t total =
+        inputFrames + std::max<int64_t>(0, job.tailFrames) + (job.compensate ? std::max(0, plugin.latency()) : 0);
     StereoBuffer audio;
     int64_t readAt = 0;
     const auto read = [&](float* left, float* right, int64_t frames) {

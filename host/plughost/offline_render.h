@@ -19,11 +19,11 @@ struct RenderJob {
 };
 
 struct RenderResult {
-    StereoBuffer audio;          // the in-memory form only: input length + tail
-    double processSeconds = 0;   // time spent inside the plug-in's processing calls
+    StereoBuffer audio;         // the in-memory form only: input length + tail
+    double processSeconds = 0;  // time spent inside the plug-in's processing calls
     int64_t framesProcessed = 0;
-    int64_t framesWritten = 0;   // input length + tail
-    size_t unsentControls = 0;   // control changes at or past the end
+    int64_t framesWritten = 0;  // input length + tail
+    size_t unsentControls = 0;  // control changes at or past the end
 };
 
 // Fills up to `frames` frames and returns how many; 0 at the end.
@@ -35,8 +35,8 @@ using RenderProgress = std::function<void(int64_t framesProcessed)>;
 // The plug-ins must be resumed. A chain's latency is the sum of its links'.
 RenderResult renderStream(PluginChain& chain, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
                           const RenderProgress& progress = {});
-RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write,
-                          const RenderJob& job, const RenderProgress& progress = {});
+RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
+                          const RenderProgress& progress = {});
 
 // The whole of `input`; `progress` (may be empty) gets 0..1.
 RenderResult renderOffline(HostedPlugin& plugin, const StereoBuffer& input, const RenderJob& job,

@@ -18,8 +18,10 @@ struct TypeName {
     FileType type;
     const char* shown;
 };
-const TypeName kTypes[] = {{"wav", FileType::Wav, "WAV"},   {"flac", FileType::Flac, "FLAC"},
-                           {"ogg", FileType::Ogg, "Ogg Vorbis"}, {"aiff", FileType::Aiff, "AIFF"},
+const TypeName kTypes[] = {{"wav", FileType::Wav, "WAV"},
+                           {"flac", FileType::Flac, "FLAC"},
+                           {"ogg", FileType::Ogg, "Ogg Vorbis"},
+                           {"aiff", FileType::Aiff, "AIFF"},
                            {"aif", FileType::Aiff, "AIFF"}};
 
 struct SampleName {
@@ -52,12 +54,12 @@ SampleFormat defaultSamples(FileType type) {
 }  // namespace
 
 int OutputFormat::libsndfileFormat() const {
-    const int major = type == FileType::Flac  ? SF_FORMAT_FLAC
-                      : type == FileType::Ogg ? SF_FORMAT_OGG
+    const int major = type == FileType::Flac   ? SF_FORMAT_FLAC
+                      : type == FileType::Ogg  ? SF_FORMAT_OGG
                       : type == FileType::Aiff ? SF_FORMAT_AIFF
                                                : SF_FORMAT_WAV;
-    const int minor = samples == SampleFormat::Pcm16   ? SF_FORMAT_PCM_16
-                      : samples == SampleFormat::Pcm24 ? SF_FORMAT_PCM_24
+    const int minor = samples == SampleFormat::Pcm16    ? SF_FORMAT_PCM_16
+                      : samples == SampleFormat::Pcm24  ? SF_FORMAT_PCM_24
                       : samples == SampleFormat::Vorbis ? SF_FORMAT_VORBIS
                                                         : SF_FORMAT_FLOAT;
     return major | minor;
@@ -80,8 +82,10 @@ OutputFormat chooseOutputFormat(const std::string& out, const std::string& forma
     std::optional<SampleFormat> samples;
     std::istringstream words(lowerCase(formatOption));
     for (std::string word; std::getline(words, word, ',');) {
-        if (auto named = typeNamed(word); named && !type) type = named;
-        else if (auto encoding = samplesNamed(word); encoding && !samples) samples = encoding;
+        if (auto named = typeNamed(word); named && !type)
+            type = named;
+        else if (auto encoding = samplesNamed(word); encoding && !samples)
+            samples = encoding;
         else
             throw HostError("unknown --format '" + formatOption +
                             "': use a type (wav, flac, ogg, aiff), a sample format (float, pcm16, pcm24) or both, "
@@ -89,7 +93,8 @@ OutputFormat chooseOutputFormat(const std::string& out, const std::string& forma
     }
     if (!type) {
         const std::string extension = out == "-" ? "" : lowerCase(std::filesystem::path(out).extension().string());
-        if (extension.empty()) type = FileType::Wav;
+        if (extension.empty())
+            type = FileType::Wav;
         else if (!(type = typeNamed(extension.substr(1))))
             throw HostError("cannot write " + out + ": unknown extension '" + extension +
                             "'; use .wav, .flac, .ogg or .aiff, or name the type with --format");

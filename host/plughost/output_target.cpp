@@ -64,17 +64,20 @@ OutputTarget::OutputTarget(const std::string& out) : given(out) {
     }
     if (S_ISDIR(file.st_mode)) throw fileError(cause + "it is a folder");
     if (S_ISREG(file.st_mode)) {
-        if (!permissionBitsLetUsWrite(file)) throw fileError(cause + "the file is not writable by you (" +
-                                                             "its permissions do not allow it); it is left alone");
+        if (!permissionBitsLetUsWrite(file))
+            throw fileError(cause + "the file is not writable by you (" +
+                            "its permissions do not allow it); it is left alone");
         // The same test the kernel makes (read-only file systems, attributes).
         const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0) throw fileError(cause + std::strerror(errno));
         close(probe);
         temporary = std::make_unique<TemporaryFile>(target.string(), file.st_mode & 07777);
         // The new file keeps the old one's permissions and owner, where we may set them.
-        if (fchmod(temporary->fd(), file.st_mode & 07777) != 0) { /* the umask's mode stays */ }
+        if (fchmod(temporary->fd(), file.st_mode & 07777) != 0) { /* the umask's mode stays */
+        }
         if (file.st_uid != geteuid() || file.st_gid != getegid())
-            if (fchown(temporary->fd(), file.st_uid, file.st_gid) != 0) { /* ours, then */ }
+            if (fchown(temporary->fd(), file.st_uid, file.st_gid) != 0) { /* ours, then */
+            }
         return;
     }
     // Devices, FIFOs and sockets are written in place, as a stream.

@@ -35,9 +35,8 @@ void runPlots(const PlotOptions& options) {
     if (error || !std::filesystem::is_directory(options.outDir))
         throw HostError("cannot create " + options.outDir + ": " + error.message());
     for (const SuitePlot& plot : suitePlots()) {
-        if (!options.only.empty() && std::none_of(options.only.begin(), options.only.end(), [&](const std::string& w) {
-                return sameName(plot.product, w);
-            }))
+        if (!options.only.empty() && std::none_of(options.only.begin(), options.only.end(),
+                                                  [&](const std::string& w) { return sameName(plot.product, w); }))
             continue;
         for (const std::string& file : plot.draw(options.outDir)) std::cout << "wrote " << file << "\n";
     }

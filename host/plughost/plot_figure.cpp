@@ -16,9 +16,9 @@
 namespace {
 
 // Colour map 0: background, foreground, then a palette that reads on white.
-const int kColours[][3] = {{255, 255, 255}, {0, 0, 0},     {31, 119, 180},  {255, 127, 14},
-                           {44, 160, 44},   {214, 39, 40}, {148, 103, 189}, {140, 86, 75},
-                           {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
+const int kColours[][3] = {{255, 255, 255}, {0, 0, 0},       {31, 119, 180},  {255, 127, 14},
+                           {44, 160, 44},   {214, 39, 40},   {148, 103, 189}, {140, 86, 75},
+                           {227, 119, 194}, {127, 127, 127}, {188, 189, 34},  {23, 190, 207}};
 constexpr int kFirstCurveColour = 2;
 constexpr int kPaletteSize = 10;
 
@@ -84,9 +84,9 @@ void drawPanel(const Panel& panel) {
     PLFLT legendWidth = 0, legendHeight = 0;
     const PLINT n = static_cast<PLINT>(texts.size());
     pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.05, 0, 1, 1, 0, 0, n,
-             options.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
-             lineColours.data(), lineStyles.data(), lineWidths.data(), nullptr, nullptr, nullptr, nullptr);
+             PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.05, 0, 1, 1, 0, 0, n, options.data(), 1.0, 0.8, 2.0,
+             0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr, lineColours.data(),
+             lineStyles.data(), lineWidths.data(), nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

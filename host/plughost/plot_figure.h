@@ -21,5 +21,5 @@ struct Panel {
 
 // Draws the panels one above the other into `basePath` + ".png" (and ".svg");
 // returns the files written. Throws HostError when no PNG driver is present.
-std::vector<std::string> drawFigure(const std::string& basePath, const std::vector<Panel>& panels,
-                                    int width = 1100, int heightPerPanel = 520);
+std::vector<std::string> drawFigure(const std::string& basePath, const std::vector<Panel>& panels, int width = 1100,
+                                    int heightPerPanel = 520);

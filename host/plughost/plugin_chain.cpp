@@ -1,8 +1,8 @@
 #include "plugin_chain.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "host_error.h"
 
@@ -38,7 +38,8 @@ std::vector<std::string> splitChain(const std::string& argument) {
         start = plus + 1;
     }
     for (const std::string& part : parts)
-        if (part.empty()) throw HostError("plug-in chain '" + argument + "' has an empty link (two '+' or one at an end)");
+        if (part.empty())
+            throw HostError("plug-in chain '" + argument + "' has an empty link (two '+' or one at an end)");
     return parts;
 }
 

@@ -110,8 +110,7 @@ std::string resolvePlugin(const std::string& nameOrPath) {
     std::error_code error;
     // A relative path means the current folder: the loader would search its own.
     if (fs::exists(nameOrPath, error)) {
-        if (fs::is_directory(nameOrPath, error))
-            throw pluginError(nameOrPath + ": is a folder, not a plug-in library");
+        if (fs::is_directory(nameOrPath, error)) throw pluginError(nameOrPath + ": is a folder, not a plug-in library");
         return fs::absolute(nameOrPath, error).lexically_normal().string();
     }
     if (nameOrPath.find('/') == std::string::npos && !nameOrPath.empty()) {

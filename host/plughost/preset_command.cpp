@@ -60,8 +60,9 @@ void addPresetCommand(CLI::App& app) {
     command->add_option("OUT", options->output, "the file to write, .fxp or .fxb")->required();
     command->add_option("--program", options->program, "program to select first, by number or name");
     command->add_option("--preset", options->preset, "FILE: a .fxp or .fxb loaded first (as render loads it)");
-    command->add_option("--set", options->settings,
-                        "NAME_OR_INDEX=VALUE: set a parameter of the selected program (as render takes it)")
+    command
+        ->add_option("--set", options->settings,
+                     "NAME_OR_INDEX=VALUE: set a parameter of the selected program (as render takes it)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr uint32_t fourCC(const char (&text)[5]) {
-    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) | (uint32_t(uint8_t(text[2])) << 8) |
+           uint32_t(uint8_t(text[3]));
 }
 constexpr uint32_t kRecordMagic = fourCC("CcnK");
 constexpr uint32_t kProgramValues = fourCC("FxCk");
@@ -21,8 +21,8 @@ constexpr uint32_t kBankValues = fourCC("FxBk");
 constexpr uint32_t kBankOpaque = fourCC("FBCh");
 constexpr size_t kNameBytes = 28;
 constexpr size_t kReservedBytes = 128;
-constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;    // through the name
-constexpr size_t kBankHeader = 7 * 4 + kReservedBytes;   // through the reserved bytes
+constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;   // through the name
+constexpr size_t kBankHeader = 7 * 4 + kReservedBytes;  // through the reserved bytes
 // Far beyond any preset seen; a larger file is refused before it is read.
 constexpr size_t kMaxFileBytes = size_t(128) << 20;
 
@@ -130,8 +130,7 @@ void readProgram(Reader& in, Preset& preset, bool inBank) {
         for (int32_t i = 0; i < count; ++i) {
             const float v = in.value("a parameter value");
             if (!(v >= 0.0f && v <= 1.0f))
-                throw in.fail("parameter " + std::to_string(i) + " of program '" + program.name +
-                              "' is outside 0..1");
+                throw in.fail("parameter " + std::to_string(i) + " of program '" + program.name + "' is outside 0..1");
             program.values.push_back(v);
         }
     } else {
@@ -239,18 +238,20 @@ std::vector<uint8_t> readPresetBytes(const std::string& path) {
 
 Preset parsePreset(const std::vector<uint8_t>& bytes, const std::string& what) {
     Reader in(bytes, what);
-    if (bytes.size() < 12) throw in.fail("truncated: " + std::to_string(bytes.size()) + " bytes, too short for a preset");
-    const uint32_t kind = (uint32_t(bytes[8]) << 24) | (uint32_t(bytes[9]) << 16) | (uint32_t(bytes[10]) << 8) | bytes[11];
+    if (bytes.size() < 12)
+        throw in.fail("truncated: " + std::to_string(bytes.size()) + " bytes, too short for a preset");
+    const uint32_t kind =
+        (uint32_t(bytes[8]) << 24) | (uint32_t(bytes[9]) << 16) | (uint32_t(bytes[10]) << 8) | bytes[11];
     Preset preset;
-    const uint32_t magic = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    const uint32_t magic =
+        (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
     if (magic != kRecordMagic) throw in.fail("not a preset file (magic " + magicText(magic) + ", expected 'CcnK')");
     if (kind == kBankValues || kind == kBankOpaque) {
         readBank(in, preset);
     } else {
         readProgram(in, preset, false);
     }
-    if (in.left() > 0)
-        throw in.fail(std::to_string(in.left()) + " bytes after the end of the preset's record");
+    if (in.left() > 0) throw in.fail(std::to_string(in.left()) + " bytes after the end of the preset's record");
     if (preset.bank && !preset.opaque) preset.count = static_cast<int32_t>(preset.programs.size());
     return preset;
 }

@@ -30,8 +30,8 @@ struct Preset {
     int32_t formatVersion = 1;
     int32_t pluginId = 0;
     int32_t pluginVersion = 0;
-    int32_t count = 0;           // parameters (program) or programs (bank), as the header says
-    int32_t currentProgram = -1; // a version-2 bank's current program; -1: none
+    int32_t count = 0;                    // parameters (program) or programs (bank), as the header says
+    int32_t currentProgram = -1;          // a version-2 bank's current program; -1: none
     std::vector<PresetProgram> programs;  // one for a program file; a parameter bank's programs
     std::vector<uint8_t> data;            // the opaque form's bytes
 };

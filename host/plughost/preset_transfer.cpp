@@ -34,8 +34,8 @@ void checkFits(const HostedPlugin& plugin, const Preset& preset, const std::stri
         return;
     }
     if (preset.bank && preset.count != d.numPrograms)
-        throw HostError("preset bank " + path + " has " + std::to_string(preset.count) + " programs, " +
-                        plugin.path() + " has " + std::to_string(d.numPrograms));
+        throw HostError("preset bank " + path + " has " + std::to_string(preset.count) + " programs, " + plugin.path() +
+                        " has " + std::to_string(d.numPrograms));
     const size_t values = preset.programs.empty() ? 0 : preset.programs.front().values.size();
     if (!preset.programs.empty() && values != static_cast<size_t>(d.numParams))
         throw HostError("preset " + path + " has " + std::to_string(values) + " parameters per program, " +
@@ -71,8 +71,8 @@ static void loadPreset(HostedPlugin& plugin, const Preset& preset, const std::st
         }
     }
     if (preset.bank && plugin.programCount() > 0)
-        fx.setProgram(preset.currentProgram >= 0 && preset.currentProgram < plugin.programCount() ? preset.currentProgram
-                                                                                               : 0);
+        fx.setProgram(
+            preset.currentProgram >= 0 && preset.currentProgram < plugin.programCount() ? preset.currentProgram : 0);
 }
 
 void loadPresetFile(HostedPlugin& plugin, const std::string& path) { loadPreset(plugin, readAndParse(path), path); }
@@ -100,8 +100,8 @@ Preset capturePreset(HostedPlugin& plugin, bool bank) {
         void* data = nullptr;
         const intptr_t size = fx.dispatch(effGetChunk, bank ? 0 : 1, 0, &data);
         if (size > 0 && data != nullptr) {
-            if (size > (intptr_t(1) << 28)) throw pluginError(plugin.path() + ": implausible opaque state of " +
-                                                              std::to_string(size) + " bytes");
+            if (size > (intptr_t(1) << 28))
+                throw pluginError(plugin.path() + ": implausible opaque state of " + std::to_string(size) + " bytes");
             preset.opaque = true;
             preset.count = bank ? d.numPrograms : d.numParams;
             preset.data.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);

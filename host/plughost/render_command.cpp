@@ -17,17 +17,16 @@
 #include "output_format.h"
 #include "output_target.h"
 #include "plugin_chain.h"
-#include "render_command.h"
 #include "plugin_locator.h"
 #include "plugin_step.h"
 #include "preset_transfer.h"
 #include "progress_bar.h"
+#include "render_command.h"
 
 namespace {
 
 // Renderings shorter than this go without a progress bar.
 constexpr double kProgressAfterSeconds = 5.0;
-
 
 std::string pastTheEnd(int64_t frame, int64_t length) {
     return "--cc at frame " + std::to_string(frame) + " is past the end of the rendering (" + std::to_string(length) +
@@ -107,8 +106,10 @@ void renderFile(const RenderOptions& options) {
         chain, [&](float* l, float* r, int64_t frames) { return reader.read(l, r, frames); },
         [&](const float* l, const float* r, int64_t frames) { writer.write(l, r, frames); }, job,
         [&](int64_t done) {
-            if (total > 0) bar.update(static_cast<double>(done) / static_cast<double>(total));
-            else if (done > kProgressAfterSeconds * rate) counter.updateSeconds(static_cast<double>(done) / rate);
+            if (total > 0)
+                bar.update(static_cast<double>(done) / static_cast<double>(total));
+            else if (done > kProgressAfterSeconds * rate)
+                counter.updateSeconds(static_cast<double>(done) / rate);
         });
     reader.checkComplete();
     if (result.unsentControls > 0) {
@@ -124,41 +125,49 @@ void renderFile(const RenderOptions& options) {
 void addRenderCommand(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* command = app.add_subcommand("render", "Render an audio file through a plug-in or a chain of them");
-    command->add_option("PLUGIN", options->plugin,
-                        "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); several joined by + "
-                        "are a chain, processed in that order (tarvel+kelbrin)")
+    command
+        ->add_option("PLUGIN", options->plugin,
+                     "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); several joined by + "
+                     "are a chain, processed in that order (tarvel+kelbrin)")
         ->required();
-    command->add_option("IN", options->input,
-                        "input audio file (any type libsndfile reads; - is standard input; mono feeds both inputs)")
+    command
+        ->add_option("IN", options->input,
+                     "input audio file (any type libsndfile reads; - is standard input; mono feeds both inputs)")
         ->required();
-    command->add_option("OUT", options->output,
-                        "output file at the input's rate, type from its extension (.wav .flac .ogg .aiff); - is "
-                        "standard output (WAV unless --format says otherwise)")
+    command
+        ->add_option("OUT", options->output,
+                     "output file at the input's rate, type from its extension (.wav .flac .ogg .aiff); - is "
+                     "standard output (WAV unless --format says otherwise)")
         ->required();
-    command->add_option("--program", options->programs,
-                        "[N:]program to select before rendering, by number or name; N: picks the chain's Nth "
-                        "plug-in (as for --preset, --set and --cc), the first without it")
+    command
+        ->add_option("--program", options->programs,
+                     "[N:]program to select before rendering, by number or name; N: picks the chain's Nth "
+                     "plug-in (as for --preset, --set and --cc), the first without it")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--preset", options->presets,
-                        "[N:]FILE: a .fxp (loaded into the program chosen) or .fxb (loaded before --program)")
+    command
+        ->add_option("--preset", options->presets,
+                     "[N:]FILE: a .fxp (loaded into the program chosen) or .fxb (loaded before --program)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--set", options->settings,
-                        "[N:]NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
-                        "plug-in's unit (-20dB, 1000Hz)")
+    command
+        ->add_option("--set", options->settings,
+                     "[N:]NAME_OR_INDEX=VALUE: set a parameter, VALUE the host value 0..1 or a number with the "
+                     "plug-in's unit (-20dB, 1000Hz)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command->add_option("--block", options->block, "block size in frames")->capture_default_str();
-    command->add_option("--cc", options->controls,
-                        "[N:]CHANNEL:CONTROLLER:VALUE[@FRAME]: MIDI control change sent with the block holding FRAME")
+    command
+        ->add_option("--cc", options->controls,
+                     "[N:]CHANNEL:CONTROLLER:VALUE[@FRAME]: MIDI control change sent with the block holding FRAME")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_flag("--compensate", options->compensate, "drop the reported latency (a chain's: the sum) from the start");
+    command->add_flag("--compensate", options->compensate,
+                      "drop the reported latency (a chain's: the sum) from the start");
     command->add_option("--tail", options->tailSeconds, "seconds of silence rendered after the input")
         ->capture_default_str();
     command->add_option("--format", options->format,

@@ -67,12 +67,19 @@ std::vector<std::string> plotTarvelResponses(const std::string& outDir) {
     tarvel.show("Output", 100.0);
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
     Panel panel{"Tarvel: eight responses, 1 kHz, resonance 20 %, gain +12 dB (impulse measured)",
-                "frequency (Hz)", "magnitude (dB)", true, 20.0, 20000.0, -48.0, 24.0, {}};
+                "frequency (Hz)",
+                "magnitude (dB)",
+                true,
+                20.0,
+                20000.0,
+                -48.0,
+                24.0,
+                {}};
     int colour = 0;
     for (const DisplayChoice& response : tarvel.choices("FilterType")) {
         tarvel.set("FilterType", response.value);
-        panel.curves.push_back({frequencies, magnitudeAt(tarvel.impulseResponse(), kRate, frequencies), response.text,
-                                colour++, false});
+        panel.curves.push_back(
+            {frequencies, magnitudeAt(tarvel.impulseResponse(), kRate, frequencies), response.text, colour++, false});
     }
     return drawFigure(figurePath(outDir, "tarvel-responses"), {panel});
 }
@@ -81,7 +88,14 @@ std::vector<std::string> plotMarovexBands(const std::string& outDir) {
     Subject marovex("Marovex");
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
     Panel panel{"Marovex: low (solid) and high (dashed) band at three crossovers",
-                "frequency (Hz)", "magnitude (dB)", true, 20.0, 20000.0, -60.0, 6.0, {}};
+                "frequency (Hz)",
+                "magnitude (dB)",
+                true,
+                20.0,
+                20000.0,
+                -60.0,
+                6.0,
+                {}};
     marovex.show("LF Wet", 0.0);
     marovex.show("HF Wet", 0.0);
     int colour = 0;
@@ -112,17 +126,29 @@ std::vector<std::string> plotKelbrinCurves(const std::string& outDir) {
         const char* label;
         bool dashed;
     };
-    const Setting settings[] = {{1, 0, "1:1", false},           {2, 0, "2:1", false},
-                                {4, 0, "4:1", false},           {10, 0, "10:1", false},
-                                {INFINITY, 0, "oo:1", false},   {4, 50, "4:1, knee 50 %", true},
+    const Setting settings[] = {{1, 0, "1:1", false},
+                                {2, 0, "2:1", false},
+                                {4, 0, "4:1", false},
+                                {10, 0, "10:1", false},
+                                {INFINITY, 0, "oo:1", false},
+                                {4, 50, "4:1, knee 50 %", true},
                                 {4, 100, "4:1, knee 100 %", true}};
-    Panel panel{"Kelbrin: static curve, threshold -30 dB (steady level, settled)", "input level (dBFS)",
-                "output level (dBFS)", false, -60.0, 0.0, -60.0, 0.0, {}};
+    Panel panel{"Kelbrin: static curve, threshold -30 dB (steady level, settled)",
+                "input level (dBFS)",
+                "output level (dBFS)",
+                false,
+                -60.0,
+                0.0,
+                -60.0,
+                0.0,
+                {}};
     const size_t settle = static_cast<size_t>(0.2 * kRate);
     int colour = 0;
     for (const Setting& setting : settings) {
-        if (std::isinf(setting.ratio)) kelbrin.set("Ratio", 1.0f);
-        else kelbrin.show("Ratio", setting.ratio);
+        if (std::isinf(setting.ratio))
+            kelbrin.set("Ratio", 1.0f);
+        else
+            kelbrin.show("Ratio", setting.ratio);
         kelbrin.show("Softknee", setting.knee);
         Curve curve{{}, {}, setting.label, colour++, setting.dashed};
         for (double level = -60.0; level <= 0.0; level += 1.0) {

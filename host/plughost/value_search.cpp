@@ -28,8 +28,10 @@ float valueForDisplay(PluginInstance& plugin, int index, double target) {
     for (int step = 0; step < 40; ++step) {
         const float middle = 0.5f * (low + high);
         const double at = shown(middle);
-        if ((at < target) == rising) low = middle;
-        else high = middle;
+        if ((at < target) == rising)
+            low = middle;
+        else
+            high = middle;
     }
     const float best = std::fabs(shown(low) - target) <= std::fabs(shown(high) - target) ? low : high;
     plugin.setParameter(index, best);

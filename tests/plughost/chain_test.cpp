@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #include "plughost_run.h"
 #include "plugin_under_test.h"
@@ -112,8 +112,8 @@ TEST(PlughostChain, FixtureChainMultipliesGainsAndSumsLatencies) {
         << info.out;
     // --preset to the second: a program of fixture_thru's own values (Gain 0.125, so x0.25), the ID shared by all
     // fixture variants; info shows the second link's Gain from it.
-    std::vector<uint8_t> preset = {'C', 'c', 'n', 'K', 0, 0, 0, 68, 'F', 'x', 'C', 'k', 0, 0, 0, 1,
-                                   'F', 'i', 'x', 't', 0, 0, 0, 1, 0, 0, 0, 5, 'Q'};
+    std::vector<uint8_t> preset = {'C', 'c', 'n', 'K', 0,   0, 0, 68, 'F', 'x', 'C', 'k', 0, 0,  0,
+                                   1,   'F', 'i', 'x', 't', 0, 0, 0,  1,   0,   0,   0,   5, 'Q'};
     preset.resize(56, 0);
     for (float v : {0.125f, 0.0f, 0.0f, 0.0f, 0.0f}) {
         uint32_t bits;
@@ -124,8 +124,8 @@ TEST(PlughostChain, FixtureChainMultipliesGainsAndSumsLatencies) {
         std::ofstream file(dir.file("q.fxp"), std::ios::binary);
         file.write(reinterpret_cast<const char*>(preset.data()), static_cast<std::streamsize>(preset.size()));
     }
-    const RunResult withPreset =
-        runPlughost({"render", chain, dir.file("in.wav"), dir.file("preset.wav"), "--preset", "2:" + dir.file("q.fxp")});
+    const RunResult withPreset = runPlughost(
+        {"render", chain, dir.file("in.wav"), dir.file("preset.wav"), "--preset", "2:" + dir.file("q.fxp")});
     ASSERT_EQ(withPreset.exitCode, 0) << withPreset.err;
     expectDelayed(readTestWav(dir.file("preset.wav")).audio, in, in.frames(), 10, 0.25, 1e-6, "--preset 2:");
     const RunResult infoPreset = runPlughost({"info", chain, "--preset", "2:" + dir.file("q.fxp")});
@@ -133,7 +133,8 @@ TEST(PlughostChain, FixtureChainMultipliesGainsAndSumsLatencies) {
     const size_t second = infoPreset.out.find("== plug-in 2 of 3 ==");
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(infoPreset.out.find("Gain                     0.250", second), std::string::npos) << infoPreset.out;
-    EXPECT_EQ(infoPreset.out.find("Gain                     0.250"), infoPreset.out.find("Gain                     0.250", second))
+    EXPECT_EQ(infoPreset.out.find("Gain                     0.250"),
+              infoPreset.out.find("Gain                     0.250", second))
         << "only the second link took it";
 
     const RunResult json = runPlughost({"info", chain, "--json"});
@@ -155,9 +156,8 @@ TEST(PlughostChain, ChainWithAForeignPlugin) {
     const RunResult alone = runPlughost(
         {"render", zam, dir.file("in.wav"), dir.file("alone.wav"), "--set", "Threshold=1", "--set", "Makeup=0.3"});
     ASSERT_EQ(alone.exitCode, 0) << alone.err;
-    const RunResult chained =
-        runPlughost({"render", zam + "+pindrel", dir.file("in.wav"), dir.file("chain.wav"), "--set", "Threshold=1",
-                     "--set", "1:Makeup=0.3", "--set", "2:Delay=0.5"});
+    const RunResult chained = runPlughost({"render", zam + "+pindrel", dir.file("in.wav"), dir.file("chain.wav"),
+                                           "--set", "Threshold=1", "--set", "1:Makeup=0.3", "--set", "2:Delay=0.5"});
     ASSERT_EQ(chained.exitCode, 0) << chained.err;
     const StereoBuffer a = readTestWav(dir.file("alone.wav")).audio, c = readTestWav(dir.file("chain.wav")).audio;
     expectDelayed(c, a, a.frames(), 63, 1.0, 0.0, "ZamComp then Pindrel");

@@ -23,11 +23,22 @@ TEST(PlughostErrors, EachMistakeGivesOneNamedLineNonZeroExitAndNoOutput) {
         {"missing input", {"render", stereo, "missing.wav", "OUT"}, "missing.wav: no such file", ExitCode::InputOutput},
         {"unsupported input", {"render", stereo, "TEXT", "OUT"}, "cannot read it as audio", ExitCode::InputOutput},
         {"library that does not load", {"render", "TEXT", "IN", "OUT"}, "cannot load", ExitCode::PluginFailed},
-        {"missing plug-in file", {"render", "nowhere/x.so", "IN", "OUT"}, "nowhere/x.so: no such plug-in file", ExitCode::PluginFailed},
-        {"entry returns null", {"render", fixturePath("fixture_null"), "IN", "OUT"}, "entry returned no effect", ExitCode::PluginFailed},
-        {"unknown parameter name", {"render", stereo, "IN", "OUT", "--set", "Gian=0.5"},
-         "unknown parameter 'Gian'; valid: 0 'Gain', 1 'HostVersion'", ExitCode::Usage},
-        {"parameter index out of range", {"render", stereo, "IN", "OUT", "--set", "5=0.5"}, "parameter index 5", ExitCode::Usage},
+        {"missing plug-in file",
+         {"render", "nowhere/x.so", "IN", "OUT"},
+         "nowhere/x.so: no such plug-in file",
+         ExitCode::PluginFailed},
+        {"entry returns null",
+         {"render", fixturePath("fixture_null"), "IN", "OUT"},
+         "entry returned no effect",
+         ExitCode::PluginFailed},
+        {"unknown parameter name",
+         {"render", stereo, "IN", "OUT", "--set", "Gian=0.5"},
+         "unknown parameter 'Gian'; valid: 0 'Gain', 1 'HostVersion'",
+         ExitCode::Usage},
+        {"parameter index out of range",
+         {"render", stereo, "IN", "OUT", "--set", "5=0.5"},
+         "parameter index 5",
+         ExitCode::Usage},
         {"value above 1", {"render", stereo, "IN", "OUT", "--set", "Gain=1.01"}, "outside 0..1", ExitCode::Usage},
         {"value below 0", {"render", stereo, "IN", "OUT", "--set", "Gain=-0.5"}, "outside 0..1", ExitCode::Usage},
         {"unknown program", {"render", stereo, "IN", "OUT", "--program", "3"}, "unknown program 3", ExitCode::Usage},
@@ -37,31 +48,58 @@ TEST(PlughostErrors, EachMistakeGivesOneNamedLineNonZeroExitAndNoOutput) {
         {"bad --cc frame", {"render", stereo, "IN", "OUT", "--cc", "1:7:1@x"}, "bad --cc '1:7:1@x'", ExitCode::Usage},
         {"--cc past the end", {"render", stereo, "IN", "OUT", "--cc", "1:7:1@100000"}, "past the end", ExitCode::Usage},
         {"bad format", {"render", stereo, "IN", "OUT", "--format", "mp3"}, "unknown --format 'mp3'", ExitCode::Usage},
-        {"output folder missing", {"render", stereo, "IN", "nofolder/out.wav"}, "nofolder/out.wav: No such file or directory", ExitCode::InputOutput},
-        {"unknown plug-in name", {"info", "Tarvell"}, "Tarvell: no such plug-in file, and not one of ours", ExitCode::PluginFailed},
-        {"bench on a bad parameter", {"bench", stereo, "--set", "Nope=0.1"}, "unknown parameter 'Nope'", ExitCode::Usage},
+        {"output folder missing",
+         {"render", stereo, "IN", "nofolder/out.wav"},
+         "nofolder/out.wav: No such file or directory",
+         ExitCode::InputOutput},
+        {"unknown plug-in name",
+         {"info", "Tarvell"},
+         "Tarvell: no such plug-in file, and not one of ours",
+         ExitCode::PluginFailed},
+        {"bench on a bad parameter",
+         {"bench", stereo, "--set", "Nope=0.1"},
+         "unknown parameter 'Nope'",
+         ExitCode::Usage},
         {"plot of an unknown plug-in", {"plot", "OUTDIR", "--only", "Nope"}, "no plot for 'Nope'", ExitCode::Usage},
         {"missing argument", {"render", stereo, "IN"}, "OUT is required", ExitCode::Usage},
-        {"program far out of range", {"render", stereo, "IN", "OUT", "--program=-2147483648"},
-         "unknown program -2147483648", ExitCode::Usage},
-        {"unknown program name", {"render", stereo, "IN", "OUT", "--program", "Loud"},
-         "unknown program 'Loud'; valid: 0 'Unity', 1 'Half', 2 'Silent'", ExitCode::Usage},
-        {"output that is a folder", {"render", stereo, "IN", "OUTDIR/"}, "plots/: it is a folder", ExitCode::InputOutput},
-        {"output extension unknown", {"render", stereo, "IN", "nofolder/out.mp3"}, "unknown extension '.mp3'",
+        {"program far out of range",
+         {"render", stereo, "IN", "OUT", "--program=-2147483648"},
+         "unknown program -2147483648",
          ExitCode::Usage},
-        {"float FLAC", {"render", stereo, "IN", "nofolder/out.flac", "--format", "float"}, "FLAC holds no float",
+        {"unknown program name",
+         {"render", stereo, "IN", "OUT", "--program", "Loud"},
+         "unknown program 'Loud'; valid: 0 'Unity', 1 'Half', 2 'Silent'",
+         ExitCode::Usage},
+        {"output that is a folder",
+         {"render", stereo, "IN", "OUTDIR/"},
+         "plots/: it is a folder",
+         ExitCode::InputOutput},
+        {"output extension unknown",
+         {"render", stereo, "IN", "nofolder/out.mp3"},
+         "unknown extension '.mp3'",
+         ExitCode::Usage},
+        {"float FLAC",
+         {"render", stereo, "IN", "nofolder/out.flac", "--format", "float"},
+         "FLAC holds no float",
          ExitCode::Usage},
         {"dither on float", {"render", stereo, "IN", "OUT", "--dither"}, "--dither is for integer", ExitCode::Usage},
-        {"display value in a unit not the plug-in's", {"render", stereo, "IN", "OUT", "--set", "Gain=1.5dB"},
-         "'Gain' is shown in 'x', not in 'dB'", ExitCode::Usage},
-        {"display value beyond what the plug-in shows", {"render", stereo, "IN", "OUT", "--set", "Gain=3x"},
-         "'Gain' shows 0..2 x", ExitCode::Usage},
-        {"bench for less than a frame", {"bench", stereo, "--seconds", "1e-9"}, "less than one frame",
+        {"display value in a unit not the plug-in's",
+         {"render", stereo, "IN", "OUT", "--set", "Gain=1.5dB"},
+         "'Gain' is shown in 'x', not in 'dB'",
          ExitCode::Usage},
-        {"AIFF to a stream", {"render", stereo, "IN", "-", "--format", "aiff"}, "a stream needs wav, flac or ogg",
+        {"display value beyond what the plug-in shows",
+         {"render", stereo, "IN", "OUT", "--set", "Gain=3x"},
+         "'Gain' shows 0..2 x",
          ExitCode::Usage},
-        {"a unit on a plug-in with notes", {"render", fixturePath("fixture_mono"), "IN", "OUT", "--set", "Gain=2dB"},
-         "not in 'dB'", ExitCode::Usage},
+        {"bench for less than a frame", {"bench", stereo, "--seconds", "1e-9"}, "less than one frame", ExitCode::Usage},
+        {"AIFF to a stream",
+         {"render", stereo, "IN", "-", "--format", "aiff"},
+         "a stream needs wav, flac or ogg",
+         ExitCode::Usage},
+        {"a unit on a plug-in with notes",
+         {"render", fixturePath("fixture_mono"), "IN", "OUT", "--set", "Gain=2dB"},
+         "not in 'dB'",
+         ExitCode::Usage},
         {"unknown subcommand", {"frobnicate", stereo}, "unknown subcommand 'frobnicate'", ExitCode::Usage},
         {"no subcommand", {}, "subcommand is required", ExitCode::Usage},
     };
@@ -71,16 +109,21 @@ TEST(PlughostErrors, EachMistakeGivesOneNamedLineNonZeroExitAndNoOutput) {
         std::ofstream(dir.file("notes.txt")) << "not audio, not a library\n";
         std::vector<std::string> args;
         for (const std::string& arg : c.args) {
-            if (arg == "IN") args.push_back(dir.file("in.wav"));
-            else if (arg == "OUT") args.push_back(dir.file("out.wav"));
-            else if (arg == "TEXT") args.push_back(dir.file("notes.txt"));
-            else if (arg == "OUTDIR") args.push_back(dir.file("plots"));
+            if (arg == "IN")
+                args.push_back(dir.file("in.wav"));
+            else if (arg == "OUT")
+                args.push_back(dir.file("out.wav"));
+            else if (arg == "TEXT")
+                args.push_back(dir.file("notes.txt"));
+            else if (arg == "OUTDIR")
+                args.push_back(dir.file("plots"));
             else if (arg == "OUTDIR/") {  // a folder that exists, as OUT
                 std::filesystem::create_directory(dir.file("plots"));
                 args.push_back(dir.file("plots/"));
-            }
-            else if (arg.rfind("nofolder", 0) == 0 || arg.rfind("missing", 0) == 0) args.push_back(dir.file(arg));
-            else args.push_back(arg);
+            } else if (arg.rfind("nofolder", 0) == 0 || arg.rfind("missing", 0) == 0)
+                args.push_back(dir.file(arg));
+            else
+                args.push_back(arg);
         }
         const RunResult run = runPlughost(args);
         EXPECT_EQ(run.exitCode, exitStatus(c.code)) << c.what << ": " << run.err;
@@ -98,8 +141,8 @@ TEST(PlughostErrors, AFailedRenderLeavesAnExistingOutputFileAlone) {
     ScratchDir dir;
     writeTestWav(dir.file("in.wav"), StereoBuffer(100, 0.25f), 44100);
     std::ofstream(dir.file("out.wav")) << "previous";
-    const RunResult run =
-        runPlughost({"render", fixturePath("fixture_stereo"), dir.file("in.wav"), dir.file("out.wav"), "--program", "9"});
+    const RunResult run = runPlughost(
+        {"render", fixturePath("fixture_stereo"), dir.file("in.wav"), dir.file("out.wav"), "--program", "9"});
     EXPECT_NE(run.exitCode, 0);
     std::ifstream kept(dir.file("out.wav"));
     std::string text;

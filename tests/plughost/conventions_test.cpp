@@ -3,11 +3,11 @@
 // about input channels left out.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <sndfile.h>
 
 #include "json_text.h"
 #include "plughost_run.h"
@@ -83,8 +83,8 @@ private:
             expect('}');
         } else {
             const size_t begin = at;
-            while (at < s.size() && (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '-' || s[at] == '+' ||
-                                     s[at] == '.'))
+            while (at < s.size() &&
+                   (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '-' || s[at] == '+' || s[at] == '.'))
                 ++at;
             value.text = s.substr(begin, at - begin);
             if (value.text.empty()) throw std::runtime_error("unexpected character");
@@ -135,9 +135,9 @@ TEST(PlughostConventions, JsonStringsEscapeAndReplaceWhatJsonCannotHold) {
         {"say \"hi\" \\ 2", "\"say \\\"hi\\\" \\\\ 2\""},
         {"tab\tnew\n", "\"tab\\u0009new\\u000a\""},
         {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\""},  // valid UTF-8 stays
-        {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},                 // Latin-1 byte
-        {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},           // sequence cut short
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                   // overlong '/'
+        {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},                // Latin-1 byte
+        {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},          // sequence cut short
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong '/'
     };
     for (const auto& c : cases) EXPECT_EQ(jsonString(c.first), c.second) << c.first;
 }
@@ -150,13 +150,14 @@ TEST(PlughostConventions, ValuesInThePluginsUnitsAndProgramsByName) {
         float gain;
     };
     const Case cases[] = {
-        {{"--set", "Gain=1.5x"}, 1.5f},   {{"--set", "gain=0.25 X"}, 0.25f}, {{"--set", "Gain=2x"}, 2.0f},
-        {{"--program", "half"}, 0.5f},    {{"--program", "Silent"}, 0.0f},    {{"--program", "1"}, 0.5f},
+        {{"--set", "Gain=1.5x"}, 1.5f}, {{"--set", "gain=0.25 X"}, 0.25f}, {{"--set", "Gain=2x"}, 2.0f},
+        {{"--program", "half"}, 0.5f},  {{"--program", "Silent"}, 0.0f},   {{"--program", "1"}, 0.5f},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), in, 44100);
-        std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")};
+        std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"),
+                                         dir.file("out.wav")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const RunResult run = runPlughost(args);
         ASSERT_EQ(run.exitCode, 0) << c.options[1] << ": " << run.err;
@@ -176,7 +177,8 @@ TEST(PlughostConventions, InputChannelsBeyondTwoAreNamedAsLeftOut) {
     const float frames[] = {0.1f, 0.2f, 0.9f, 0.3f, 0.4f, 0.9f};
     sf_writef_float(file, frames, 2);
     sf_close(file);
-    const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("three.wav"), dir.file("out.wav")});
+    const RunResult run =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("three.wav"), dir.file("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "plughost: note: the input has 3 channels: channels 3 and up are left out\n");
     const WavData out = readTestWav(dir.file("out.wav"));

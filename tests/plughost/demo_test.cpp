@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "plughost_run.h"
 #include "plugin_locator.h"
@@ -61,8 +61,8 @@ TEST(PlughostDemo, RendersEveryProgramWritesPlotsAndTable) {
     }
     EXPECT_GT(built, 0);
     for (const char* plot : {"tarvel-responses", "marovex-bands", "kelbrin-curves", "oskwin-gains"}) {
-        const std::string product = std::string(1, static_cast<char>(std::toupper(plot[0]))) +
-                                    std::string(plot + 1, std::strchr(plot, '-'));
+        const std::string product =
+            std::string(1, static_cast<char>(std::toupper(plot[0]))) + std::string(plot + 1, std::strchr(plot, '-'));
         if (!std::filesystem::exists(pluginPath(product))) continue;
         EXPECT_TRUE(isPng(dir.file(std::string(plot) + ".png"))) << plot;
     }

@@ -47,20 +47,38 @@ const char* const kProgramNames[kPrograms] = {"Unity", "Half", "Silent"};
 const float kProgramGains[kPrograms] = {0.5f, 0.25f, 0.0f};
 
 enum class Hostile {
-    None, AbortInMain, CrashInOpen, CrashInProcess, CrashInDisplay, NullDispatcher, NullProcessing, NullProcess,
-    NullGetParameter, NullSetParameter, HugeCounts, LongTexts, NonFinite
+    None,
+    AbortInMain,
+    CrashInOpen,
+    CrashInProcess,
+    CrashInDisplay,
+    NullDispatcher,
+    NullProcessing,
+    NullProcess,
+    NullGetParameter,
+    NullSetParameter,
+    HugeCounts,
+    LongTexts,
+    NonFinite
 };
 Hostile hostile = Hostile::None;
 
 Hostile hostileFromEnvironment() {
-    static const struct { const char* name; Hostile mode; } kModes[] = {
-        {"abort-in-main", Hostile::AbortInMain},       {"crash-in-open", Hostile::CrashInOpen},
-        {"crash-in-process", Hostile::CrashInProcess}, {"crash-in-display", Hostile::CrashInDisplay},
-        {"null-dispatcher", Hostile::NullDispatcher},  {"null-processing", Hostile::NullProcessing},
-        {"null-process", Hostile::NullProcess},        {"null-getParameter", Hostile::NullGetParameter},
-        {"null-setParameter", Hostile::NullSetParameter}, {"long-texts", Hostile::LongTexts},
-        {"huge-counts", Hostile::HugeCounts},
-        {"non-finite", Hostile::NonFinite}};
+    static const struct {
+        const char* name;
+        Hostile mode;
+    } kModes[] = {{"abort-in-main", Hostile::AbortInMain},
+                  {"crash-in-open", Hostile::CrashInOpen},
+                  {"crash-in-process", Hostile::CrashInProcess},
+                  {"crash-in-display", Hostile::CrashInDisplay},
+                  {"null-dispatcher", Hostile::NullDispatcher},
+                  {"null-processing", Hostile::NullProcessing},
+                  {"null-process", Hostile::NullProcess},
+                  {"null-getParameter", Hostile::NullGetParameter},
+                  {"null-setParameter", Hostile::NullSetParameter},
+                  {"long-texts", Hostile::LongTexts},
+                  {"huge-counts", Hostile::HugeCounts},
+                  {"non-finite", Hostile::NonFinite}};
     const char* wanted = std::getenv("FIXTURE_HOSTILE");
     if (wanted == nullptr) return Hostile::None;
     for (const auto& mode : kModes)
@@ -183,12 +201,22 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
         case effGetParamDisplay:
             if (hostile == Hostile::CrashInDisplay) crash();
             // The host's answers, asked at the moment of display.
-            if (index == 0) std::snprintf(text, sizeof text, "%.3f", 2.0 * f->gainValue);
-            else if (index == 1) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterVersion, 0, 0, nullptr, 0)));
-            else if (index == 2) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetSampleRate, 0, 0, nullptr, 0)));
-            else if (index == 3) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetBlockSize, 0, 0, nullptr, 0)));
-            else if (index == 4) std::snprintf(text, sizeof text, "%ld", static_cast<long>(f->host(e, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0)));
-            else return 0;
+            if (index == 0)
+                std::snprintf(text, sizeof text, "%.3f", 2.0 * f->gainValue);
+            else if (index == 1)
+                std::snprintf(text, sizeof text, "%ld",
+                              static_cast<long>(f->host(e, audioMasterVersion, 0, 0, nullptr, 0)));
+            else if (index == 2)
+                std::snprintf(text, sizeof text, "%ld",
+                              static_cast<long>(f->host(e, audioMasterGetSampleRate, 0, 0, nullptr, 0)));
+            else if (index == 3)
+                std::snprintf(text, sizeof text, "%ld",
+                              static_cast<long>(f->host(e, audioMasterGetBlockSize, 0, 0, nullptr, 0)));
+            else if (index == 4)
+                std::snprintf(text, sizeof text, "%ld",
+                              static_cast<long>(f->host(e, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0)));
+            else
+                return 0;
             copyText(ptr, text, 24);
             return 0;
         case effMainsChanged:

@@ -46,7 +46,8 @@ TEST(PlughostHostilePlugin, EachMisbehaviourGivesOneLineNamingThePluginAndStep) 
 
 TEST(PlughostHostilePlugin, TextsPastEveryInterfaceLimitAreCutNotOverrun) {
     // Every text the fixture gives is 4000 'A's; plughost shows 1024 of them.
-    const RunResult run = runPlughost({"info", fixturePath("fixture_stereo")}, {{"FIXTURE_HOSTILE=long-texts"}, "", ""});
+    const RunResult run =
+        runPlughost({"info", fixturePath("fixture_stereo")}, {{"FIXTURE_HOSTILE=long-texts"}, "", ""});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string cut(1024, 'A');
     for (const char* field : {"effect name:  ", "vendor:       ", "product:      "})

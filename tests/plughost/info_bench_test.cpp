@@ -58,11 +58,16 @@ std::string lineStarting(const std::string& text, const std::string& start) {
 TEST(PlughostInfo, FixtureDescriptorParametersProgramsAndHostAnswers) {
     const RunResult run = runPlughost({"info", fixturePath("fixture_stereo")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::pair<const char*, const char*> fields[] = {
-        {"effect name:", "Fixture"},      {"vendor:", "Test Bench"},     {"product:", "Fixture Product"},
-        {"unique ID:", "0x46697874 'Fixt'"}, {"inputs:", "2"},          {"outputs:", "2"},
-        {"latency:", "5 samples"},        {"flags:", "CanReplacing"},    {"category:", "Effect"},
-        {"VST version:", "2400"}};
+    const std::pair<const char*, const char*> fields[] = {{"effect name:", "Fixture"},
+                                                          {"vendor:", "Test Bench"},
+                                                          {"product:", "Fixture Product"},
+                                                          {"unique ID:", "0x46697874 'Fixt'"},
+                                                          {"inputs:", "2"},
+                                                          {"outputs:", "2"},
+                                                          {"latency:", "5 samples"},
+                                                          {"flags:", "CanReplacing"},
+                                                          {"category:", "Effect"},
+                                                          {"VST version:", "2400"}};
     for (const auto& field : fields) {
         const std::string line = lineStarting(run.out, field.first);
         EXPECT_NE(line.find(field.second), std::string::npos) << field.first << " in:\n" << run.out;
@@ -87,8 +92,7 @@ TEST(PlughostInfo, OurPluginFoundByNameInAnyCaseListsWhatTheHostLibrarySees) {
         EXPECT_NE(lineStarting(run.out, "unique ID:").find("0x54616765 'Tage'"), std::string::npos) << run.out;
         EXPECT_NE(lineStarting(run.out, "flags:").find("CanMono CanReplacing"), std::string::npos) << run.out;
         auto direct = openPlugin("DurnaVell");
-        for (int i = 0; i < direct->effect()->numParams; ++i)
-        {
+        for (int i = 0; i < direct->effect()->numParams; ++i) {
             EXPECT_TRUE(hasRow(run.out, {std::to_string(i), direct->paramName(i)})) << "parameter " << i << run.out;
             EXPECT_NE(run.out.find(" " + direct->paramDisplay(i) + " "), std::string::npos) << "display " << i;
         }
@@ -98,8 +102,8 @@ TEST(PlughostInfo, OurPluginFoundByNameInAnyCaseListsWhatTheHostLibrarySees) {
 }
 
 TEST(PlughostBench, ReportsEveryPluginWithBestMedianAndWhetherItChangedTheSignal) {
-    const RunResult run = runPlughost({"bench", fixturePath("fixture_thru"), "durnavell", "--seconds", "0.2",
-                                       "--block", "128", "--passes", "3"});
+    const RunResult run = runPlughost(
+        {"bench", fixturePath("fixture_thru"), "durnavell", "--seconds", "0.2", "--block", "128", "--passes", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // fixture_thru at its factory Gain 0.5 passes the signal unchanged.
     // Columns: name, best and median ns per frame, best and median x real time, verdict.
@@ -127,7 +131,8 @@ TEST(PlughostBench, ReportsEveryPluginWithBestMedianAndWhetherItChangedTheSignal
     EXPECT_TRUE(sawThru && sawDurna) << run.out;
     EXPECT_NE(run.out.find("3 passes of 0.2 s"), std::string::npos) << run.out;
 
-    const RunResult changed = runPlughost({"bench", fixturePath("fixture_thru"), "--seconds", "0.1", "--set", "Gain=0.25"});
+    const RunResult changed =
+        runPlughost({"bench", fixturePath("fixture_thru"), "--seconds", "0.1", "--set", "Gain=0.25"});
     ASSERT_EQ(changed.exitCode, 0) << changed.err;
     EXPECT_NE(changed.out.find("differs (largest"), std::string::npos) << changed.out;
 }

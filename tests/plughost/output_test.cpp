@@ -103,7 +103,8 @@ TEST(PlughostOutput, ASymlinkIsFollowedToItsTarget) {
     fs::create_directory(dir.file("real"));
     spit(dir.file("real/target.wav"), "previous");
     fs::create_symlink("real/target.wav", dir.file("link.wav"));
-    const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("link.wav")});
+    const RunResult run =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("link.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(dir.file("link.wav")));
     expectRamp(slurp(dir.file("real/target.wav")), 800, "symlink target");
@@ -127,7 +128,8 @@ TEST(PlughostOutput, AFileWeMayNotWriteIsLeftAlone) {
             std::printf("note: skipping '%s': only root may give a file to another user here\n", c.what);
             continue;
         }
-        const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")});
+        const RunResult run =
+            runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")});
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::InputOutput)) << c.what << ": " << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("out.wav: the file is not writable by you"), std::string::npos) << c.what << run.err;
@@ -203,7 +205,8 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
         writeTestWav(dir.file("in.wav"), ramp(3000), 44100);
         std::string bytes;
         for (const char* copy : {"first", "second"}) {
-            std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file(c.out)};
+            std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"),
+                                             dir.file(c.out)};
             args.insert(args.end(), c.options.begin(), c.options.end());
             const RunResult run = runPlughost(args);
             ASSERT_EQ(run.exitCode, 0) << c.out << ": " << run.err;
@@ -212,8 +215,10 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
             EXPECT_EQ(got.audio.frames(), 3000u) << c.out;
             // Ogg streams carry a random serial number; the others repeat exactly.
             if ((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG) continue;
-            if (bytes.empty()) bytes = slurp(dir.file(c.out));
-            else EXPECT_EQ(slurp(dir.file(c.out)), bytes) << c.out << ": a second render differs";
+            if (bytes.empty())
+                bytes = slurp(dir.file(c.out));
+            else
+                EXPECT_EQ(slurp(dir.file(c.out)), bytes) << c.out << ": a second render differs";
         }
     }
 }
@@ -226,8 +231,8 @@ TEST(PlughostOutput, IntegerOutputCountsClippedSamples) {
     for (const char* format : {"pcm16", "pcm24"}) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), in, 44100);
-        const RunResult run =
-            runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), "--format", format});
+        const RunResult run = runPlughost(
+            {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), "--format", format});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_NE(run.err.find("plughost: warning: 3 samples clipped at full scale"), std::string::npos) << run.err;
@@ -237,7 +242,8 @@ TEST(PlughostOutput, IntegerOutputCountsClippedSamples) {
     }
     ScratchDir dir;
     writeTestWav(dir.file("in.wav"), in, 44100);
-    const RunResult asFloat = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")});
+    const RunResult asFloat =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")});
     ASSERT_EQ(asFloat.exitCode, 0);
     EXPECT_TRUE(asFloat.err.empty()) << asFloat.err;
     EXPECT_FLOAT_EQ(readTestWav(dir.file("out.wav")).audio.left[10], 1.5f);
@@ -251,8 +257,8 @@ TEST(PlughostOutput, DitherSpreadsAConstantAcrossNeighbouringStepsAroundItsValue
     for (bool dither : {false, true}) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), StereoBuffer(frames, level), 44100);
-        std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"),
-                                         "--format", "pcm16"};
+        std::vector<std::string> args = {
+            "render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), "--format", "pcm16"};
         if (dither) args.push_back("--dither");
         const RunResult run = runPlughost(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -281,9 +287,9 @@ TEST(PlughostOutput, NonFiniteSamplesAreReportedAndWrittenAsSilence) {
     for (const char* format : {"float", "pcm16"}) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), StereoBuffer(500, 0.25f), 44100);
-        const RunResult run = runPlughost(
-            {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), "--block", "64", "--format", format},
-            {{"FIXTURE_HOSTILE=non-finite"}, "", ""});
+        const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"),
+                                           dir.file("out.wav"), "--block", "64", "--format", format},
+                                          {{"FIXTURE_HOSTILE=non-finite"}, "", ""});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_NE(run.err.find("gave 2 samples that are not finite (NaN or infinity), the first at frame 100"),

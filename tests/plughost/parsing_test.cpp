@@ -17,8 +17,10 @@ TEST(PlughostParsing, ControlChangesGiveChannelControllerValueAndFrame) {
         int64_t frame;
     };
     const Case cases[] = {
-        {"1:74:127", 1, 74, 127, 0},     {"16:0:0", 16, 0, 0, 0},
-        {"10:71:64@4410", 10, 71, 64, 4410}, {"3:94:5@0", 3, 94, 5, 0},
+        {"1:74:127", 1, 74, 127, 0},
+        {"16:0:0", 16, 0, 0, 0},
+        {"10:71:64@4410", 10, 71, 64, 4410},
+        {"3:94:5@0", 3, 94, 5, 0},
     };
     for (const Case& c : cases) {
         const ControlChange change = parseControlChange(c.text);
@@ -47,8 +49,11 @@ TEST(PlughostParsing, SettingsSplitAtTheLastEqualsAndKeepTheValue) {
         const char* parameter;
         float value;
     };
-    const Case cases[] = {{"Gain=0.25", "Gain", 0.25f}, {"3=1", "3", 1.0f}, {"a=b=0", "a=b", 0.0f},
-                          {"  Mix->=0.5", "  Mix->", 0.5f}, {"x=1e-1", "x", 0.1f}};
+    const Case cases[] = {{"Gain=0.25", "Gain", 0.25f},
+                          {"3=1", "3", 1.0f},
+                          {"a=b=0", "a=b", 0.0f},
+                          {"  Mix->=0.5", "  Mix->", 0.5f},
+                          {"x=1e-1", "x", 0.1f}};
     for (const Case& c : cases) {
         const ParameterSetting setting = parseParameterSetting(c.text);
         EXPECT_EQ(setting.parameter, c.parameter) << c.text;
@@ -61,8 +66,9 @@ TEST(PlughostParsing, SettingsOutsideTheHostRangeOrNotNumbersAreRefused) {
         const char* text;
         const char* says;
     };
-    const Case cases[] = {{"Gain=1.5", "outside 0..1"}, {"Gain=-0.1", "outside 0..1"}, {"Gain=nan", "not a number"},
-                          {"Gain=inf", "not a number"},  {"Gain=", "not a number"},     {"Gain=0.5.5", "not a number"},
+    const Case cases[] = {{"Gain=1.5", "outside 0..1"},    {"Gain=-0.1", "outside 0..1"},
+                          {"Gain=nan", "not a number"},    {"Gain=inf", "not a number"},
+                          {"Gain=", "not a number"},       {"Gain=0.5.5", "not a number"},
                           {"Gain", "NAME_OR_INDEX=VALUE"}, {"=0.5", "NAME_OR_INDEX=VALUE"}};
     for (const Case& c : cases) {
         try {
@@ -79,8 +85,8 @@ TEST(PlughostParsing, DisplayNumbersAreReadFromTheFirstNumberInTheText) {
         const char* display;
         double number;
     };
-    const Case cases[] = {{"1000", 1000.0},   {"-12.50", -12.5}, {"R 3.00", 3.0}, {"L 0.25", 0.25},
-                          {"4.0:1.0", 4.0},   {"X2", 2.0},       {"+6", 6.0},     {"a-b 7", 7.0}};
+    const Case cases[] = {{"1000", 1000.0}, {"-12.50", -12.5}, {"R 3.00", 3.0}, {"L 0.25", 0.25},
+                          {"4.0:1.0", 4.0}, {"X2", 2.0},       {"+6", 6.0},     {"a-b 7", 7.0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(displayedNumber(c.display), c.number) << c.display;
     EXPECT_TRUE(std::isinf(displayedNumber("oo:1.0")));
     EXPECT_TRUE(std::isnan(displayedNumber("Sine")));

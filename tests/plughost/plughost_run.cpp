@@ -3,6 +3,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -70,8 +70,8 @@ RunResult runPlughost(const std::vector<std::string>& args, const RunSetting& se
 RunResult runPlughostOnTerminal(const std::vector<std::string>& args, const std::string& input) {
     ScratchDir capture;
     const std::string inner = (input.empty() ? "" : "cat " + quoted(input) + " | ") + commandLine(args);
-    const std::string command = "script -qec " + quoted(inner) + " /dev/null </dev/null >" +
-                                quoted(capture.file("out")) + " 2>&1";
+    const std::string command =
+        "script -qec " + quoted(inner) + " /dev/null </dev/null >" + quoted(capture.file("out")) + " 2>&1";
     RunResult result;
     result.exitCode = exitCodeOf(std::system(command.c_str()));
     result.out = slurp(capture.file("out"));
@@ -82,8 +82,7 @@ std::string fixturePath(const std::string& name) { return std::string(FIXTURE_DI
 
 ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
-    path = (fs::temp_directory_path() /
-            ("plughost-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+    path = (fs::temp_directory_path() / ("plughost-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
                .string();
     fs::remove_all(path);
     fs::create_directories(path);

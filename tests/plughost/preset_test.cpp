@@ -75,9 +75,15 @@ std::vector<uint8_t> valuesProgram(uint32_t id, const std::string& name, const s
 std::vector<uint8_t> bankRecord(const char* type, uint32_t id, int32_t programs, int32_t version, int32_t current,
                                 const std::vector<uint8_t>& body) {
     Bytes rest;
-    rest.tag(type).word(static_cast<uint32_t>(version)).word(id).word(kFixtureVersion).word(static_cast<uint32_t>(programs));
-    if (version == 2) rest.word(static_cast<uint32_t>(current)).zeros(124);
-    else rest.zeros(128);
+    rest.tag(type)
+        .word(static_cast<uint32_t>(version))
+        .word(id)
+        .word(kFixtureVersion)
+        .word(static_cast<uint32_t>(programs));
+    if (version == 2)
+        rest.word(static_cast<uint32_t>(current)).zeros(124);
+    else
+        rest.zeros(128);
     rest.raw(body);
     return Bytes().tag("CcnK").word(static_cast<uint32_t>(rest.b.size())).raw(rest.b).b;
 }
@@ -135,31 +141,49 @@ TEST(PlughostPreset, HandBuiltFilesSetTheFixturesGain) {
     };
     const Case cases[] = {
         {"program of values", "fixture_thru", valuesProgram(kFixtureId, "Mine", fixtureValues(0.375f)), {}, 0.75},
-        {"program of values into --program 2", "fixture_thru",
-         valuesProgram(kFixtureId, "Mine", fixtureValues(0.125f)), {"--program", "2"}, 0.25},
-        {"--set after a program file", "fixture_thru", valuesProgram(kFixtureId, "Mine", fixtureValues(0.375f)),
-         {"--set", "Gain=0.1"}, 0.2},
-        {"bank version 1, then --program 2", "fixture_thru", valuesBank(kFixtureId, 1, 0, {0.1f, 0.2f, 0.3f}),
-         {"--program", "2"}, 0.6},
-        {"bank version 1 selects program 0", "fixture_thru", valuesBank(kFixtureId, 1, 0, {0.1f, 0.2f, 0.3f}), {},
-         0.2},
-        {"bank version 2 selects its current program", "fixture_thru",
-         valuesBank(kFixtureId, 2, 1, {0.1f, 0.2f, 0.3f}), {}, 0.4},
-        {"bank of values into a plug-in with opaque state", "fixture_chunks",
-         valuesBank(kFixtureId, 2, 2, {0.1f, 0.2f, 0.45f}), {}, 0.9},
-        {"opaque program", "fixture_chunks",
-         programRecord("FPCh", kFixtureId, kFixtureParams, "Opaque", opaqueBody(fixtureData("FxtP", {0.125f}))), {},
+        {"program of values into --program 2",
+         "fixture_thru",
+         valuesProgram(kFixtureId, "Mine", fixtureValues(0.125f)),
+         {"--program", "2"},
          0.25},
-        {"opaque bank, then --program 1", "fixture_chunks",
+        {"--set after a program file",
+         "fixture_thru",
+         valuesProgram(kFixtureId, "Mine", fixtureValues(0.375f)),
+         {"--set", "Gain=0.1"},
+         0.2},
+        {"bank version 1, then --program 2",
+         "fixture_thru",
+         valuesBank(kFixtureId, 1, 0, {0.1f, 0.2f, 0.3f}),
+         {"--program", "2"},
+         0.6},
+        {"bank version 1 selects program 0", "fixture_thru", valuesBank(kFixtureId, 1, 0, {0.1f, 0.2f, 0.3f}), {}, 0.2},
+        {"bank version 2 selects its current program",
+         "fixture_thru",
+         valuesBank(kFixtureId, 2, 1, {0.1f, 0.2f, 0.3f}),
+         {},
+         0.4},
+        {"bank of values into a plug-in with opaque state",
+         "fixture_chunks",
+         valuesBank(kFixtureId, 2, 2, {0.1f, 0.2f, 0.45f}),
+         {},
+         0.9},
+        {"opaque program",
+         "fixture_chunks",
+         programRecord("FPCh", kFixtureId, kFixtureParams, "Opaque", opaqueBody(fixtureData("FxtP", {0.125f}))),
+         {},
+         0.25},
+        {"opaque bank, then --program 1",
+         "fixture_chunks",
          bankRecord("FBCh", kFixtureId, 3, 1, 0, opaqueBody(fixtureData("FxtB", {0.05f, 0.35f, 0.15f}))),
-         {"--program", "1"}, 0.7},
+         {"--program", "1"},
+         0.7},
     };
     const StereoBuffer in = ramp(700);
     for (const Case& c : cases) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), in, 44100);
         writeBytes(dir.file("p.fx"), c.file);
-        std::vector<std::string> args = {"render", fixturePath(c.fixture), dir.file("in.wav"), dir.file("out.wav"),
+        std::vector<std::string> args = {"render",   fixturePath(c.fixture), dir.file("in.wav"), dir.file("out.wav"),
                                          "--preset", dir.file("p.fx")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const RunResult run = runPlughost(args);
@@ -197,18 +221,30 @@ TEST(PlughostPreset, WrittenFilesHoldTheBytesTheLayoutGives) {
         std::vector<uint8_t> expected;
     };
     const Case cases[] = {
-        {"program of values", "fixture_thru", "p.fxp", {"--program", "1", "--set", "Gain=0.75"},
+        {"program of values",
+         "fixture_thru",
+         "p.fxp",
+         {"--program", "1", "--set", "Gain=0.75"},
          valuesProgram(kFixtureId, "Half", fixtureValues(0.75f))},
-        {"bank of values: version 2, the current program", "fixture_thru", "b.FXB", {"--program", "Silent"},
+        {"bank of values: version 2, the current program",
+         "fixture_thru",
+         "b.FXB",
+         {"--program", "Silent"},
          bankRecord("FxBk", kFixtureId, 3, 2, 2,
                     Bytes()
                         .raw(valuesProgram(kFixtureId, "Unity", fixtureValues(0.5f)))
                         .raw(valuesProgram(kFixtureId, "Half", fixtureValues(0.25f)))
                         .raw(valuesProgram(kFixtureId, "Silent", fixtureValues(0.0f)))
                         .b)},
-        {"opaque program", "fixture_chunks", "p.fxp", {"--set", "Gain=0.25"},
+        {"opaque program",
+         "fixture_chunks",
+         "p.fxp",
+         {"--set", "Gain=0.25"},
          programRecord("FPCh", kFixtureId, kFixtureParams, "Unity", opaqueBody(fixtureData("FxtP", {0.25f})))},
-        {"opaque bank", "fixture_chunks", "b.fxb", {"--program", "1", "--set", "Gain=1"},
+        {"opaque bank",
+         "fixture_chunks",
+         "b.fxb",
+         {"--program", "1", "--set", "Gain=1"},
          bankRecord("FBCh", kFixtureId, 3, 2, 1, opaqueBody(fixtureData("FxtB", {0.5f, 1.0f, 0.0f})))},
     };
     for (const Case& c : cases) {
@@ -291,7 +327,8 @@ TEST(PlughostPreset, CorruptBytesAreRefused) {
         {"huge bank program count", changed(bank, 24, {0x7f, 0xff, 0xff, 0xff}), "truncated"},
         {"bank size field", changed(bank, 7, {uint8_t(bank[7] + 4)}), "gives its size"},
         {"program inside a bank for another ID", changed(bank, 156 + 16, {'X'}), "for plug-in ID"},
-        {"program inside a bank with another count", changed(bank, 156 + 76 + 24 + 3, {4}), "program 1 has 4 parameters, program 0 has 5"},
+        {"program inside a bank with another count", changed(bank, 156 + 76 + 24 + 3, {4}),
+         "program 1 has 4 parameters, program 0 has 5"},
         {"program inside a bank has a bad magic", changed(bank, 156, {'X'}), "not a preset record"},
         {"opaque program inside a bank of values", changed(bank, 156 + 8, {'F', 'P', 'C', 'h'}), "opaque program"},
         {"opaque data size beyond the file",
@@ -362,7 +399,8 @@ TEST(PlughostPreset, UnfittingOrCorruptFilesCostOneLineAndNoOutput) {
             EXPECT_EQ(run.exitCode, c.exitCode) << c.what << " (" << args[0] << "): " << run.err;
             EXPECT_EQ(lineCount(run.err), 1) << c.what << " (" << args[0] << "): " << run.err;
             EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << " (" << args[0] << "): " << run.err;
-            EXPECT_FALSE(exists(dir.file("out.wav")) || exists(dir.file("out.fxb"))) << c.what << " (" << args[0] << ")";
+            EXPECT_FALSE(exists(dir.file("out.wav")) || exists(dir.file("out.fxb")))
+                << c.what << " (" << args[0] << ")";
         }
     }
     // Files that are no preset files at all: a folder, an endless device.

@@ -26,7 +26,8 @@ StereoBuffer testSignal(size_t frames) {
 }
 
 // gainAt(n) is the fixture's gain at output frame n; delay and length as rendered.
-StereoBuffer expected(const StereoBuffer& in, size_t length, size_t delay, const std::function<double(size_t)>& gainAt) {
+StereoBuffer expected(const StereoBuffer& in, size_t length, size_t delay,
+                      const std::function<double(size_t)>& gainAt) {
     StereoBuffer out(length);
     for (size_t n = 0; n < length; ++n) {
         const bool inside = n >= delay && n - delay < in.frames();
@@ -58,23 +59,36 @@ TEST(PlughostRender, OptionsShapeTheOutputAsTheFixtureSays) {
         {"--set by name", {"--set", "gain=0.75"}, frames, kLatency, [](size_t) { return 1.5; }},
         {"--set by index", {"--set", "0=0.1"}, frames, kLatency, [](size_t) { return 2.0 * 0.1f; }},
         {"--program 1", {"--program", "1"}, frames, kLatency, [](size_t) { return 0.5; }},
-        {"--set after --program", {"--program", "2", "--set", "Gain=0.25"}, frames, kLatency, [](size_t) { return 0.5; }},
+        {"--set after --program",
+         {"--program", "2", "--set", "Gain=0.25"},
+         frames,
+         kLatency,
+         [](size_t) { return 0.5; }},
         {"--compensate", {"--compensate"}, frames, 0, [](size_t) { return 1.0; }},
         {"--tail", {"--tail", "0.01"}, frames + 441, kLatency, [](size_t) { return 1.0; }},
         {"--tail with --compensate", {"--tail", "0.001", "--compensate"}, frames + 44, 0, [](size_t) { return 1.0; }},
         // Control 7 sets Gain to value/127 from its frame on; blocks of 64 put
         // frame 300 at offset 44 of the fifth block.
-        {"--cc within a block", {"--block", "64", "--cc", "1:7:127@300"}, frames, kLatency,
+        {"--cc within a block",
+         {"--block", "64", "--cc", "1:7:127@300"},
+         frames,
+         kLatency,
          [](size_t n) { return n < 300 ? 1.0 : 2.0; }},
-        {"--cc on other channels and frames", {"--block", "100", "--cc", "16:7:0@1000", "--cc", "5:7:127@200"}, frames,
-         kLatency, [](size_t n) { return n < 200 ? 1.0 : n < 1000 ? 2.0 : 0.0; }},
+        {"--cc on other channels and frames",
+         {"--block", "100", "--cc", "16:7:0@1000", "--cc", "5:7:127@200"},
+         frames,
+         kLatency,
+         [](size_t n) { return n < 200    ? 1.0
+                               : n < 1000 ? 2.0
+                                          : 0.0; }},
         {"--cc of another controller", {"--cc", "1:8:0@10"}, frames, kLatency, [](size_t) { return 1.0; }},
         {"odd block size", {"--block", "7", "--set", "Gain=1"}, frames, kLatency, [](size_t) { return 2.0; }},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), in, kRate);
-        std::vector<std::string> args = {"render", fixturePath("fixture_stereo"), dir.file("in.wav"), dir.file("out.wav")};
+        std::vector<std::string> args = {"render", fixturePath("fixture_stereo"), dir.file("in.wav"),
+                                         dir.file("out.wav")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const RunResult run = runPlughost(args);
         ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
@@ -118,7 +132,8 @@ TEST(PlughostRender, MonoFileFeedsBothInputs) {
     ScratchDir dir;
     const StereoBuffer in = testSignal(800);
     writeTestWav(dir.file("mono.wav"), in, 22050, 1);
-    const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("mono.wav"), dir.file("out.wav")});
+    const RunResult run =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("mono.wav"), dir.file("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const WavData out = readTestWav(dir.file("out.wav"));
     EXPECT_EQ(out.channels, 2);
@@ -137,14 +152,19 @@ TEST(PlughostRender, OtherChannelCountsAreAdaptedAndNamed) {
     const Case cases[] = {
         // 4 inputs (3 and 4 silent, else output 0 would jump by 1000 x them), 1 output to both sides;
         // this one only processes accumulating.
-        {"fixture_quad", {"4 inputs: inputs 3 and up get silence", "1 output: it feeds both sides"},
-         [&](size_t i) { return in.left[i]; }, [&](size_t i) { return in.left[i]; }},
+        {"fixture_quad",
+         {"4 inputs: inputs 3 and up get silence", "1 output: it feeds both sides"},
+         [&](size_t i) { return in.left[i]; },
+         [&](size_t i) { return in.left[i]; }},
         // 1 input gets (L+R)/2; output o is (o+1) x it; the third output is ignored.
-        {"fixture_mono", {"1 input: it gets the mid signal", "3 outputs: outputs 3 and up are ignored"},
+        {"fixture_mono",
+         {"1 input: it gets the mid signal", "3 outputs: outputs 3 and up are ignored"},
          [&](size_t i) { return 0.5f * (in.left[i] + in.right[i]); },
          [&](size_t i) { return 2.0f * (0.5f * (in.left[i] + in.right[i])); }},
         // A bundle of 98 outputs: the first two are the stereo pair.
-        {"fixture_bundle", {"98 outputs: outputs 3 and up are ignored"}, [&](size_t i) { return in.left[i]; },
+        {"fixture_bundle",
+         {"98 outputs: outputs 3 and up are ignored"},
+         [&](size_t i) { return in.left[i]; },
          [&](size_t i) { return in.right[i]; }},
     };
     for (const Case& c : cases) {
@@ -152,7 +172,8 @@ TEST(PlughostRender, OtherChannelCountsAreAdaptedAndNamed) {
         writeTestWav(dir.file("in.wav"), in, kRate);
         const RunResult run = runPlughost({"render", fixturePath(c.fixture), dir.file("in.wav"), dir.file("out.wav")});
         ASSERT_EQ(run.exitCode, 0) << c.fixture << ": " << run.err;
-        for (const char* note : c.notes) EXPECT_NE(run.err.find(note), std::string::npos) << c.fixture << ": " << run.err;
+        for (const char* note : c.notes)
+            EXPECT_NE(run.err.find(note), std::string::npos) << c.fixture << ": " << run.err;
         const WavData out = readTestWav(dir.file("out.wav"));
         for (size_t i = 0; i < in.frames(); ++i) {
             ASSERT_NEAR(out.audio.left[i], c.left(i), 1e-6) << c.fixture << " frame " << i;

@@ -79,16 +79,22 @@ TEST(PlughostStreaming, PeakMemoryStaysBoundedWhateverTheLengthOrTheHeaderSays) 
     const MemoryCase cases[] = {
         {"an hour of tail at 8 kHz", {"render", plugin, "IN", "/dev/null", "--tail", "3600"}, 0, ""},
         {"a long stream on standard input", {"render", plugin, "-", "/dev/null"}, 0, ""},
-        {"FLAC claiming 2^30 frames", {"render", plugin, "LIE30", "/dev/null"}, exitStatus(ExitCode::InputOutput),
+        {"FLAC claiming 2^30 frames",
+         {"render", plugin, "LIE30", "/dev/null"},
+         exitStatus(ExitCode::InputOutput),
          "lie30.flac: the file ends early (4096 of the 1073741824 frames"},
-        {"FLAC claiming 2^36 frames", {"render", plugin, "LIE36", "/dev/null"}, exitStatus(ExitCode::InputOutput),
+        {"FLAC claiming 2^36 frames",
+         {"render", plugin, "LIE36", "/dev/null"},
+         exitStatus(ExitCode::InputOutput),
          "the file ends early"},
     };
     for (const MemoryCase& c : cases) {
         std::vector<std::string> args;
         for (const std::string& arg : c.args)
-            args.push_back(arg == "IN" ? dir.file("short.wav") : arg == "LIE30" ? dir.file("lie30.flac")
-                                                            : arg == "LIE36" ? dir.file("lie36.flac") : arg);
+            args.push_back(arg == "IN"      ? dir.file("short.wav")
+                           : arg == "LIE30" ? dir.file("lie30.flac")
+                           : arg == "LIE36" ? dir.file("lie36.flac")
+                                            : arg);
         const bool fromStream = args[2] == "-";
         RunningPlughost run(args, fromStream ? dir.file("stream") : "");
         if (fromStream) {  // 15 million frames, 120 MB
