@@ -1,15 +1,9 @@
 #include "displays.h"
 
-#include "text.h"
+void displayPercent(double x, char* text) { formatInt(text, kParamTextSize, truncToInt32(100.0 * x)); }
 
-void displayPercent(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(100.0 * static_cast<double>(value)));
-}
+void displayDoublePercent(double x, char* text) { formatInt(text, kParamTextSize, truncToInt32(200.0 * x)); }
 
-void displayDoublePercent(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(200.0 * static_cast<double>(value)));
-}
+void displayPassAct(double x, char* text) { copyText(text, x < 0.5 ? "PASS" : "ACT", kParamTextSize); }
 
-void displayPassAct(const EffectPlugin&, float value, char* text) {
-    copyText(text, value < 0.5f ? "PASS" : "ACT", kParamTextSize);
-}
+void displayWholePart(double x, char* text) { formatInt(text, kParamTextSize, truncToInt32(x)); }

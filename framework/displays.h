@@ -1,11 +1,20 @@
-// Display texts shared by several plug-ins' parameter tables.
+// Display texts shared by several plug-ins' parameter tables; each writes
+// the text of a value in the parameter's unit.
 #pragma once
 
 #include "effect_plugin.h"
+#include "text.h"
 
-// "%d" of the whole part of 100 v.
-void displayPercent(const EffectPlugin&, float value, char* text);
-// "%d" of the whole part of 200 v (a 0..2 gain shown in percent).
-void displayDoublePercent(const EffectPlugin&, float value, char* text);
+// "%d" of the whole part of 100 x (a share of the control in percent).
+void displayPercent(double x, char* text);
+// "%d" of the whole part of 200 x (a 0..2 gain set by a share of the control).
+void displayDoublePercent(double x, char* text);
 // "PASS" below 0.5, "ACT" otherwise.
-void displayPassAct(const EffectPlugin&, float value, char* text);
+void displayPassAct(double x, char* text);
+// "%d" of the whole part of x.
+void displayWholePart(double x, char* text);
+// "%.Nf" of x.
+template <int Decimals>
+void displayDecimals(double x, char* text) {
+    formatFixed(text, kParamTextSize, x, Decimals);
+}

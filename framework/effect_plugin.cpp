@@ -84,7 +84,8 @@ void EffectPlugin::getParamDisplay(int32_t index, char* text) {
     // buffer keeps what it held; no display text starts with this byte.
     constexpr char kNothingWritten = '\x7f';
     char buffer[kParamTextSize] = {kNothingWritten};
-    info.parameters[index].display(*this, parameterValue(index), buffer);
+    const ParameterInfo& row = info.parameters[index];
+    row.display(row.toUnit(parameterValue(index), rate()), buffer);
     if (buffer[0] != kNothingWritten) copyText(text, buffer, kParamTextSize);
 }
 

@@ -18,23 +18,49 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "hand_over.h"
 #include "plugin_extended.h"
 #include "program_bank.h"
 #include "scratch_channels.h"
 
-class EffectPlugin;
+// A parameter row is the parameter's datasheet: its name, its label, the
+// mapping from the stored value (meant to lie in 0..1, but any float) to the
+// parameter's unit, and the display of the mapped value. The display never
+// sees the stored value, so what it shows is what the mapping gives; an
+// engine that takes the same unit gets it through the same row
+// (EffectPlugin::unitOf), so no mapping is written twice.
 
-// Writes the display text of a parameter value (at most kParamTextSize
-// bytes), or nothing where the value has no text.
-using DisplayFn = void (*)(const EffectPlugin& plugin, float value, char* text);
+// The value in the parameter's unit (dB, Hz, ms, an index, or the stored
+// value itself for a share of the control) at a sample rate.
+using UnitMapping = double (*)(float value, float sampleRate);
+// Writes the text of a value in the parameter's unit (at most
+// kParamTextSize bytes), or nothing where the value has no text.
+using UnitDisplay = void (*)(double unit, char* text);
 
 struct ParameterInfo {
     const char* name;
     const char* label;  // nullptr: the host's label buffer is left untouched
-    DisplayFn display;
+    UnitMapping toUnit;
+    UnitDisplay display;
 };
+
+// A row's mapping from a function of the value, or of the value and the
+// sample rate, whatever its result type (every float and 32-bit integer is
+// exact in a double, so the engine gets back the very value it computes).
+template <auto Mapping>
+double mapping(float value, float sampleRate) {
+    if constexpr (std::is_invocable_v<decltype(Mapping), float, float>) {
+        return static_cast<double>(Mapping(value, sampleRate));
+    } else {
+        (void)sampleRate;
+        return static_cast<double>(Mapping(value));
+    }
+}
+
+// The stored value itself: for parameters shown as a share of the control.
+inline double storedValue(float value, float) { return static_cast<double>(value); }
 
 // Whether the plug-in takes MIDI events from the host; hosts ask through
 // canDo("receiveVstEvents") and canDo("receiveVstMidiEvent") and may deliver
@@ -98,6 +124,11 @@ public:
     // Audio thread: the value as the current host block started; a change
     // made meanwhile waits for the next block.
     float blockValue(int32_t index) const { return blockValues[index]; }
+    // Audio thread: the block value in the parameter's unit, by its row's
+    // mapping, for engines running at `engineRate`.
+    double blockUnit(int32_t index, float engineRate) const {
+        return info.parameters[index].toUnit(blockValues[index], engineRate);
+    }
 
     // The longest run renderRun is given.
     static constexpr int32_t kRunFrames = 256;

@@ -11,17 +11,32 @@ namespace {
 enum Param { kCentre, kDelay, kBlend1, kBalance1, kWet, kDry, kBlend2, kBalance2, kPolarity, kLevel, kParamCount };
 using StereoProgram = FactoryProgramOf<kParamCount>;
 
+// The delay as a signed share of the longest: below 0.5 the left line is
+// delayed by -f, from 0.5 up the right line by f.
+float signedDelayShare(float value) { return (value - 0.5f) * 2.0f; }
+
+// The nominal milliseconds of the delayed side (share x 15), not the
+// rounded sample count.
+void displayDelay(double share, char* text) {
+    const float f = static_cast<float>(share);
+    if (f < 0.0f)
+        formatPrefixedFixed(text, kParamTextSize, "L ", -f * StereoPlugin::kMaxDelayMs, 2);
+    else
+        formatPrefixedFixed(text, kParamTextSize, "R ", f * StereoPlugin::kMaxDelayMs, 2);
+}
+
 const ParameterInfo kParameters[] = {
-    {"<-C->", "%", displayPercent},  // k: share of the other channel subtracted
-    {"[D]", "ms", StereoPlugin::displayDelay},
-    {"M<->S", "%", displayPercent},  // a: first mono/stereo blend
-    {"L<->R", "%", displayPercent},  // b: balance of the wet signal
-    {"Wet", "%", displayPercent},    // w
-    {"Dry", "%", displayPercent},    // y
-    {"M<->S", "%", displayPercent},  // q: second mono/stereo blend
-    {"L<->R", "%", displayPercent},  // d: output balance
-    {"[-]", "", displayPassAct},     // polarity: ACT inverts both outputs
-    {"->", "%", displayPercent},     // g: output level
+    // name, label, host value -> unit, display of the unit
+    {"<-C->", "%", storedValue, displayPercent},  // k: share of the other channel subtracted
+    {"[D]", "ms", mapping<signedDelayShare>, displayDelay},
+    {"M<->S", "%", storedValue, displayPercent},  // a: first mono/stereo blend
+    {"L<->R", "%", storedValue, displayPercent},  // b: balance of the wet signal
+    {"Wet", "%", storedValue, displayPercent},    // w
+    {"Dry", "%", storedValue, displayPercent},    // y
+    {"M<->S", "%", storedValue, displayPercent},  // q: second mono/stereo blend
+    {"L<->R", "%", storedValue, displayPercent},  // d: output balance
+    {"[-]", "", storedValue, displayPassAct},     // polarity: ACT inverts both outputs
+    {"->", "%", storedValue, displayPercent},     // g: output level
 };
 
 const ProgramValues<kParamCount> kInit = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};
@@ -49,24 +64,12 @@ StereoEngines::StereoEngines(float sampleRate) {
 
 StereoPlugin::StereoPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
-void StereoPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
-    // The nominal milliseconds (fraction x 15), not the rounded sample count.
-    if (value < 0.5f)
-        formatPrefixedFixed(text, kParamTextSize, "L ", (0.5f - value) * 2.0f * kMaxDelayMs, 2);
-    else
-        formatPrefixedFixed(text, kParamTextSize, "R ", (value - 0.5f) * 2.0f * kMaxDelayMs, 2);
-}
-
-void StereoPlugin::applyParameter(int32_t index, float value) {
+void StereoPlugin::applyParameter(int32_t index, float) {
     if (index != kDelay) return;  // the others are read by the processing loop
     StereoEngines& e = engines();
-    if (value < 0.5f) {
-        e.leftDelay.setDelay((0.5f - value) * 2.0f);
-        e.rightDelay.setDelay(0.0f);
-    } else {
-        e.leftDelay.setDelay(0.0f);
-        e.rightDelay.setDelay((value - 0.5f) * 2.0f);
-    }
+    const auto share = static_cast<float>(blockUnit(kDelay, rate()));
+    e.leftDelay.setDelay(share < 0.0f ? -share : 0.0f);
+    e.rightDelay.setDelay(share < 0.0f ? 0.0f : share);
 }
 
 void StereoPlugin::resetEngines() {

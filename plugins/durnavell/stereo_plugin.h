@@ -17,7 +17,6 @@ public:
     explicit StereoPlugin(audioMasterCallback host);
 
     static constexpr float kMaxDelayMs = 15.0f;
-    static void displayDelay(const EffectPlugin&, float value, char* text);
 
 protected:
     void applyParameter(int32_t index, float value) override;

@@ -14,15 +14,33 @@ namespace {
 enum Param { kInputGain, kThreshold, kRatio, kAttack, kRelease, kKnee, kArc, kOutputGain, kParamCount };
 using DynamicsProgram = FactoryProgramOf<kParamCount>;
 
+float decibelsOf(float v) { return (limitToUnit(v) - 0.5f) * 60.0f; }
+// The same gain as a factor, 10^(3 (v - 0.5)).
+float gainOf(float v) { return std::pow(10.0f, 3.0f * (limitToUnit(v) - 0.5f)); }
+
+// Below 1:1 with two decimals, up to 10:1 with one, then infinite.
+void displayRatio(double ratio, char* text) {
+    if (ratio < 1.0)
+        formatFixed(text, kParamTextSize, ratio, 2);
+    else if (ratio <= 10.0)
+        formatFixed(text, kParamTextSize, ratio, 1);
+    else
+        copyText(text, "oo", kParamTextSize);
+    const int used = static_cast<int>(std::strlen(text));
+    copyText(text + used, ":1.0", kParamTextSize - used);
+}
+
 const ParameterInfo kParameters[] = {
-    {"InputGain", "dB", DynamicsPlugin::displayDecibels},   // 10^(3 (v - 0.5)): -30..+30 dB
-    {"Threshold", "dB", DynamicsPlugin::displayThreshold},  // -60 v dB
-    {"Ratio", "", DynamicsPlugin::displayRatio},            // 0.5:1..1:1..10:1, then infinite
-    {"AttackTime", "ms", DynamicsPlugin::displayAttack},    // 200 v ms
-    {"ReleaseTime", "ms", DynamicsPlugin::displayRelease},  // 1995 v + 5 ms
-    {"Softknee", "%", DynamicsPlugin::displayKnee},         // knee blend v
-    {"ARC", "", DynamicsPlugin::displayArc},                // automatic release for v other than 0
-    {"OutputGain", "dB", DynamicsPlugin::displayDecibels},  // 10^(3 (v - 0.5)): -30..+30 dB
+    // name, label, host value -> unit, display of the unit
+    {"InputGain", "dB", mapping<decibelsOf>, displayDecimals<1>},                        // -30..+30 dB
+    {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>},  // -60 v dB
+    {"Ratio", "", mapping<Compressor::ratioFor>, displayRatio},  // 0.5:1..1:1..10:1, then infinite
+    {"AttackTime", "ms", mapping<Compressor::attackMillisecondsFor>, displayWholePart},    // 200 v ms
+    {"ReleaseTime", "ms", mapping<Compressor::releaseMillisecondsFor>, displayWholePart},  // 1995 v + 5 ms
+    {"Softknee", "%", mapping<limitToUnit>, displayPercent},                               // knee blend v
+    // The automatic release runs for any v above 0, although 0 < v < 0.5 shows "PASS".
+    {"ARC", "", mapping<limitToUnit>, displayPassAct},
+    {"OutputGain", "dB", mapping<decibelsOf>, displayDecimals<1>},  // -30..+30 dB
 };
 
 // 0 dB in and out, threshold 0 dB, 1:1, attack 0 ms, release 5 ms, no knee,
@@ -37,52 +55,12 @@ const DynamicsProgram kPrograms[] = {
 // look-ahead is latency, reported so hosts can line the output up.
 const EffectInfo kInfo = describeEffect("Kelbrin", 0x68453061, Compressor::kLookAheadFrames, kParameters, kPrograms);
 
-float decibelsOf(float v) { return (limitToUnit(v) - 0.5f) * 60.0f; }
-float gainOf(float v) { return std::pow(10.0f, 3.0f * (limitToUnit(v) - 0.5f)); }
-
 // Large but finite input stays finite through the gains.
 float saturate(float x) { return x > FLT_MAX ? FLT_MAX : (x < -FLT_MAX ? -FLT_MAX : x); }
 
 }  // namespace
 
 DynamicsPlugin::DynamicsPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
-
-void DynamicsPlugin::displayDecibels(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, decibelsOf(value), 1);
-}
-
-void DynamicsPlugin::displayThreshold(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, Compressor::thresholdDecibelsFor(value), 1);  // 0 shows "-0.0"
-}
-
-void DynamicsPlugin::displayRatio(const EffectPlugin&, float value, char* text) {
-    const float r = Compressor::ratioFor(value);
-    if (limitToUnit(value) < 0.5f)  // below 1:1, two decimals
-        formatFixed(text, kParamTextSize, r, 2);
-    else if (r <= 10.0f)
-        formatFixed(text, kParamTextSize, r, 1);
-    else
-        copyText(text, "oo", kParamTextSize);
-    const int used = static_cast<int>(std::strlen(text));
-    copyText(text + used, ":1.0", kParamTextSize - used);
-}
-
-void DynamicsPlugin::displayAttack(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(Compressor::attackMillisecondsFor(value)));
-}
-
-void DynamicsPlugin::displayRelease(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(Compressor::releaseMillisecondsFor(value)));
-}
-
-void DynamicsPlugin::displayKnee(const EffectPlugin& plugin, float value, char* text) {
-    displayPercent(plugin, limitToUnit(value), text);
-}
-
-// "PASS" below 0.5 although the automatic release already runs above 0.
-void DynamicsPlugin::displayArc(const EffectPlugin& plugin, float value, char* text) {
-    displayPassAct(plugin, limitToUnit(value), text);
-}
 
 // Audio thread, at a block start: every setter derives its pair here, so
 // the frames of a block all see complete settings.

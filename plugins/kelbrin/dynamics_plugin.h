@@ -16,15 +16,6 @@ class DynamicsPlugin : public RateBoundEffect<DynamicsEngines> {
 public:
     explicit DynamicsPlugin(audioMasterCallback host);
 
-    // Display texts, from the stored value limited as the audio path limits it.
-    static void displayDecibels(const EffectPlugin&, float value, char* text);
-    static void displayThreshold(const EffectPlugin&, float value, char* text);
-    static void displayRatio(const EffectPlugin&, float value, char* text);
-    static void displayAttack(const EffectPlugin&, float value, char* text);
-    static void displayRelease(const EffectPlugin&, float value, char* text);
-    static void displayKnee(const EffectPlugin&, float value, char* text);
-    static void displayArc(const EffectPlugin&, float value, char* text);
-
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;

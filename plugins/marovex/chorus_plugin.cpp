@@ -4,6 +4,7 @@
 #include <new>
 
 #include "displays.h"
+#include "half_rate.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -17,24 +18,41 @@ constexpr int32_t kHighBand = kLowBand + kBandParams;
 constexpr int32_t kParamCount = kHighBand + kBandParams;
 using ChorusProgram = FactoryProgramOf<kParamCount>;
 
+// The crossover as shown: R v + 20 Hz with R = 1000 k - 20 and k the whole
+// kilohertz in half the rate, so the text runs from 20 to 1000 k. The
+// crossover in use runs to the exact half rate (crossoverFrequency): at
+// 44100 Hz the text ends at "22000" while the crossover ends at 22050 Hz.
+double shownCrossoverHz(float value, float sampleRate) {
+    const double range = 1000.0 * wholeKilohertzInHalfRate(sampleRate) - 20.0;
+    return range * limitToUnit(value) + 20.0;
+}
+
+// The longest base delay is 50 ms (the voice's line holds rate x 0.05 frames).
+double delayMilliseconds(float value) { return static_cast<double>(ChorusVoice::delayFractionFor(value)) * 50.0; }
+
+void displayVoiceCount(double count, char* text) { formatPrefixedFixed(text, kParamTextSize, "X", count, 0); }
+
+void displayLfoShape(double value, char* text) { copyText(text, value > 0.5 ? "Sine" : "Triangle", kParamTextSize); }
+
 const ParameterInfo kParameters[] = {
-    {"DividingFreq", "Hz", ChorusPlugin::displayCrossover},
-    {"LF FilterType", "", ChorusPlugin::displayVoiceCount},
-    {"LF DelayTime", "ms", ChorusPlugin::displayDelayTime},
-    {"LF Feedback", "%", ChorusPlugin::displayLevel},
-    {"LF LFOType", "", ChorusPlugin::displayLfoShape},
-    {"LF Range", "%", ChorusPlugin::displayLevel},
-    {"LF LFOFreq", "Hz", ChorusPlugin::displayLfoFrequency},
-    {"LF Wet", "%", ChorusPlugin::displayLevel},
-    {"LF Dry", "%", ChorusPlugin::displayLevel},
-    {"HF FilterType", "", ChorusPlugin::displayVoiceCount},
-    {"HF DelayTime", "ms", ChorusPlugin::displayDelayTime},
-    {"HF Feedback", "%", ChorusPlugin::displayLevel},
-    {"HF LFOType", "", ChorusPlugin::displayLfoShape},
-    {"HF Range", "%", ChorusPlugin::displayLevel},
-    {"HF LFOFreq", "Hz", ChorusPlugin::displayLfoFrequency},
-    {"HF Wet", "%", ChorusPlugin::displayLevel},
-    {"HF Dry", "%", ChorusPlugin::displayLevel},
+    // name, label, host value -> unit, display of the unit
+    {"DividingFreq", "Hz", mapping<shownCrossoverHz>, displayWholePart},
+    {"LF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount},  // taps: X1..X4
+    {"LF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>},
+    {"LF Feedback", "%", mapping<limitToUnit>, displayPercent},
+    {"LF LFOType", "", storedValue, displayLfoShape},
+    {"LF Range", "%", mapping<limitToUnit>, displayPercent},
+    {"LF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>},
+    {"LF Wet", "%", mapping<limitToUnit>, displayPercent},
+    {"LF Dry", "%", mapping<limitToUnit>, displayPercent},
+    {"HF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount},
+    {"HF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>},
+    {"HF Feedback", "%", mapping<limitToUnit>, displayPercent},
+    {"HF LFOType", "", storedValue, displayLfoShape},
+    {"HF Range", "%", mapping<limitToUnit>, displayPercent},
+    {"HF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>},
+    {"HF Wet", "%", mapping<limitToUnit>, displayPercent},
+    {"HF Dry", "%", mapping<limitToUnit>, displayPercent},
 };
 
 // Values in parameter order: crossover; then for the low and the high band:
@@ -75,34 +93,6 @@ ChorusPlugin::ChorusPlugin(audioMasterCallback host) : RateBoundEffect(host, kIn
 double ChorusPlugin::crossoverFrequency(float value, float sampleRate) {
     const double v = limitToUnit(value);
     return (static_cast<double>(sampleRate) * 0.5 * 0.001 * 1000.0 - 20.0) * v + 20.0;
-}
-
-// Whole kilohertz of half the rate (the 32-bit 0.001 makes multiples of
-// 2000 Hz come out exact), so the text runs from 20 to 1000 k.
-void ChorusPlugin::displayCrossover(const EffectPlugin& plugin, float value, char* text) {
-    const int32_t k = truncToInt32(static_cast<double>(plugin.rate()) * 0.5 * static_cast<double>(0.001f));
-    const double range = 1000.0 * k - 20.0;
-    formatInt(text, kParamTextSize, truncToInt32(range * limitToUnit(value) + 20.0));
-}
-
-void ChorusPlugin::displayVoiceCount(const EffectPlugin&, float value, char* text) {
-    formatPrefixedFixed(text, kParamTextSize, "X", ChorusVoice::voiceCountFor(value), 0);
-}
-
-void ChorusPlugin::displayDelayTime(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, static_cast<double>(ChorusVoice::delayFractionFor(value)) * 50.0, 2);
-}
-
-void ChorusPlugin::displayLfoShape(const EffectPlugin&, float value, char* text) {
-    copyText(text, value > 0.5f ? "Sine" : "Triangle", kParamTextSize);
-}
-
-void ChorusPlugin::displayLfoFrequency(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, ChorusVoice::lfoFrequencyFor(value), 2);
-}
-
-void ChorusPlugin::displayLevel(const EffectPlugin& plugin, float value, char* text) {
-    displayPercent(plugin, limitToUnit(value), text);
 }
 
 void ChorusPlugin::applyParameter(int32_t index, float value) {

@@ -30,13 +30,6 @@ public:
     // Crossover in Hz for a "DividingFreq" value: 20 Hz .. rate / 2.
     static double crossoverFrequency(float value, float sampleRate);
 
-    static void displayCrossover(const EffectPlugin& plugin, float value, char* text);
-    static void displayVoiceCount(const EffectPlugin&, float value, char* text);
-    static void displayDelayTime(const EffectPlugin&, float value, char* text);
-    static void displayLfoShape(const EffectPlugin&, float value, char* text);
-    static void displayLfoFrequency(const EffectPlugin&, float value, char* text);
-    static void displayLevel(const EffectPlugin&, float value, char* text);
-
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;

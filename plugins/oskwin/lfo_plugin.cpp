@@ -24,18 +24,33 @@ enum Param {
 };
 using LfoProgram = FactoryProgramOf<kParamCount>;
 
+// A waveform number beyond 0..5 has no text.
+void displayWaveform(double number, char* text) {
+    static const char* const kNames[] = {"Sine", "Triangle", "Sawtooth", "Ramp", "Square", "Square"};
+    if (number >= 0.0 && number <= 5.0) copyText(text, kNames[static_cast<int>(number)], kParamTextSize);
+}
+
+// trunc(2 v): 0 tremolo, 1 (and 2, at 1.0) panning; beyond that no text.
+int modeNumber(float effectType) { return truncToInt32(2.0f * effectType); }
+
+void displayMode(double number, char* text) {
+    if (number == 0.0) copyText(text, "Tremolo", kParamTextSize);
+    if (number == 1.0 || number == 2.0) copyText(text, "Panning", kParamTextSize);
+}
+
 const ParameterInfo kParameters[] = {
-    {"LFO1Type", nullptr, LfoPlugin::displayWaveform},
-    {"LFO1Phase", "%", displayPercent},  // LFO 1 start, on top of InitialPhase
-    {"LFO2Type", nullptr, LfoPlugin::displayWaveform},
-    {"LFO2Phase", "%", displayPercent},     // LFO 2 start, on top of InitialPhase
-    {"1-2 Mix", "%", displayPercent},       // blend: 0 only LFO 1, 1 only LFO 2
-    {"InitialPhase", "%", displayPercent},  // start phase shared by both LFOs
-    {"Frequency", "Hz", LfoPlugin::displayFrequency},
-    {"Range", "%", displayPercent},  // depth of the modulation
-    {"->FXType", nullptr, LfoPlugin::displayEffectType},
-    {"  Mix->", "%", displayPercent},           // wet share
-    {"->Output->", "%", displayDoublePercent},  // gain 0..2 of the dry share
+    // name, label (none: left to the host), host value -> unit, display of the unit
+    {"LFO1Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform},
+    {"LFO1Phase", "%", storedValue, displayPercent},  // LFO 1 start, on top of InitialPhase
+    {"LFO2Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform},
+    {"LFO2Phase", "%", storedValue, displayPercent},     // LFO 2 start, on top of InitialPhase
+    {"1-2 Mix", "%", storedValue, displayPercent},       // blend: 0 only LFO 1, 1 only LFO 2
+    {"InitialPhase", "%", storedValue, displayPercent},  // start phase shared by both LFOs
+    {"Frequency", "Hz", mapping<WaveLfo::frequencyHzFor>, displayDecimals<2>},
+    {"Range", "%", storedValue, displayPercent},  // depth of the modulation
+    {"->FXType", nullptr, mapping<modeNumber>, displayMode},
+    {"  Mix->", "%", storedValue, displayPercent},           // wet share
+    {"->Output->", "%", storedValue, displayDoublePercent},  // gain 0..2 of the dry share
 };
 
 const ProgramValues<kParamCount> kInit = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
@@ -52,22 +67,6 @@ bool isPanning(float effectType) { return usableValue(effectType) >= 0.5f; }
 }  // namespace
 
 LfoPlugin::LfoPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
-
-void LfoPlugin::displayWaveform(const EffectPlugin&, float value, char* text) {
-    static const char* const kNames[] = {"Sine", "Triangle", "Sawtooth", "Ramp", "Square", "Square"};
-    const int32_t k = truncToInt32(5.0f * value);
-    if (k >= 0 && k <= 5) copyText(text, kNames[k], kParamTextSize);
-}
-
-void LfoPlugin::displayFrequency(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, WaveLfo::frequencyHzFor(value), 2);
-}
-
-void LfoPlugin::displayEffectType(const EffectPlugin&, float value, char* text) {
-    const int32_t k = truncToInt32(2.0f * value);
-    if (k == 0) copyText(text, "Tremolo", kParamTextSize);
-    if (k == 1 || k == 2) copyText(text, "Panning", kParamTextSize);
-}
 
 void LfoPlugin::restartLfo1() {
     engines().lfo1.setStartPhase(usableValue(blockValue(kInitialPhase)) + usableValue(blockValue(kLfo1Phase)));

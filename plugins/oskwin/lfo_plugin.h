@@ -18,10 +18,6 @@ class LfoPlugin : public RateBoundEffect<LfoEngines> {
 public:
     explicit LfoPlugin(audioMasterCallback host);
 
-    static void displayWaveform(const EffectPlugin&, float value, char* text);
-    static void displayFrequency(const EffectPlugin&, float value, char* text);
-    static void displayEffectType(const EffectPlugin&, float value, char* text);
-
 protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;

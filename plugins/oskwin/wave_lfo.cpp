@@ -22,7 +22,9 @@ WaveLfo::WaveLfo() {
     });
 }
 
-int WaveLfo::waveformIndexFor(float v) { return std::clamp(truncToInt32(5.0f * v), 0, kNumWaveforms - 1); }
+int WaveLfo::waveformNumberFor(float v) { return truncToInt32(5.0f * v); }
+
+int WaveLfo::waveformIndexFor(float v) { return std::clamp(waveformNumberFor(v), 0, kNumWaveforms - 1); }
 
 float WaveLfo::frequencyHzFor(float v) { return (kMaxFrequency - kMinFrequency) * usableValue(v) + kMinFrequency; }
 

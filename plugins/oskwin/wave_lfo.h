@@ -15,7 +15,10 @@ public:
     WaveLfo(const WaveLfo&) = delete;  // `selected` points into this object
     WaveLfo& operator=(const WaveLfo&) = delete;
 
-    // 0..1 to the oscillator index: trunc(5 v) within 0..4 (NaN: 0).
+    // trunc(5 v), unlimited: 1.0 gives 5, the second entry for the square
+    // (NaN: 0).
+    static int waveformNumberFor(float v);
+    // 0..1 to the oscillator index: the waveform number within 0..4.
     static int waveformIndexFor(float v);
     // 0..1 to Hz, 0.01 at 0 up to 50 at 1; other values follow the same
     // line (usableValue: non-finite counts as 0), and the oscillators drop

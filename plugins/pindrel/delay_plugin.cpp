@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "displays.h"
 #include "text.h"
 
 namespace {
@@ -10,7 +11,8 @@ enum Param { kDelay, kParamCount };
 using DelayProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
-    {"Delay", "samples", DelayPlugin::displayDelay},  // whole frames, 0..127
+    // name, label, host value -> unit, display of the unit
+    {"Delay", "samples", mapping<DelayPlugin::delayFrames>, displayWholePart},  // whole frames, 0..127
 };
 
 const ProgramValues<kParamCount> kInit = {0.0f};
@@ -32,10 +34,6 @@ int32_t DelayPlugin::delayFrames(float value) {
 
 float DelayPlugin::controllerValue(int value) { return static_cast<float>((value & 0x7F) * kControllerScale); }
 
-void DelayPlugin::displayDelay(const EffectPlugin&, float value, char* text) {
-    formatInt(text, kParamTextSize, delayFrames(value));
-}
-
 void DelayPlugin::resume() { hostWantMidi(1); }
 
 int32_t DelayPlugin::processEvents(VstEvents* events) {
@@ -46,8 +44,8 @@ int32_t DelayPlugin::processEvents(VstEvents* events) {
     return 1;
 }
 
-void DelayPlugin::applyParameter(int32_t index, float value) {
-    if (index == kDelay) line.setDelay(delayFrames(value));
+void DelayPlugin::applyParameter(int32_t index, float) {
+    if (index == kDelay) line.setDelay(static_cast<int32_t>(blockUnit(kDelay, rate())));
 }
 
 void DelayPlugin::resetEngines() { line.reset(); }

@@ -18,7 +18,6 @@ public:
     static int32_t delayFrames(float value);
     // The parameter value a controller value (0..127) sets.
     static float controllerValue(int value);
-    static void displayDelay(const EffectPlugin&, float value, char* text);
 
     void resume() override;
     int32_t processEvents(VstEvents* events) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "displays.h"
+#include "half_rate.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -12,14 +13,33 @@ namespace {
 const char* const kResponseNames[] = {"Lo-Pass", "Hi-Pass", "Band-Pass1", "Band-Pass2",
                                       "Notch",   "Peaking", "Lo-Shelf",   "Hi-Shelf"};
 
+int responseIndex(float filterType) {
+    if (!(filterType > 0.0f)) return 0;  // below the table, or NaN
+    if (filterType >= 1.0f) return 7;    // 1.0 (entry 8) and beyond: the last response
+    const int index = static_cast<int>(8.0f * filterType);
+    return index < 7 ? index : 7;
+}
+
+void displayResponse(double index, char* text) {
+    copyText(text, kResponseNames[static_cast<int>(index)], kParamTextSize);
+}
+
+double shownGainDb(float v) { return 30.0 * static_cast<double>(limitToUnit(v)) - 15.0; }
+
+// 20 + R v sin^2(v pi/2) Hz, v limited to 0..1.
+double cutoffHz(float cutoffFreq, float sampleRate) {
+    return FilterPlugin::cutoffHzFor(limitToUnit(cutoffFreq), sampleRate);
+}
+
 const ParameterInfo kParameters[] = {
-    {"FilterType", nullptr, FilterPlugin::displayFilterType},  // label left to the host
-    {"FilterGain", "dB", FilterPlugin::displayFilterGain},     // 30 v - 15 dB
-    {"Resonance", "%", displayPercent},                        // Q = 7.5 v + 0.5
-    {"CutoffFreq", "Hz", FilterPlugin::displayCutoff},         // 20 + R v sin^2(v pi/2)
-    {"Mix", "%", displayPercent},                              // wet share
-    {"Input", "%", displayPercent},                            // linear input gain
-    {"Output", "%", displayDoublePercent},                     // linear output gain 2 v
+    // name, label (none: left to the host), host value -> unit, display of the unit
+    {"FilterType", nullptr, mapping<responseIndex>, displayResponse},
+    {"FilterGain", "dB", mapping<shownGainDb>, displayDecimals<2>},  // 30 v - 15 dB
+    {"Resonance", "%", storedValue, displayPercent},                 // Q = 7.5 v + 0.5
+    {"CutoffFreq", "Hz", mapping<cutoffHz>, displayWholePart},
+    {"Mix", "%", storedValue, displayPercent},           // wet share
+    {"Input", "%", storedValue, displayPercent},         // linear input gain
+    {"Output", "%", storedValue, displayDoublePercent},  // linear output gain 2 v
 };
 
 using FilterProgram = FactoryProgramOf<FilterPlugin::kParamCount>;
@@ -37,13 +57,6 @@ constexpr int kCutoffController = 74;
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-int responseIndex(float filterType) {
-    if (!(filterType > 0.0f)) return 0;  // below the table, or NaN
-    if (filterType >= 1.0f) return 7;    // 1.0 (entry 8) and beyond: the last response
-    const int index = static_cast<int>(8.0f * filterType);
-    return index < 7 ? index : 7;
-}
-
 }  // namespace
 
 FilterPlugin::FilterPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
@@ -57,34 +70,17 @@ double FilterPlugin::gainDbFor(float filterGain) { return 30.0f * limitToUnit(fi
 double FilterPlugin::qFor(float resonance) { return 7.5 * limitToUnit(resonance) + 0.5; }
 
 double FilterPlugin::cutoffHzFor(float cutoffFreq, float sampleRate) {
-    // R = 1000 k - 20 with k the whole kilohertz in half the rate; the float
-    // constant 0.001 lies a hair above 1/1000, so multiples of 2000 Hz give k exactly.
-    const int32_t k = truncToInt32(sampleRate * 0.5f * 0.001f);
-    const double range = 1000.0 * k - 20.0;
+    const double range = 1000.0 * wholeKilohertzInHalfRate(sampleRate) - 20.0;
     const double v = cutoffFreq;
     const double s = std::sin(v * kHalfPi);
     return 20.0 + range * v * s * s;
 }
 
-void FilterPlugin::displayFilterType(const EffectPlugin&, float value, char* text) {
-    copyText(text, kResponseNames[responseIndex(value)], kParamTextSize);
-}
-
-// The gain in use: a value outside 0..1 shows the nearest end of the range.
-void FilterPlugin::displayFilterGain(const EffectPlugin&, float value, char* text) {
-    formatFixed(text, kParamTextSize, 30.0 * static_cast<double>(limitToUnit(value)) - 15.0, 2);
-}
-
-void FilterPlugin::displayCutoff(const EffectPlugin& plugin, float value, char* text) {
-    formatInt(text, kParamTextSize, truncToInt32(cutoffHzFor(limitToUnit(value), plugin.rate())));
-}
-
 void FilterPlugin::applyParameter(int32_t index, float) {
     if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
     FilterEngines& e = engines();
-    e.filter.design(responseFor(blockValue(kFilterType)),
-                    cutoffHzFor(limitToUnit(blockValue(kCutoffFreq)), e.sampleRate), qFor(blockValue(kResonance)),
-                    gainDbFor(blockValue(kFilterGain)));
+    e.filter.design(responseFor(blockValue(kFilterType)), blockUnit(kCutoffFreq, e.sampleRate),
+                    qFor(blockValue(kResonance)), gainDbFor(blockValue(kFilterGain)));
 }
 
 void FilterPlugin::resetEngines() { engines().filter.reset(); }

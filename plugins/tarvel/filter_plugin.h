@@ -19,16 +19,12 @@ public:
 
     enum Param { kFilterType, kFilterGain, kResonance, kCutoffFreq, kMix, kInput, kOutput, kParamCount };
 
-    // The parameter mappings, shared by the displays and the design. Values
-    // outside 0..1 (and NaN) are limited here, where they are used.
+    // The parameter mappings (the table's rows and the design use them).
+    // Values outside 0..1 (and NaN) are limited here, where they are used.
     static FilterResponse responseFor(float filterType);
     static double gainDbFor(float filterGain);
     static double qFor(float resonance);
     static double cutoffHzFor(float cutoffFreq, float sampleRate);
-
-    static void displayFilterType(const EffectPlugin&, float value, char* text);
-    static void displayFilterGain(const EffectPlugin&, float value, char* text);
-    static void displayCutoff(const EffectPlugin& plugin, float value, char* text);
 
     int32_t processEvents(VstEvents* events) override;
     void resume() override;
