@@ -24,8 +24,6 @@ void displayResponse(double index, char* text) {
     copyText(text, kResponseNames[static_cast<int>(index)], kParamTextSize);
 }
 
-double shownGainDb(float v) { return 30.0 * static_cast<double>(limitToUnit(v)) - 15.0; }
-
 // 20 + R v sin^2(v pi/2) Hz, v limited to 0..1.
 double cutoffHz(float cutoffFreq, float sampleRate) {
     return FilterPlugin::cutoffHzFor(limitToUnit(cutoffFreq), sampleRate);
@@ -34,8 +32,8 @@ double cutoffHz(float cutoffFreq, float sampleRate) {
 const ParameterInfo kParameters[] = {
     // name, label (none: left to the host), host value -> unit, display of the unit
     {"FilterType", nullptr, mapping<responseIndex>, displayResponse},
-    {"FilterGain", "dB", mapping<shownGainDb>, displayDecimals<2>},  // 30 v - 15 dB
-    {"Resonance", "%", storedValue, displayPercent},                 // Q = 7.5 v + 0.5
+    {"FilterGain", "dB", mapping<FilterPlugin::gainDbFor>, displayDecimals<2>},  // 30 v - 15 dB
+    {"Resonance", "%", storedValue, displayPercent},                             // Q = 7.5 v + 0.5
     {"CutoffFreq", "Hz", mapping<cutoffHz>, displayWholePart},
     {"Mix", "%", storedValue, displayPercent},           // wet share
     {"Input", "%", storedValue, displayPercent},         // linear input gain
@@ -80,7 +78,7 @@ void FilterPlugin::applyParameter(int32_t index, float) {
     if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
     FilterEngines& e = engines();
     e.filter.design(responseFor(blockValue(kFilterType)), blockUnit(kCutoffFreq, e.sampleRate),
-                    qFor(blockValue(kResonance)), gainDbFor(blockValue(kFilterGain)));
+                    qFor(blockValue(kResonance)), blockUnit(kFilterGain, e.sampleRate));
 }
 
 void FilterPlugin::resetEngines() { engines().filter.reset(); }

@@ -117,6 +117,9 @@ TEST(TarvelHost, ParameterDisplays) {
         {kGain, 1.0f, "15.00"},
         {kGain, 0.25f, "-7.50"},
         {kGain, 0.6f, "3.00"},
+        // The gain in use, 30 v - 15 formed in float: -14.8950005 here (the
+        // exact product of the stored value lies a hair above -14.895).
+        {kGain, 0.0035f, "-14.90"},
         // Outside 0..1: the gain the filter uses, the nearest end of the range.
         {kGain, 2.0f, "15.00"},
         {kGain, -1.0f, "-15.00"},
