@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "base_two.h"
 #include "float_bits.h"
 #include "stored_gain.h"
 #include "unit_interval.h"
@@ -16,21 +15,6 @@ constexpr float kLowestRate = 1000.0f;
 // 6.4 kHz; below that rate it climbs again, past 1 near 3.4 kHz, where the
 // smoother would diverge: there it is held at that lowest value.
 constexpr double kSmoothingWhereDivergent = 0.75;
-
-// The fits of the gain over the smoothed level: first tried
-// over +-1/128 of the level, then narrower; accepted within 2^-46 of the
-// function (far below what a float gain shows; the envelope then stays
-// within about that of its exact course). Between attempts to fit, frames
-// outside the fits take the law directly.
-constexpr double kFitWidth = 1.0 / 128.0;
-constexpr double kFitTolerance = 0x1p-46;
-constexpr int kFitAttempts = 3;
-constexpr int32_t kShortestFitWait = 32;
-constexpr int32_t kLongestFitWait = 4096;
-constexpr int32_t kFitPaysOff = 32;  // frames served that repay an attempt
-// 2^100 detector units: even 0.5:1 above a -60 dB threshold then stays
-// below 2^95, far from the float limit.
-constexpr double kHighestFitLevel = 0x1p100;
 
 }  // namespace
 
@@ -56,9 +40,7 @@ void Compressor::reset() {
     smoothed = kLevelOffset;
     gain = 1.0f;
     automaticReleaseFrames = releaseFramesAfter(1.0f);
-    fitCounts = FitCounts{kShortestFitWait, 0};
-    fitWait = kShortestFitWait;
-    gainFit.clear();
+    gainLaw.reset();
     for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
 }
 
@@ -106,25 +88,9 @@ void Compressor::setKnee(float v) {
 
 void Compressor::setArc(float v) { arc = limitToUnit(v) != 0.0f; }
 
-void Compressor::deriveLaw() {
-    const double r = ratioValue;
-    ratioOverThresholdLog = r / thresholdLog;
-    hardShare = (1.0 - static_cast<double>(kneeValue)) / r;
-    inverseRatioDouble = 1.0 / r;
-    gainFit.clear();  // fitted to the old law
-}
+void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
 
-double Compressor::gainExponent(double m) const {
-    if (inverseRatioValue == 0.0f) return m;                   // infinite ratio: down to the threshold
-    if (ratioValue < 1.0f) return m - m * inverseRatioDouble;  // upward expansion
-    const double k = kneeValue;
-    return m - m * k / (1.0 - m * ratioOverThresholdLog) - m * hardShare;
-}
-
-double Compressor::gainAt(double level) const {
-    const double exponent = gainExponent(thresholdLog - base2::log2(level));
-    return std::min(base2::exp2(exponent), static_cast<double>(FLT_MAX));
-}
+double Compressor::gainAt(double level) const { return gainLaw.exact(level); }
 
 // The depth of the previous gain change, cut or boost, as a factor in 0..1
 // sets the automatic release time; right after a ratio switch the stored
@@ -140,30 +106,6 @@ double Compressor::releaseFramesAfter(double previous) const {
 }
 
 double Compressor::releaseRateAfter(float previous) const { return 1.0 / releaseFramesAfter(previous); }
-
-// Above the threshold, outside the fits: the gain from the law, and new
-// fits around this level once the wait since the last attempt is over. The
-// wait doubles (up to a limit) while attempts do not pay off, so a level
-// that never settles costs little more than the law for every frame. Fits
-// keep four half-widths from the threshold, where the release rate has a
-// corner (so the law's derivatives barely change across a fit and its
-// three checks find the largest error), and stay below levels where an
-// expansion gain could reach the float limit.
-double Compressor::gainOutsideFits(double level, FitCounts& counts) {
-    const double exact = gainAt(level);
-    if (counts.sinceAttempt < fitWait) return exact;
-    fitWait = counts.served >= kFitPaysOff ? kShortestFitWait : std::min(2 * fitWait, kLongestFitWait);
-    counts = FitCounts{};
-    double halfWidth = std::min(kFitWidth * level, 0.25 * (level - threshold));
-    if (level + halfWidth > kHighestFitLevel) return exact;
-    for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
-        double gains[LocalFit::kSamples];
-        for (int j = 0; j < LocalFit::kSamples; ++j) gains[j] = gainAt(level + halfWidth * LocalFit::samplePoint(j));
-        if (gainFit.fit(level, halfWidth, gains, kFitTolerance)) break;
-        gainFit.clear();
-    }
-    return exact;
-}
 
 void Compressor::process(float left, float right, float& outLeft, float& outRight) {
     float inLeft = left, inRight = right;
@@ -218,7 +160,6 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     double releaseFrames = automaticReleaseFrames;
     const double rate = releaseCoeff;
     float floatGain = gain;
-    FitCounts counts = fitCounts;
     const double attack = attackCoeff;
     const double s = smoothing;
     const double complement = 1.0 - smoothing;
@@ -253,14 +194,7 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
         float outL = delayedLeft[i];
         float outR = delayedRight[i];
         if (level > limit) {
-            double exactGain;
-            if (gainFit.covers(level)) {
-                exactGain = gainFit(level);
-                counts.served += counts.served < kLongestFitWait ? 1 : 0;
-            } else {
-                exactGain = gainOutsideFits(level, counts);
-            }
-            const double stored = storedGainOf(exactGain);
+            const double stored = storedGainOf(gainLaw(level));
             floatGain = static_cast<float>(stored);  // exact
             if (kAutoRelease) releaseFrames = releaseFramesAfter(stored);
             outL = flushSubnormal(outL * floatGain);
@@ -271,7 +205,7 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
         }
         outLeft[i] = outL;
         outRight[i] = outR;
-        counts.sinceAttempt += counts.sinceAttempt < kLongestFitWait ? 1 : 0;
+        gainLaw.frameDone();
     }
     for (int i = 0; i < kLookAheadFrames; ++i) {
         historyLeft[i] = delayedLeft[frames + i];
@@ -281,5 +215,4 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     smoothed = level;
     gain = floatGain;
     automaticReleaseFrames = releaseFramesAfter(floatGain);
-    fitCounts = counts;
 }

@@ -14,18 +14,13 @@
 // coefficient) in one call. The engine is single-threaded: its owner calls
 // setters and process from the same thread, so no frame sees half a pair.
 //
-// The gain is a smooth function of the smoothed level above the threshold;
-// a local polynomial of it (LocalFit, checked to 1.4e-14 against the law)
-// stands in for the logarithm, gain law and power while the level stays
-// near where it was fitted. That also shortens the recursion the automatic
-// release forms (each frame's release time follows from the previous
-// frame's stored gain). The output does not depend on how the frames are
-// split into calls.
+// The gain law and its local fits are a FittedGainLaw. The output does not
+// depend on how the frames are split into calls.
 #pragma once
 
 #include <cstdint>
 
-#include "local_fit.h"
+#include "fitted_gain_law.h"
 
 class Compressor {
 public:
@@ -78,14 +73,7 @@ private:
     void processPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     template <bool kAutoRelease, bool kInstantAttack>
     void processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
-    double gainExponent(double overshootLog) const;
-    // Frames since the last attempt to fit, and how many of them the fits served.
-    struct FitCounts {
-        int32_t sinceAttempt = 0;
-        int32_t served = 0;
-    };
     double releaseFramesAfter(double previousGain) const;  // a float value
-    double gainOutsideFits(double smoothedLevel, FitCounts& counts);
     void deriveLaw();
 
     float gain = 1.0f;
@@ -93,21 +81,15 @@ private:
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
     double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
-    FitCounts fitCounts;
-    int32_t fitWait = 0;  // frames between attempts to fit
     float historyLeft[kLookAheadFrames] = {};
     float historyRight[kLookAheadFrames] = {};
-    LocalFit gainFit;  // gainAt near the smoothed level
+    FittedGainLaw gainLaw;
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
     double thresholdLog = 16.0;
     float ratioValue = 1.0f;
     float inverseRatioValue = 1.0f;
     float kneeValue = 0.0f;
-    // Gain law factors: r / T, (1 - k) / r and 1 / r.
-    double ratioOverThresholdLog = 1.0 / 16.0;
-    double hardShare = 1.0;
-    double inverseRatioDouble = 1.0;
     bool arc = false;
     float releaseMs = 5.0f;
     float releaseCoeff = 0.0f;

@@ -22,8 +22,8 @@ struct CompressorInspection {
     float releaseMilliseconds() const { return c.releaseMs; }
     float releaseCoefficient() const { return c.releaseCoeff; }
     float samplesPerMillisecond() const { return c.samplesPerMs; }
-    double fittedLow() const { return c.gainFit.lowEnd(); }
-    double fittedHigh() const { return c.gainFit.highEnd(); }
+    double fittedLow() const { return c.gainLaw.fittedLow(); }
+    double fittedHigh() const { return c.gainLaw.fittedHigh(); }
     const Compressor& c;
 };
 
