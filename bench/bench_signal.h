@@ -1,5 +1,5 @@
 // What every benchmark here shares: 512-frame blocks of the same stereo
-// noise, and the time reported per stereo frame.
+// noise at 44100 Hz, and the time reported per stereo frame.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <random>
 
 constexpr int32_t kBenchBlock = 512;
+constexpr float kBenchRate = 44100.0f;
 
 struct BenchNoise {
     float left[kBenchBlock];

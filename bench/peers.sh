@@ -24,31 +24,87 @@ passes=${PASSES:-3}
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TOOLS=ON >/dev/null
 fi
-cmake --build "$build" -j2 --target plughost denormal_tail_bench Tarvel Kelbrin Marovex Pindrel Oskwin DurnaVell \
-  >/dev/null
+# denormal_tail_bench depends on every plug-in of the build, so this builds
+# them all (and re-runs the configure step when the plug-in list changed).
+cmake --build "$build" -j2 --target plughost denormal_tail_bench >/dev/null
 
 plughost=$build/plughost
 ours=$build/plugins
 lsp=/usr/lib/vst/lsp-plugins
 vst=/usr/lib/vst
 
-# label | plug-in | settings (one --set each, ';'-separated)
-rows=(
-  "Tarvel program 0|$ours/Tarvel.so|"
-  "Tarvel high Q|$ours/Tarvel.so|Resonance=1;CutoffFreq=0.3"
-  "LSP para-eq x16, 1 low-pass band|$lsp/para-equalizer-x16-stereo.so|ft_0=0.55;f_0=0.6"
-  "Kelbrin program 0|$ours/Kelbrin.so|"
-  "Kelbrin hard, ARC|$ours/Kelbrin.so|Threshold=0.5;Ratio=0.9;AttackTime=0.001;Softknee=0.5;ARC=1"
-  "LSP compressor-stereo, -30 dB|$lsp/compressor-stereo.so|al=0.5"
-  "ZamCompX2, -30 dB|$vst/ZamCompX2-vst.so|Threshold=0.625"
-  "Pindrel 63 frames|$ours/Pindrel.so|Delay=0.5"
-  "LSP comp-delay-stereo, 63 samp|$lsp/comp-delay-stereo.so|samp=0.0063"
-  "Oskwin program 0|$ours/Oskwin.so|"
-  "DurnaVell program 0|$ours/DurnaVell.so|"
-  "DPF PingPongPan|$vst/PingPongPan-vst.so|"
-  "Marovex program 0|$ours/Marovex.so|"
-  "Marovex heaviest|$ours/Marovex.so|LF FilterType=1;LF Feedback=0.9;LF LFOType=1;LF Range=1;LF Wet=1;HF FilterType=1;HF Feedback=0.9;HF LFOType=1;HF Range=1;HF Wet=1"
+fail() {
+  echo "peers.sh: $*" >&2
+  exit 1
+}
+
+# The table's rows: the third-party plug-ins below, and ours, which each
+# plug-in lists in its plugins/<plug-in>/bench/peers.txt, one row a line:
+#
+#   order | label | settings | target | compared with
+#
+#   order          where the row goes in the table and its target in the
+#                  targets (ascending; one number per row across all files)
+#   label          the row's name in the table and in the targets
+#   settings       one `plughost bench --set` each, ';'-separated
+#   target         "x <ratio>": at most <ratio> times the time of the
+#                  fastest row named in "compared with" (row labels,
+#                  ';'-separated; on a tie the first), "ns <limit>": at most
+#                  <limit> ns per stereo frame, or empty: no target
+#
+# No blanks around the '|'; blank lines and lines starting with '#' are
+# skipped.
+#
+# order | label | plug-in | settings
+peerRows=(
+  "30|LSP para-eq x16, 1 low-pass band|$lsp/para-equalizer-x16-stereo.so|ft_0=0.55;f_0=0.6"
+  "60|LSP compressor-stereo, -30 dB|$lsp/compressor-stereo.so|al=0.5"
+  "70|ZamCompX2, -30 dB|$vst/ZamCompX2-vst.so|Threshold=0.625"
+  "90|LSP comp-delay-stereo, 63 samp|$lsp/comp-delay-stereo.so|samp=0.0063"
+  "120|DPF PingPongPan|$vst/PingPongPan-vst.so|"
 )
+
+# Ours, from the plug-in folders of this build ("<Product>|<folder>" a line).
+unsorted=("${peerRows[@]}")
+unsortedTargets=()
+folderList=$build/bench/plugin_folders.txt
+[[ -f $folderList ]] || fail "$folderList missing (is $build configured with SUITE_BUILD_TOOLS=ON?)"
+while IFS='|' read -r product folder; do
+  file=$folder/bench/peers.txt
+  [[ -f $file ]] || continue
+  while IFS='|' read -r order label settings target peers || [[ -n $order ]]; do
+    [[ -z $order || $order == \#* ]] && continue
+    [[ $order =~ ^[0-9]+$ && -n $label ]] || fail "$file: bad row \"$order|$label|...\""
+    order=$((10#$order))
+    unsorted+=("$order|$label|$ours/$product.so|$settings")
+    if [[ -n $target ]]; then unsortedTargets+=("$order|$label|$target|$peers"); fi
+  done <"$file"
+done <"$folderList"
+
+mapfile -t rows < <(printf '%s\n' "${unsorted[@]}" | sort -t'|' -k1,1n)
+mapfile -t targets < <(printf '%s\n' "${unsortedTargets[@]}" | sed '/^$/d' | sort -t'|' -k1,1n)
+duplicate=$(printf '%s\n' "${rows[@]}" | cut -d'|' -f1 | uniq -d | head -1)
+[[ -z $duplicate ]] || fail "order $duplicate is given to more than one row"
+duplicate=$(printf '%s\n' "${rows[@]}" | cut -d'|' -f2 | sort | uniq -d | head -1)
+[[ -z $duplicate ]] || fail "label \"$duplicate\" is given to more than one row"
+# From here on a row is "label|plug-in|settings".
+rows=("${rows[@]#*|}")
+declare -A isRow
+for row in "${rows[@]}"; do isRow[${row%%|*}]=1; done
+# A target that cannot be checked fails now, not after minutes of timing.
+for row in "${targets[@]}"; do
+  IFS='|' read -r order label target peers <<<"$row"
+  read -r kind limit <<<"$target"
+  [[ ($kind == x || $kind == ns) && -n $limit ]] ||
+    fail "$label: target \"$target\" is neither \"x <ratio>\" nor \"ns <limit>\""
+  if [[ $kind == x ]]; then
+    [[ -n $peers ]] || fail "$label: \"x $limit\" of which rows?"
+    IFS=';' read -r -a candidates <<<"$peers"
+    for peer in "${candidates[@]}"; do
+      [[ -n ${isRow[$peer]:-} ]] || fail "$label is compared with \"$peer\", which is no row of the table"
+    done
+  fi
+done
 
 declare -A best verdict
 for ((round = 1; round <= rounds; ++round)); do
@@ -90,20 +146,24 @@ check() {
     printf '%-22s %7.2f ns/frame%-27s (target <= %s ns)  %s\n' "$ours" "$value" "" "$limit" "$verdictText"
   fi
 }
-fastestCompressor="LSP compressor-stereo, -30 dB"
-if awk -v a="${best["ZamCompX2, -30 dB"]}" -v b="${best[$fastestCompressor]}" 'BEGIN { exit !(a < b) }'; then
-  fastestCompressor="ZamCompX2, -30 dB"
-fi
 echo "targets"
-check "Tarvel program 0" x 0.5 "LSP para-eq x16, 1 low-pass band"
-check "Tarvel high Q" x 0.5 "LSP para-eq x16, 1 low-pass band"
-check "Kelbrin program 0" x 0.5 "$fastestCompressor"
-check "Kelbrin hard, ARC" x 0.5 "$fastestCompressor"
-check "Pindrel 63 frames" x 1.0 "LSP comp-delay-stereo, 63 samp"
-check "Oskwin program 0" x 1.0 "DPF PingPongPan"
-check "DurnaVell program 0" x 0.5 "DPF PingPongPan"
-check "Marovex program 0" ns 40
-check "Marovex heaviest" ns 80
+for row in "${targets[@]}"; do
+  IFS='|' read -r order label target peers <<<"$row"
+  read -r kind limit <<<"$target"
+  if [[ $kind == x ]]; then
+    # The fastest of the rows it is compared with, in this run.
+    IFS=';' read -r -a candidates <<<"$peers"
+    fastest=""
+    for peer in "${candidates[@]}"; do
+      if [[ -z $fastest ]] || awk -v a="${best[$peer]}" -v b="${best[$fastest]}" 'BEGIN { exit !(a < b) }'; then
+        fastest=$peer
+      fi
+    done
+    check "$label" x "$limit" "$fastest"
+  else
+    check "$label" ns "$limit"
+  fi
+done
 echo
 
 # Denormal tails: a tail decaying into silence against noise, per plug-in.

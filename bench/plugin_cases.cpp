@@ -1,0 +1,60 @@
+#include "plugin_cases.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
+    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
+}
+
+// "<index>=<value>", both numbers taken whole (a typo must not turn into a
+// different setting silently).
+std::pair<int32_t, float> parseSetting(const std::string& token, const std::string& file, int line) {
+    const auto equals = token.find('=');
+    if (equals == std::string::npos) fail(file, line, "expected <index>=<value>, got \"" + token + "\"");
+    const std::string indexText = token.substr(0, equals);
+    const std::string valueText = token.substr(equals + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long index = std::strtol(indexText.c_str(), &end, 10);
+    if (indexText.empty() || *end != '\0' || errno != 0 || index < 0 || index > INT32_MAX)
+        fail(file, line, "bad parameter index in \"" + token + "\"");
+    errno = 0;
+    const float value = std::strtof(valueText.c_str(), &end);
+    if (valueText.empty() || *end != '\0' || errno != 0) fail(file, line, "bad value in \"" + token + "\"");
+    return {static_cast<int32_t>(index), value};
+}
+
+void readCases(const std::string& product, const std::string& file, std::vector<PluginCase>& cases) {
+    std::ifstream in(file);
+    if (!in) return;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        std::istringstream words(text);
+        PluginCase row{product, {}, {}};
+        if (!(words >> row.name) || row.name[0] == '#') continue;
+        for (std::string token; words >> token;) row.settings.push_back(parseSetting(token, file, line));
+        cases.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+std::vector<PluginCase> readPluginCases(const std::string& folderList) {
+    std::ifstream in(folderList);
+    if (!in) throw std::runtime_error(folderList + ": cannot open the list of plug-in folders");
+    std::vector<PluginCase> cases;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.empty()) continue;
+        const auto bar = text.find('|');
+        if (bar == std::string::npos || bar == 0) fail(folderList, line, "expected <Product>|<folder>");
+        readCases(text.substr(0, bar), text.substr(bar + 1) + "/bench/plugin_bench.txt", cases);
+    }
+    return cases;
+}
