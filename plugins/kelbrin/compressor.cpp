@@ -90,8 +90,6 @@ void Compressor::setArc(float v) { arc = limitToUnit(v) != 0.0f; }
 
 void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
 
-double Compressor::gainAt(double level) const { return gainLaw.exact(level); }
-
 // The depth of the previous gain change, cut or boost, as a factor in 0..1
 // sets the automatic release time; right after a ratio switch the stored
 // gain may lie on the other side of 1, and its reciprocal keeps the release
@@ -104,8 +102,6 @@ double Compressor::releaseFramesAfter(double previous) const {
     const double perMs = samplesPerMs;
     return (1.0 - depth) * (1995.0 * perMs) + 5.0 * perMs;
 }
-
-double Compressor::releaseRateAfter(float previous) const { return 1.0 / releaseFramesAfter(previous); }
 
 void Compressor::process(float left, float right, float& outLeft, float& outRight) {
     float inLeft = left, inRight = right;

@@ -53,13 +53,6 @@ public:
     // be the inputs.
     void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
 
-    // The gain law as the engine computes it: the gain for a smoothed level
-    // above the threshold (before rounding to float).
-    double gainAt(double smoothedLevel) const;
-    // The automatic release's step factor after a frame whose stored
-    // (float) gain was `previousGain`.
-    double releaseRateAfter(float previousGain) const;
-
     static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
     static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
     static constexpr int kLookAheadFrames = 7;

@@ -39,11 +39,9 @@ public:
     // Counts a frame, above the threshold or not, towards the next attempt.
     void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
 
-    // The levels the current fit covers (low > high: none).
-    double fittedLow() const { return fit.lowEnd(); }
-    double fittedHigh() const { return fit.highEnd(); }
-
 private:
+    friend struct CompressorInspection;  // the tests read the fit's range through it
+
     static constexpr int32_t kShortestWait = 32;
     static constexpr int32_t kLongestWait = 4096;
 

@@ -22,8 +22,15 @@ struct CompressorInspection {
     float releaseMilliseconds() const { return c.releaseMs; }
     float releaseCoefficient() const { return c.releaseCoeff; }
     float samplesPerMillisecond() const { return c.samplesPerMs; }
-    double fittedLow() const { return c.gainLaw.fittedLow(); }
-    double fittedHigh() const { return c.gainLaw.fittedHigh(); }
+    // The levels the current fit covers (low > high: none).
+    double fittedLow() const { return c.gainLaw.fit.lowEnd(); }
+    double fittedHigh() const { return c.gainLaw.fit.highEnd(); }
+    // The gain law as the engine computes it, for a smoothed level above the
+    // threshold (before rounding to float).
+    double gainAt(double level) const { return c.gainLaw.exact(level); }
+    // The automatic release's step factor after a frame whose stored gain
+    // was `previousGain`.
+    double releaseRateAfter(float previousGain) const { return 1.0 / c.releaseFramesAfter(previousGain); }
     const Compressor& c;
 };
 

@@ -569,7 +569,7 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
                 std::min(std::exp2(referenceGainLog2(law, std::log2(level / inspect(c).thresholdLevel()),
                                                      inspect(c).thresholdLog2())),
                          static_cast<double>(FLT_MAX));
-            worst = std::max(worst, std::fabs(c.gainAt(level) / expected - 1.0));
+            worst = std::max(worst, std::fabs(inspect(c).gainAt(level) / expected - 1.0));
         }
         EXPECT_LE(worst, 1e-13) << v.threshold << " " << v.ratio << " " << v.knee;
     }
@@ -581,11 +581,11 @@ TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
     const float gains[] = {1.0f, 0.5f, 0.1f, 1e-6f, 0.0f, 2.0f, 1.0f + 0x1p-23f};
     for (float g : gains) {
         const double depth = g <= 1.0f ? double(g) : 1.0 / double(g);
-        EXPECT_NEAR(c.releaseRateAfter(g) * (((1.0 - depth) * 1995.0 + 5.0) * perMs), 1.0, 1e-15) << g;
+        EXPECT_NEAR(inspect(c).releaseRateAfter(g) * (((1.0 - depth) * 1995.0 + 5.0) * perMs), 1.0, 1e-15) << g;
     }
     // 1:1 without knee: exactly 1 however far above.
     const Compressor unity = makeCompressor(44100.0f, {1.0f, 0.5f});
-    for (double level : {70.0, 1e3, 65536.0, 1e20}) EXPECT_EQ(unity.gainAt(level), 1.0) << level;
+    for (double level : {70.0, 1e3, 65536.0, 1e20}) EXPECT_EQ(inspect(unity).gainAt(level), 1.0) << level;
 }
 
 TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
