@@ -1,14 +1,29 @@
-# add_vst_plugin(<Product> SOURCES <engine and plug-in sources>)
+# add_vst_plugin(<Product> SOURCES <engine and plug-in sources>
+#                DESCRIPTION <what it is, one line>
+#                LISTING_ORDER <number>
+#                [PLUGHOST_SOURCES <plughost's parts for this plug-in>])
 #
 # Builds <lower-case product>_engine, a static library of the plug-in class and
 # its engines (linked by the unit tests too), and <Product>, the loadable
 # library: build/plugins/<Product>.so (no lib prefix) exporting only the entry
 # symbols.
+#
+# DESCRIPTION is the plug-in's line in the packages' texts. LISTING_ORDER
+# places it where the suite lists its plug-ins with what each is for (the
+# package texts, plughost's demo showcases and plots): lowest first.
+# PLUGHOST_SOURCES are compiled into plughost only, never into the plug-in:
+# the plug-in's own plot and demo showcase, which register themselves there.
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
 
 function(add_vst_plugin product)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION;LISTING_ORDER" "SOURCES;PLUGHOST_SOURCES" ${ARGN})
+  if(NOT ARG_DESCRIPTION)
+    message(FATAL_ERROR "add_vst_plugin(${product}): DESCRIPTION is missing (the plug-in's line in the package texts)")
+  endif()
+  if(NOT ARG_LISTING_ORDER MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "add_vst_plugin(${product}): LISTING_ORDER must be a number, not '${ARG_LISTING_ORDER}'")
+  endif()
   string(TOLOWER ${product} lower)
   add_library(${lower}_engine STATIC ${ARG_SOURCES})
   target_include_directories(${lower}_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -34,5 +49,31 @@ function(add_vst_plugin product)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY SUITE_PLUGIN_TARGETS ${product})
+  set_target_properties(${product} PROPERTIES SUITE_DESCRIPTION "${ARG_DESCRIPTION}"
+                                              SUITE_LISTING_ORDER ${ARG_LISTING_ORDER})
+  foreach(source ${ARG_PLUGHOST_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY SUITE_PLUGHOST_SOURCES ${source})
+  endforeach()
   install(TARGETS ${product} LIBRARY DESTINATION lib/vst RUNTIME DESTINATION lib/vst)
+endfunction()
+
+# suite_plugins_listed(<variable>): our plug-ins in their LISTING_ORDER. Two
+# plug-ins of one number would make the order depend on the folder names, so
+# that is refused.
+function(suite_plugins_listed variable)
+  get_property(plugins GLOBAL PROPERTY SUITE_PLUGIN_TARGETS)
+  set(keyed)
+  set(orders)
+  foreach(plugin ${plugins})
+    get_target_property(order ${plugin} SUITE_LISTING_ORDER)
+    if(order IN_LIST orders)
+      message(FATAL_ERROR "add_vst_plugin(${plugin}): LISTING_ORDER ${order} is taken by another plug-in")
+    endif()
+    list(APPEND orders ${order})
+    list(APPEND keyed "${order}:${plugin}")
+  endforeach()
+  list(SORT keyed COMPARE NATURAL)
+  list(TRANSFORM keyed REPLACE "^[0-9]+:" "")
+  set(${variable} ${keyed} PARENT_SCOPE)
 endfunction()

@@ -18,7 +18,22 @@ set(SUITE_PACKAGE_DOC_DIR share/doc/${SUITE_PACKAGE_NAME})
 set(suite_package_prefix /usr)  # where the Debian package installs
 option(SUITE_PACKAGE "Build for the packages (plughost finds the plug-ins in <prefix>/lib/vst)" OFF)
 
-get_property(suite_plugins GLOBAL PROPERTY SUITE_PLUGIN_TARGETS)
+# The texts name the plug-ins in their listing order, each with its own
+# DESCRIPTION (add_vst_plugin), and say how many there are.
+suite_plugins_listed(suite_plugins)
+list(LENGTH suite_plugins suite_plugin_count)
+set(suite_count_words One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve)
+if(suite_plugin_count GREATER 0 AND suite_plugin_count LESS_EQUAL 12)
+  math(EXPR suite_count_index "${suite_plugin_count} - 1")
+  list(GET suite_count_words ${suite_count_index} suite_count_word)
+else()
+  set(suite_count_word ${suite_plugin_count})
+endif()
+string(TOLOWER ${suite_count_word} suite_count_word_lower)
+
+# The plug-in list for scripts/package.sh and scripts/test-package.sh, one a line.
+list(JOIN suite_plugins "\n" suite_plugin_lines)
+file(WRITE ${CMAKE_BINARY_DIR}/suite-plugins.txt "${suite_plugin_lines}\n")
 
 if(WIN32)
   # The zip holds one folder: the DLLs, the install text and the licence.
@@ -37,18 +52,29 @@ if(WIN32)
             LIBRARY DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL
             RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
   endforeach()
+  # One line per DLL, its description in a column two spaces past the
+  # longest file name.
+  set(suite_dll_width 0)
+  foreach(plugin ${suite_plugins})
+    string(LENGTH "${plugin}.dll" length)
+    if(length GREATER suite_dll_width)
+      set(suite_dll_width ${length})
+    endif()
+  endforeach()
+  set(suite_dll_lines "")
+  foreach(plugin ${suite_plugins})
+    get_target_property(description ${plugin} SUITE_DESCRIPTION)
+    string(LENGTH "${plugin}.dll" length)
+    math(EXPR padding "${suite_dll_width} + 2 - ${length}")
+    string(REPEAT " " ${padding} gap)
+    string(APPEND suite_dll_lines "  ${plugin}.dll${gap}${description}\r\n")
+  endforeach()
   set(suite_install_text
 "Fernwick Audio effect suite ${PROJECT_VERSION}, ${suite_windows_bits}-bit Windows\r
 \r
-Six VST 2.x effect plug-ins, one DLL each:\r
+${suite_count_word} VST 2.x effect plug-ins, one DLL each:\r
 \r
-  Tarvel.dll     multimode resonant filter (MIDI controllers 71, 74)\r
-  Oskwin.dll     two-LFO tremolo and auto-panner\r
-  Marovex.dll    two-band chorus\r
-  Kelbrin.dll    look-ahead compressor\r
-  DurnaVell.dll  stereo image tool\r
-  Pindrel.dll    0 to 127 sample delay (MIDI controller 94)\r
-\r
+${suite_dll_lines}\r
 Installing\r
 \r
 1. Close your host (DAW).\r
@@ -85,7 +111,7 @@ else()
   if(TARGET plughost)
     install(TARGETS plughost RUNTIME DESTINATION bin)
     if(SUITE_PACKAGE)
-      # plughost finds `tarvel` etc. beside itself (build tree) or here.
+      # plughost finds our plug-ins by name beside itself (build tree) or here.
       get_target_property(suite_defs plughost_core COMPILE_DEFINITIONS)
       list(FILTER suite_defs EXCLUDE REGEX "^SUITE_PLUGIN_DIR=")
       list(APPEND suite_defs "SUITE_PLUGIN_DIR=\"${suite_package_prefix}/lib/vst\"")
@@ -152,18 +178,17 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
   # PLplot loads at run time (dpkg-shlibdeps cannot see it).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS plplot-driver-cairo)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+  set(suite_plugin_items "")
+  foreach(plugin ${suite_plugins})
+    get_target_property(description ${plugin} SUITE_DESCRIPTION)
+    string(APPEND suite_plugin_items " - ${plugin}: ${description}\n")
+  endforeach()
   # The long description only: CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY
   # first and starts every line with a space.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"Six stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
+"${suite_count_word} stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
 installed in /usr/lib/vst:
- - Tarvel: multimode resonant filter (MIDI controllers 71 and 74)
- - Oskwin: two-LFO tremolo and auto-panner
- - Marovex: two-band chorus
- - Kelbrin: look-ahead compressor
- - DurnaVell: stereo image tool
- - Pindrel: 0 to 127 sample delay (MIDI controller 94)
-.
+${suite_plugin_items}.
 Also plughost, a command-line host that shows a plug-in's parameters and
 programs, renders audio files through any VST 2.x effect and draws plots.")
 endif()
@@ -171,7 +196,7 @@ endif()
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Fernwick Audio")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fernwick Audio effect suite: six VST 2.x effect plug-ins")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fernwick Audio effect suite: ${suite_count_word_lower} VST 2.x effect plug-ins")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")

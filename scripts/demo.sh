@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the plug-ins and plughost, then renders the demo (audio, plots and a
-# summary table) through every factory program of all six plug-ins.
+# summary table) through every factory program of every plug-in of ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -19,7 +19,6 @@ needed=(dpkg-dev file lintian help2man)
 . scripts/lib/install-packages.sh
 install_packages "${needed[@]}"
 
-plugins=(Tarvel Oskwin Marovex Kelbrin DurnaVell Pindrel)
 mkdir -p dist
 rm -f dist/fernwick-suite_*.deb dist/fernwick-suite-*.zip
 
@@ -32,7 +31,10 @@ package() {
   # build every target first.
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF \
         -DSUITE_PACKAGE=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@" >/dev/null
-  local targets=("${plugins[@]}")
+  # Our plug-ins, as the configured build lists them (one a line).
+  local targets
+  mapfile -t targets <"$dir/suite-plugins.txt"
+  if ((${#targets[@]} == 0)); then echo "$dir/suite-plugins.txt names no plug-ins" >&2; exit 1; fi
   [[ $generator == DEB ]] && targets+=(plughost plughost_manual)
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
   rm -rf "$dir/_cpack"

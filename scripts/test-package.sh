@@ -2,8 +2,10 @@
 # Checks the packages (as root, on Debian 12): builds them with
 # scripts/package.sh, checks the Debian package's fields and file list and the
 # two zips' contents, installs the Debian package with apt-get, runs the
-# installed plughost on the six installed plug-ins, then removes and purges
-# the package and checks that nothing of it is left behind.
+# installed plughost on the installed plug-ins (each must show what the same
+# plug-in in the build tree shows), then removes and purges the package and
+# checks that nothing of it is left behind. The plug-ins are the ones the
+# build lists (build-package/suite-plugins.txt).
 #
 # The machine must not hold another plughost in /usr/bin or our plug-ins in
 # /usr/lib/vst from elsewhere; a fernwick-suite package left installed by an
@@ -12,9 +14,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 name=fernwick-suite
-plugins=(Tarvel Oskwin Marovex Kelbrin DurnaVell Pindrel)
-declare -A unique_id=([Tarvel]=0x64776154 [Oskwin]=0x5333406a [Marovex]=0x71763772
-                      [Kelbrin]=0x68453061 [DurnaVell]=0x54616765 [Pindrel]=0x53646d39)
 passed=0
 failed=0
 check() {  # check <description> <command...>: runs the command, counts the result
@@ -35,6 +34,10 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 scripts/package.sh
+build="build-package"  # where package.sh built the Debian package
+mapfile -t plugins <"$build/suite-plugins.txt"
+((${#plugins[@]} > 0)) || { echo "$build/suite-plugins.txt names no plug-ins" >&2; exit 1; }
+echo "plug-ins: ${plugins[*]}"
 
 version=$(sed -n 's/^project(FernwickSuite VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
@@ -104,14 +107,27 @@ vst_dir_existed=no; [[ -d /usr/lib/vst ]] && vst_dir_existed=yes
 apt-get install -y -q -o DPkg::Lock::Timeout=900 "./$deb" >/dev/null
 check "dpkg says installed at $version" same "$(dpkg-query -W -f='${Status} ${Version}' "$name")" "install ok installed $version"
 owned=$(dpkg -L "$name")
+# What plughost shows of a plug-in (identity, channels, parameters, programs),
+# without the file it was loaded from.
+described() { (cd /tmp && /usr/bin/plughost info --json "$1") | grep -v '^ *"file": '; }
+ids=()
 for p in "${plugins[@]}"; do
   out=$(cd /tmp && /usr/bin/plughost info "/usr/lib/vst/$p.so" 2>&1) || { check "plughost info /usr/lib/vst/$p.so runs" false; echo "$out" >&2; continue; }
-  check "plughost info /usr/lib/vst/$p.so: unique ID of $p" grep -Eq "^unique ID: +${unique_id[$p]} " <<<"$out"
   check "plughost info /usr/lib/vst/$p.so: 2 in, 2 out" grep -Eq "^inputs: +2$" <<<"$out"
+  # The installed file is the plug-in built in the tree under its name: the
+  # same unique ID, names, parameters and programs.
+  installed=$(described "/usr/lib/vst/$p.so" 2>&1) || true
+  check "/usr/lib/vst/$p.so has a unique ID" grep -Eq '^ *"uniqueId": -?[1-9]' <<<"$installed"
+  check "/usr/lib/vst/$p.so shows what $build/plugins/$p.so shows" \
+    same "$installed" "$(described "$PWD/$build/plugins/$p.so" 2>&1)"
+  ids+=("$(sed -n 's/^unique ID: *\(0x[0-9a-f]*\) .*/\1/p' <<<"$out")")
   # By name, from a folder with no build tree: the installed plug-in.
   out=$(cd /tmp && /usr/bin/plughost info "${p,,}" 2>&1) || { check "plughost info ${p,,} runs" false; echo "$out" >&2; continue; }
   check "plughost info ${p,,} loads /usr/lib/vst/$p.so" grep -Eq "^file: +/usr/lib/vst/$p.so$" <<<"$out"
 done
+# Hosts tell plug-ins apart by their unique IDs.
+check "the installed plug-ins' unique IDs (${ids[*]}) differ" \
+  test "$(printf '%s\n' "${ids[@]}" | sort -u | grep -c .)" -eq ${#plugins[@]}
 check "README installed" test -s /usr/share/doc/$name/README.md
 check "copyright installed" test -s /usr/share/doc/$name/copyright
 

@@ -1,5 +1,5 @@
 // plughost demo [OUTDIR]: the built-in material through every factory
-// program of all six of our plug-ins, one showcase render each that shows
+// program of every plug-in of ours, one showcase render each that shows
 // what the plug-in is for, the plots, and a summary table.
 #include <CLI/CLI.hpp>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// Our six plug-ins, in the order the demo renders them.
+// Our plug-ins, as the build lists them, in the order the demo renders them.
 const std::vector<std::string>& suitePlugins();
 
 // The folder holding our built plug-ins.

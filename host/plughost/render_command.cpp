@@ -128,7 +128,7 @@ void addRenderCommand(CLI::App& app) {
     command
         ->add_option("PLUGIN", options->plugin,
                      "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); several joined by + "
-                     "are a chain, processed in that order (tarvel+kelbrin)")
+                     "are a chain, processed in that order (e.g. first.so+second.so)")
         ->required();
     command
         ->add_option("IN", options->input,

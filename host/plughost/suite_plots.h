@@ -1,19 +1,23 @@
-// The pictures of our plug-ins, each measured through the plug-in itself:
-// Tarvel's responses, Marovex's bands, Kelbrin's static curve and Oskwin's
-// gain over time. Each writes <outDir>/<name>.png (and .svg) and returns the
-// files written; it throws HostError when its plug-in is not built.
+// The measured pictures of our plug-ins. Each plug-in that has one keeps it
+// in its own folder (plugins/<name>/plughost_plot.cpp, compiled into plughost
+// only), where a SuitePlotRegistration adds it here at start-up.
 #pragma once
 
 #include <string>
 #include <vector>
 
-std::vector<std::string> plotTarvelResponses(const std::string& outDir);
-std::vector<std::string> plotMarovexBands(const std::string& outDir);
-std::vector<std::string> plotKelbrinCurves(const std::string& outDir);
-std::vector<std::string> plotOskwinGains(const std::string& outDir);
-
 struct SuitePlot {
-    std::string product;
+    std::string product;  // the plug-in measured, as the build names it
+    std::string shows;    // what the figure shows, for the help: "responses"
+    // Writes <outDir>/<figure>.png (and .svg) and returns the files written;
+    // throws HostError when the plug-in is not built.
     std::vector<std::string> (*draw)(const std::string& outDir);
 };
+
+// A namespace-scope object of this type registers its plot.
+struct SuitePlotRegistration {
+    explicit SuitePlotRegistration(SuitePlot plot);
+};
+
+// The registered plots, in the plug-ins' listing order.
 const std::vector<SuitePlot>& suitePlots();

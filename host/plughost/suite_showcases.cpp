@@ -1,0 +1,19 @@
+#include "suite_showcases.h"
+
+#include "suite_listing.h"
+
+namespace {
+
+// Built on first use, so registrations from any file's start-up find it.
+std::vector<Showcase>& registeredShowcases() {
+    static std::vector<Showcase> showcases;
+    return showcases;
+}
+
+}  // namespace
+
+ShowcaseRegistration::ShowcaseRegistration(Showcase showcase) {
+    insertInListingOrder(registeredShowcases(), std::move(showcase));
+}
+
+const std::vector<Showcase>& suiteShowcases() { return registeredShowcases(); }

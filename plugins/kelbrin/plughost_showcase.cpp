@@ -1,0 +1,77 @@
+// plughost demo's showcase of Kelbrin: the compressor on the drums, with a
+// figure of its gain reduction over time measured from the render.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "plot_figure.h"
+#include "suite_showcases.h"
+
+namespace {
+
+// The gain over time: output level over input level per 10 ms block (both
+// aligned, the look-ahead dropped), where the input is above -60 dBFS; the
+// summary gives the largest reduction.
+ShowcaseNotes plotGainReduction(const ShowcaseRender& render) {
+    const StereoBuffer& in = render.input;
+    const StereoBuffer& out = render.output;
+    const int sampleRate = render.sampleRate;
+    const size_t block = static_cast<size_t>(sampleRate / 100);
+    Curve reduction{{}, {}, "gain", 0, false};
+    Curve inLevel{{}, {}, "input", 1, false}, outLevel{{}, {}, "output", 2, false};
+    double least = 0.0;
+    for (size_t start = 0; start + block <= std::min(in.frames(), out.frames()); start += block) {
+        double inSum = 0, outSum = 0;
+        for (size_t i = start; i < start + block; ++i) {
+            inSum += double(in.left[i]) * in.left[i] + double(in.right[i]) * in.right[i];
+            outSum += double(out.left[i]) * out.left[i] + double(out.right[i]) * out.right[i];
+        }
+        const double t = static_cast<double>(start + block / 2) / sampleRate;
+        const double inDb = 10 * std::log10(inSum / (2.0 * block) + 1e-30);
+        const double outDb = 10 * std::log10(outSum / (2.0 * block) + 1e-30);
+        inLevel.x.push_back(t), inLevel.y.push_back(std::max(inDb, -80.0));
+        outLevel.x.push_back(t), outLevel.y.push_back(std::max(outDb, -80.0));
+        if (inDb < -60.0) continue;
+        reduction.x.push_back(t), reduction.y.push_back(outDb - inDb);
+        least = std::min(least, outDb - inDb);
+    }
+    const double seconds = static_cast<double>(in.frames()) / sampleRate;
+    Panel gain{"Kelbrin showcase: gain reduction, output over input level per 10 ms block",
+               "time (s)",
+               "gain (dB)",
+               false,
+               0,
+               seconds,
+               std::floor(least / 3.0) * 3.0 - 3.0,
+               1.0,
+               {reduction}};
+    Panel levels{"input and output RMS level per 10 ms block",
+                 "time (s)",
+                 "level (dBFS)",
+                 false,
+                 0,
+                 seconds,
+                 -80.0,
+                 0.0,
+                 {inLevel, outLevel}};
+    ShowcaseNotes notes;
+    notes.plotFiles = static_cast<int>(
+        drawFigure((std::filesystem::path(render.outDir) / "kelbrin-gain-reduction").string(), {gain, levels}).size());
+    char text[128];
+    std::snprintf(text, sizeof text, "  largest gain reduction %.1f dB (kelbrin-gain-reduction.png)\n", -least);
+    notes.summary = text;
+    return notes;
+}
+
+const ShowcaseRegistration registration(
+    {"Kelbrin",
+     "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks",
+     {},
+     {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"},
+     {},
+     true,
+     plotGainReduction});
+
+}  // namespace

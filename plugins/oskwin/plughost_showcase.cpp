@@ -1,0 +1,9 @@
+// plughost demo's showcase of Oskwin: a tremolo.
+#include "suite_showcases.h"
+
+namespace {
+
+const ShowcaseRegistration registration(
+    {"Oskwin", "a tremolo: the level pulses about six times a second", {}, {"Frequency=6Hz", "Range=100%"}, {}, false});
+
+}  // namespace

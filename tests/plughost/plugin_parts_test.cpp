@@ -1,0 +1,127 @@
+// Each plug-in's own parts of plughost (its plot, its demo showcase) register
+// themselves from the plug-in's folder; plughost finds them through the
+// plug-in list and orders them by the suite's listing order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plughost_run.h"
+#include "plugin_locator.h"
+#include "plugin_under_test.h"
+#include "suite_listing.h"
+#include "suite_plots.h"
+#include "suite_showcases.h"
+#include "text_case.h"
+
+namespace {
+
+bool isPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    return in && std::string(magic, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
+}
+
+TEST(PlughostPluginParts, EveryPluginHasAListingPlaceOfItsOwn) {
+    const std::vector<std::string>& plugins = suitePlugins();
+    ASSERT_FALSE(plugins.empty());
+    std::set<size_t> places;
+    for (const std::string& product : plugins) {
+        const size_t place = listingPosition(product);
+        EXPECT_LT(place, plugins.size()) << product;
+        EXPECT_EQ(listingPosition(lowerCase(product)), place) << product << ": names match in any case";
+        places.insert(place);
+    }
+    EXPECT_EQ(places.size(), plugins.size()) << "two plug-ins share a place";
+    EXPECT_EQ(listingPosition("NoSuchPlugin"), plugins.size());
+}
+
+TEST(PlughostPluginParts, RegistriesReadInListingOrderWhateverTheRegistrationOrder) {
+    struct Entry {
+        std::string product;
+    };
+    // Ours from last to first, each with a stranger before it: strangers go
+    // after ours, in the order they came.
+    std::vector<Entry> entries;
+    std::vector<std::string> strangers;
+    for (auto product = suitePlugins().rbegin(); product != suitePlugins().rend(); ++product) {
+        strangers.push_back("Stranger" + std::to_string(strangers.size()));
+        insertInListingOrder(entries, Entry{strangers.back()});
+        insertInListingOrder(entries, Entry{*product});
+    }
+    ASSERT_EQ(entries.size(), 2 * suitePlugins().size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i < suitePlugins().size())
+            EXPECT_EQ(listingPosition(entries[i].product), i) << entries[i].product;
+        else
+            EXPECT_EQ(entries[i].product, strangers[i - suitePlugins().size()]);
+    }
+}
+
+TEST(PlughostPluginParts, EachPluginHasOneShowcaseAndEveryPlotIsOfOneOfOurs) {
+    std::vector<std::string> showcased;
+    for (const Showcase& showcase : suiteShowcases()) {
+        showcased.push_back(showcase.product);
+        EXPECT_FALSE(showcase.purpose.empty()) << showcase.product;
+    }
+    std::vector<std::string> listed = suitePlugins();
+    std::sort(listed.begin(), listed.end(),
+              [](const std::string& a, const std::string& b) { return listingPosition(a) < listingPosition(b); });
+    EXPECT_EQ(showcased, listed) << "one showcase per plug-in, in listing order";
+
+    ASSERT_FALSE(suitePlots().empty());
+    for (const SuitePlot& plot : suitePlots()) {
+        EXPECT_NE(std::find(suitePlugins().begin(), suitePlugins().end(), plot.product), suitePlugins().end())
+            << plot.product << " is not in the plug-in list";
+        EXPECT_NE(plot.draw, nullptr) << plot.product;
+    }
+    for (size_t i = 1; i < suitePlots().size(); ++i)
+        EXPECT_LT(listingPosition(suitePlots()[i - 1].product), listingPosition(suitePlots()[i].product));
+}
+
+TEST(PlughostPluginParts, PlotHelpNamesEveryRegisteredPlot) {
+    const RunResult run = runPlughost({"plot", "--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const size_t only = run.out.find("--only");
+    ASSERT_NE(only, std::string::npos) << run.out;
+    const std::string onlyLine = run.out.substr(only, run.out.find('\n', only) - only);
+    for (const SuitePlot& plot : suitePlots()) {
+        EXPECT_NE(run.out.find(plot.product + "'s " + plot.shows), std::string::npos) << run.out;
+        EXPECT_NE(onlyLine.find(plot.product), std::string::npos) << onlyLine;
+    }
+}
+
+// `plot --only <name>` (in any case) draws that plug-in's figure and nothing
+// else; its files carry the plug-in's name.
+TEST(PlughostPluginParts, EachRegisteredPlotIsDrawnAloneByItsName) {
+    int drawn = 0;
+    for (const SuitePlot& plot : suitePlots()) {
+        if (!std::filesystem::exists(pluginPath(plot.product))) continue;
+        ++drawn;
+        ScratchDir dir;
+        const std::string lower = lowerCase(plot.product);
+        const RunResult run = runPlughost({"plot", dir.path, "--only", lower});
+        ASSERT_EQ(run.exitCode, 0) << plot.product << ": " << run.err;
+        const std::vector<std::string> files = dir.entries();
+        ASSERT_FALSE(files.empty()) << plot.product;
+        bool png = false;
+        for (const std::string& name : files) {
+            EXPECT_EQ(name.rfind(lower + "-", 0), 0u) << plot.product << " wrote " << name;
+            EXPECT_NE(run.out.find("wrote " + dir.file(name) + "\n"), std::string::npos) << run.out;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+                png = true;
+                EXPECT_TRUE(isPng(dir.file(name))) << name;
+            }
+        }
+        EXPECT_TRUE(png) << plot.product << " wrote no PNG";
+        EXPECT_EQ(lineCount(run.out), static_cast<int>(files.size())) << run.out;
+    }
+    EXPECT_GT(drawn, 0);
+}
+
+}  // namespace
