@@ -11,6 +11,7 @@
 
 #include "host_error.h"
 #include "plughost_run.h"
+#include "plugin_locator.h"
 #include "plugin_under_test.h"
 #include "preset_file.h"
 
@@ -261,7 +262,8 @@ TEST(PlughostPreset, WrittenFilesHoldTheBytesTheLayoutGives) {
 // Our plug-ins: a bank written, read back and written again gives the same
 // bytes; a program file renders as the options that made it.
 TEST(PlughostPreset, RoundTripsThroughOurPlugins) {
-    for (const char* product : {"Tarvel", "Oskwin", "Marovex", "Kelbrin", "DurnaVell", "Pindrel"}) {
+    ASSERT_FALSE(suitePlugins().empty());
+    for (const std::string& product : suitePlugins()) {
         const std::string name = pluginPath(product);
         ScratchDir dir;
         const RunResult first = runPlughost({"preset", name, dir.file("a.fxb"), "--program", "3"});
