@@ -21,7 +21,7 @@ constexpr uint32_t kBankValues = fourCC("FxBk");
 constexpr uint32_t kBankOpaque = fourCC("FBCh");
 constexpr size_t kNameBytes = 28;
 constexpr size_t kReservedBytes = 128;
-constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;   // through the name
+constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;  // through the name
 // Far beyond any preset seen; a larger file is refused before it is read.
 constexpr size_t kMaxFileBytes = size_t(128) << 20;
 

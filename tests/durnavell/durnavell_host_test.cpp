@@ -295,7 +295,7 @@ TEST(DurnaVellHost, HostileValuesKeepOutputsFinite) {
             fx->paramDisplay(i);
         }
         const StereoBuffer hostileOut = fx->render(in, 64);  // no index leaves a ring (ASan)
-        if (!std::isfinite(v)) {  // a non-finite value acts as 0: nothing poisons the output
+        if (!std::isfinite(v)) {                             // a non-finite value acts as 0: nothing poisons the output
             EXPECT_TRUE(allFinite(hostileOut.left)) << v;
             EXPECT_TRUE(allFinite(hostileOut.right)) << v;
         }
