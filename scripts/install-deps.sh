@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang libclang-rt-14-dev cmake make pkg-config locales
+  g++ clang libclang-rt-14-dev clang-format cmake make pkg-config locales
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libfftw3-dev libcli11-dev libplplot-dev plplot-driver-cairo
   zam-plugins bsdutils lsp-plugins-vst dpf-plugins-vst

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Release build with g++ and with clang++,
+# Checks the sources' format, then builds and runs every test: the Release build with g++ and with clang++,
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build (clang) and the
 # ThreadSanitizer build (g++), then the other deliverable forms
 # (test-extra.sh).
@@ -19,6 +19,11 @@ run_suite() {  # run_suite <build dir> <cmake args...>
   "${locked[@]}" cmake --build "$dir" -j"$jobs"
   (cd "$dir" && "${locked[@]}" ctest --output-on-failure -j"$jobs")
 }
+
+# The C++ sources follow .clang-format.
+echo "=== clang-format ==="
+find framework dsp plugins host tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
 # The same suite built by clang, so that neither compiler can break unseen.
