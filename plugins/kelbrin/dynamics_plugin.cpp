@@ -33,7 +33,7 @@ void displayRatio(double ratio, char* text) {
 const ParameterInfo kParameters[] = {
     // name, label, host value -> unit, display of the unit
     {"InputGain", "dB", mapping<decibelsOf>, displayDecimals<1>},                        // -30..+30 dB
-    {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>},  // -60 v dB
+    {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>},  // -60 v dB; 0 shows "-0.0"
     {"Ratio", "", mapping<Compressor::ratioFor>, displayRatio},  // 0.5:1..1:1..10:1, then infinite
     {"AttackTime", "ms", mapping<Compressor::attackMillisecondsFor>, displayWholePart},    // 200 v ms
     {"ReleaseTime", "ms", mapping<Compressor::releaseMillisecondsFor>, displayWholePart},  // 1995 v + 5 ms
