@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "signals.h"
@@ -37,6 +38,23 @@ std::vector<std::string> splitList(const std::string& list) {
 const float kSampleRates[10] = {8000.0f,  11025.0f, 22050.0f,  44100.0f,  48000.0f,
                                 88200.0f, 96000.0f, 176400.0f, 192000.0f, 384000.0f};
 const int32_t kBlockSizes[10] = {0, 1, 2, 3, 7, 64, 511, 512, 4096, 65536};
+const float kHostileParameterValues[17] = {0.0f,
+                                           1.0f,
+                                           0.5f,
+                                           0.999999f,
+                                           1.0000001f,
+                                           1.125f,
+                                           2.0f,
+                                           -0.0f,
+                                           -1.0f,
+                                           1e-40f,  // subnormal
+                                           1e9f,
+                                           -1e9f,
+                                           std::numeric_limits<float>::max(),
+                                           std::numeric_limits<float>::lowest(),
+                                           std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity(),
+                                           std::numeric_limits<float>::quiet_NaN()};
 
 std::vector<PluginFacts> batteryPlugins() {
     std::vector<PluginFacts> plugins;

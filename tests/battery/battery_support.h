@@ -33,6 +33,9 @@ int batteryScale();
 
 extern const float kSampleRates[10];
 extern const int32_t kBlockSizes[10];
+// Parameter values a host may send: the ends and middle of 0..1, just inside
+// and outside them, signed zeros, a subnormal, huge and non-finite values.
+extern const float kHostileParameterValues[17];
 
 // Finite, and within the bound when there is one. Describes the first
 // offending sample in `problem`.

@@ -56,19 +56,6 @@ VstEvent midiEvent(uint8_t status, uint8_t data1, uint8_t data2, int32_t type = 
     return event;
 }
 
-const float kHostileValues[] = {-1.0f,
-                                2.0f,
-                                1.0000001f,
-                                -0.0f,
-                                1e-40f,  // subnormal
-                                1e9f,
-                                -1e9f,
-                                std::numeric_limits<float>::max(),
-                                std::numeric_limits<float>::lowest(),
-                                std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::quiet_NaN()};
-
 }  // namespace
 
 TEST_P(ParameterFuzz, RandomValuesWhileProcessing) {
@@ -150,7 +137,7 @@ TEST_P(ParameterFuzz, HostileValuesThenValidValuesAgain) {
             ASSERT_TRUE(block(*fx, 256, static_cast<uint32_t>(b), bound(), problem)) << what << ": " << problem;
         }
     };
-    for (float value : kHostileValues) {
+    for (float value : kHostileParameterValues) {
         for (int32_t index = 0; index < numParams; ++index) {
             fx->setParameter(index, value);
             const float stored = fx->getParameter(index);

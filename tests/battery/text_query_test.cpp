@@ -73,27 +73,11 @@ TEST_P(TextQueries, ParameterTextsForEveryIndex) {
 
 // Displays of every value a host can send, at the extreme rates.
 TEST_P(TextQueries, DisplaysOfHostileValuesStayWithinTheirLength) {
-    const float values[] = {0.0f,
-                            1.0f,
-                            0.5f,
-                            0.999999f,
-                            -0.0f,
-                            -1.0f,
-                            2.0f,
-                            1.125f,
-                            1e-40f,
-                            1e9f,
-                            -1e9f,
-                            std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::lowest(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN()};
     for (float rate : {8000.0f, 44100.0f, 384000.0f}) {
         auto fx = startPlugin(product(), rate, 512);
         ASSERT_TRUE(fx);
         const int32_t numParams = fx->effect()->numParams;
-        for (float value : values) {
+        for (float value : kHostileParameterValues) {
             for (int32_t index = 0; index < numParams; ++index) fx->setParameter(index, value);
             for (int32_t index = 0; index < numParams; ++index) {
                 SentinelBuffer buffer;

@@ -16,13 +16,6 @@
 
 namespace {
 
-bool isPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[8] = {};
-    in.read(magic, 8);
-    return in && std::string(magic, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
-}
-
 TEST(PlughostDemo, RendersEveryProgramWritesPlotsAndTable) {
     ScratchDir dir;
     const RunResult run = runPlughost({"demo", dir.path});

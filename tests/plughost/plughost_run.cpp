@@ -140,3 +140,10 @@ int lineCount(const std::string& text) {
     if (!text.empty() && text.back() != '\n') ++lines;
     return lines;
 }
+
+bool isPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    return in && std::string(magic, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
+}

@@ -53,6 +53,8 @@ struct WavData {
 // Writes float WAV with `channels` 1 or 2 (mono writes the left side).
 void writeTestWav(const std::string& path, const StereoBuffer& audio, int sampleRate, int channels = 2);
 WavData readTestWav(const std::string& path);
+// Whether the file starts with the PNG signature.
+bool isPng(const std::string& path);
 
 // Number of text lines (newline-terminated or not).
 int lineCount(const std::string& text);

@@ -20,13 +20,6 @@
 
 namespace {
 
-bool isPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[8] = {};
-    in.read(magic, 8);
-    return in && std::string(magic, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
-}
-
 TEST(PlughostPluginParts, EveryPluginHasAListingPlaceOfItsOwn) {
     const std::vector<std::string>& plugins = suitePlugins();
     ASSERT_FALSE(plugins.empty());
