@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What every benchmark here shares: 512-frame blocks of the same stereo
 // noise at 44100 Hz, and the time reported per stereo frame.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Denormal slowdown check for every plug-in: the cost of processing a tail
 // decaying into silence (the input goes silent after a loud burst, so any
 // feedback, filter or envelope state runs down through the subnormal range)

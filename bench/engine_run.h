@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // How an engine case drives its engine over the shared noise block, a frame
 // or a whole block per call, and reports the time per stereo frame. The
 // engine cases live with their plug-ins, in plugins/*/bench/*.cpp.

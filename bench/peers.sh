@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # The speed table: our plug-ins against the third-party VST 2.x plug-ins a
 # user would pick instead, timed by `plughost bench` on the same noise at
 # 44100 Hz in 512-frame blocks, each set so that it really processes. Every

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Cost of each whole plug-in driven through its descriptor by our host, as a
 // DAW drives it: ns per stereo frame at 44100 Hz in 512-frame
 // processReplacing calls, at the factory program and at a heavy setting.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The rows of plugin_bench, read at start-up from the file each plug-in
 // keeps in plugins/<plug-in>/bench/plugin_bench.txt, so that adding a
 // plug-in needs no change here. Format, one case a line:

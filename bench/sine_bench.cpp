@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The shared sine from dsp/, among the engine_bench cases: the sine of a
 // block of angles in 0..2 pi (an LFO's phases). "frame" here is the time
 // per value.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # add_vst_plugin(<Product> SOURCES <engine and plug-in sources>
 #                DESCRIPTION <what it is, one line>
 #                LISTING_ORDER <number>

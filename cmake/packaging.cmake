@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Install rules and CPack set-up for the packages that scripts/package.sh makes:
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
@@ -146,7 +148,9 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
     endif()
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SUITE_PACKAGE_DOC_DIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${SUITE_PACKAGE_DOC_DIR} RENAME copyright)
+  # The machine-readable (DEP-5) copyright file: Debian points at its own copy
+  # of the licence text rather than shipping it again.
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian-copyright DESTINATION ${SUITE_PACKAGE_DOC_DIR} RENAME copyright)
 
   # Debian wants a changelog in every package, compressed with gzip -9n; a
   # package built from its own upstream (no Debian revision) names it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Base-2 logarithm and power in double precision, inlined for the per-frame
 // gain law: each is a 128-entry table step and a short polynomial, with the
 // exponent handled on the bits. log2 stays within 1.5 x 2^-52 of the true

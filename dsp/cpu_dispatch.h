@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The one home of CPU dispatch: code for wider instruction sets than the
 // build's baseline, picked at load time from what the CPU runs.
 //

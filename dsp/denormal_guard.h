@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Sets the flush-to-zero and denormals-are-zero bits of the SSE control
 // register for one processing call and puts the caller's bits back after.
 // Subnormal operands and results cost a hundred cycles or more each on x86;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Bit-level helpers for floats and doubles, the one home of such code:
 // bit casts, the flush of zero and subnormal results to +0 (scalar and for
 // an SSE register), and rounding a double to float precision on its bits by

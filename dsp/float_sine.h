@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // sin(x) for a float x, evaluated in double and rounded to float once, so a
 // loop over a run of angles vectorises: no table, no branch, the sign of the
 // half period picked with bit masks. For |x| <= 64 the double result is

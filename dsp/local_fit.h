@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A degree-5 polynomial standing in for a smooth function over a short
 // interval: it interpolates the function at the six Chebyshev points of the
 // interval and is accepted only if it also matches the function within a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A run of samples through a ring delay line that writes each sample and
 // then reads the one `delay` places behind it (delay < size): the same result
 // as doing so sample by sample, copied a stretch at a time.

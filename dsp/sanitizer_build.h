@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // SUITE_ASAN_BUILD / SUITE_TSAN_BUILD: this translation unit is built with
 // AddressSanitizer / ThreadSanitizer. g++ says so with __SANITIZE_*__,
 // clang only through __has_feature.

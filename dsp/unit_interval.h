@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Host values are meant to lie in 0..1 but arrive as any float. Where a
 // value drives a gain, an index or a time, it is limited to 0..1 first;
 // NaN counts as 0 so that nothing downstream ever sees it.

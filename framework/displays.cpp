@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "displays.h"
 
 void displayPercent(double x, char* text) { formatInt(text, kParamTextSize, truncToInt32(100.0 * x)); }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Display texts shared by several plug-ins' parameter tables; each writes
 // the text of a value in the parameter's unit.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The common body of the suite's plug-ins: a plug-in is a table of
 // parameters and programs plus its engines, and this layer does the rest
 // (values, program bank, texts, identity, accumulating process, MIDI lists).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Instance creation behind the exported entry point. Each deliverable defines
 // createPluginInstance with one line naming its plug-in class:
 //     AEffect* createPluginInstance(audioMasterCallback host) { return createInstance<MyPlugin>(host); }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The exported entry symbols of a deliverable. Compiled into each plug-in
 // library (not into the shared framework archive, whose members are only
 // linked when referenced). Both call the plug-in's own createPluginInstance,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Frequency controls that run up to the top of the audio band end at
 // 1000 k - 20 Hz above 20 Hz, where k is the whole number of kilohertz in
 // half the sample rate.

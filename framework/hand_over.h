@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // HandOver<T>: an object built in a host thread and handed to the audio
 // thread whole, with no lock, allocation or wait in the audio thread.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The services through which a plug-in calls its host back. Each sends one
 // audioMaster opcode with the instance's own descriptor; without a host
 // callback none is sent and the documented fallback is returned.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The lowest plug-in layer: owns the descriptor handed to the host, keeps the
 // instance's basic state and turns dispatcher opcodes 0..24 into virtual
 // operations.

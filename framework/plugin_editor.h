@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Extension point for a plug-in with a window of its own. No plug-in of this
 // suite attaches one, so the editor opcodes answer 0.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The second plug-in layer and direct base of every plug-in class: answers
 // dispatcher opcodes 25..76, offers the extended host services and the
 // speaker-arrangement utilities, and hands every other opcode to PluginCore.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The bank of program records every plug-in owns: per program, the parameter
 // values (0..1, as the host sent them) and a 24-byte NUL-terminated name.
 #pragma once

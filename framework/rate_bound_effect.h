@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // RateBoundEffect<Engines>: an EffectPlugin whose engines depend on the
 // sample rate (filter designs, time constants, delay-line lengths). The
 // plug-in says only how to build its engines for a rate, as the constructor

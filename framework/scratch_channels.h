@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Two scratch channels for the accumulating process() to render into. Built
 // when the instance is made and when the host announces a block size, never
 // in the audio thread; longer host blocks are served in chunks of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Text helpers shared by the framework and the plug-ins. Every formatter is
 // independent of the process locale (a host may have set a comma locale) and
 // never writes more than the capacity it is given.

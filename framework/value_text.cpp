@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The framework's eight-character value texts: decimal numbers with digits cut
 // (never rounded), decibels, frequency and time from a length in samples.
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Host interface records and constants of the VST 2.x plug-in ABI, written
 // from the published layout. One definition serves every pointer width: on
 // 32-bit targets AEffect is 144 bytes, on LP64 and Win64 it is 192 bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The host side of the callback: records every call a plug-in makes and
 // answers the queries real plug-ins send (version, rate, block size, process
 // level, vendor and product, canDo). One recorder serves the whole process.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One plug-in instance driven only through its descriptor's function
 // pointers, the way a host drives it.
 #pragma once

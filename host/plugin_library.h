@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A plug-in library loaded from disk, with its entry point resolved
 // ("VSTPluginMain" first, as current hosts do, then "main").
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # compare-renders.sh [BASE]: do the plug-ins of this work tree give the same
 # samples, bit for bit, as those of revision BASE (default HEAD)? Builds
 # BASE's plug-ins in a temporary work tree, renders both sets with this

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Builds the plug-ins and plughost, then renders the demo (audio, plots and a
 # summary table) through every factory program of every plug-in of ours.
 set -euo pipefail

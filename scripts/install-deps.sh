@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Installs the Debian packages a fresh machine lacks for building, testing and
 # the demo. Safe to run again: only missing packages are installed.
 set -euo pipefail

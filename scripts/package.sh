@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Builds the packages into dist/:
 #   dist/fernwick-suite_<version>_amd64.deb   Debian package (Linux x86_64)
 #   dist/fernwick-suite-<version>-win32.zip   32-bit Windows DLLs

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # The deliverable forms beyond the native 64-bit Linux build (scripts/test.sh
 # runs this last): the 32-bit Windows DLLs (the specified form) and the 64-bit
 # ones, checked for their export and import tables and tested under Wine; the

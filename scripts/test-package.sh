@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Checks the packages (as root, on Debian 12): builds them with
 # scripts/package.sh, checks the Debian package's fields and file list and the
 # two zips' contents, installs the Debian package with apt-get, runs the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Checks the sources' format, then builds and runs every test: the Release build with g++ and with clang++,
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build (clang) and the
 # ThreadSanitizer build (g++), then the other deliverable forms

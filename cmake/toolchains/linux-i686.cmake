@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # 32-bit Linux plug-ins and test suite with g++-multilib:
 #   cmake -S . -B build-linux32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i686.cmake
 # SSE arithmetic (not x87) so float results and flush-to-zero match 64-bit.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Shared part of the Windows cross toolchains (Debian's mingw-w64). The
 # including file sets MINGW_TRIPLET (i686-w64-mingw32 or x86_64-w64-mingw32)
 # and CMAKE_SYSTEM_PROCESSOR.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Whole-file writers for the demo: a stereo signal held in memory as a WAV
 // file, and a text file, each put in place safely (see output_target.h).
 #pragma once

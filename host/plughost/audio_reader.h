@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Reads an audio file (any type libsndfile reads; "-" is standard input)
 // block by block as a stereo signal: a mono file feeds both sides and channels
 // beyond two are left out. Nothing is sized by the header's length, so a file

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Writes a stereo rendering block by block to an OutputTarget, in the chosen
 // type and sample format, so memory stays the size of one block. Integer
 // formats are quantised here (clipping counted, optional dither); samples

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost bench PLUGIN...: processing cost of each plug-in on the same noise,
 // best and median of several passes.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The subcommands of plughost. Each adds itself to the command line; its
 // callback throws HostError for the user's mistakes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A MIDI control change from the command line: --cc CHANNEL:CONTROLLER:VALUE[@FRAME].
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost demo [OUTDIR]: the built-in material through every factory
 // program of every plug-in of ours, one showcase render each that shows
 // what the plug-in is for, the plots, and a summary table.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The demo's showcases: one render per plug-in of ours that shows what it is
 // for, each made by plughost render's own code from its registered settings
 // (suite_showcases.h), so the command printed for it repeats it sample for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The one error type of plughost: a one-line message for the user and the
 // exit code that says what kind of failure it was. The command-line front end
 // prints it to stderr and exits with that code.

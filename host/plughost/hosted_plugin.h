@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One plug-in opened the way a host opens it, with its channels adapted to a
 // stereo signal: extra inputs get silence, extra outputs are ignored, a mono
 // input gets the mid signal and a mono output feeds both sides. Every call

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost list [FOLDER...]: every plug-in library in the folders (by default
 // the plug-in folders, see plugin_locator.h), each probed in a child process.
 #include <CLI/CLI.hpp>

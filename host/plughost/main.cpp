@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost: renders audio through VST 2.x plug-ins, shows them, plots them
 // and times them. See `plughost --help`.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Renders a signal through a started plug-in block by block, sending each
 // MIDI control change with the block that holds its frame. The streaming form
 // reads and writes one block at a time, so memory does not grow with the

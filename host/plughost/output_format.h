@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The file type and sample encoding of a rendering: the type from OUT's
 // extension (.wav, .flac, .ogg, .aiff/.aif; none means WAV) unless --format
 // names one, the encoding from --format or the type's default (float for WAV

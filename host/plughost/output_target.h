@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Where a rendering goes, decided from what OUT is:
 // - "-": standard output, written as a stream;
 // - a device, FIFO or socket: opened and written as a stream, never replaced;

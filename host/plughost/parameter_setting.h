@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // --set NAME_OR_INDEX=VALUE: a parameter by its name (case-insensitive) or
 // index, and either the host's 0..1 value ("0.25") or a value in the units the
 // plug-in shows ("-20dB", "1000 Hz", "50%"), found by searching the 0..1 range

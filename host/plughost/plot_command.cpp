@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost plot [OUTDIR] [--only NAME]: the measured pictures of our plug-ins.
 #include <CLI/CLI.hpp>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Line plots written through PLplot's cairo drivers: a PNG always, an SVG
 // beside it when the SVG driver is installed.
 #pragma once

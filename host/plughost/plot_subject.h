@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What a plug-in's own plot (plugins/<name>/plughost_plot.cpp) measures with:
 // the plug-in opened at a fixed rate, its parameters set by name, and where
 // its figure goes.

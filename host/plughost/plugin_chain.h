@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Several hosted plug-ins run one after another (render's PLUGIN+PLUGIN+...),
 // and the N: prefix that sends an option to the Nth of them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Turns the PLUGIN argument into a library path. In order: the name of one of
 // our plug-ins (case-insensitive), found in the build's plugins folder next to
 // the plughost executable; a path to a file (a relative one taken from the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Opens a plug-in library in a child process and reads its descriptor there,
 // so a library that crashes, hangs or is no plug-in at all only fails its own
 // probe and never the process that asked.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What plughost is asking a plug-in to do right now ("processing audio",
 // "calling its entry point"), so that a crash inside the plug-in can be
 // reported as "plug-in X crashed while Y". A scope sets the step and restores

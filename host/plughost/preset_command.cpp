@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost preset PLUGIN OUT: writes the plug-in's current program (.fxp) or
 // its bank (.fxb), after --program, --preset and --set.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Preset files as hosts exchange them: .fxp holds one program, .fxb a bank.
 // Both are big-endian; each comes in a parameter form (the 0..1 values) and
 // an opaque form (a block of bytes only the plug-in understands).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Preset files into and out of a hosted plug-in (preset_file.h for the bytes).
 #pragma once
 

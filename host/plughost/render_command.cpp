@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost render PLUGIN IN OUT: a user's audio file through a plug-in,
 // streamed block by block from IN to OUT.
 #include <CLI/CLI.hpp>

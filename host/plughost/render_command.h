@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost render as a function, so the demo renders its showcases the very
 // way the command line does (and can print the command that repeats them).
 #pragma once

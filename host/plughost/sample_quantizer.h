@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Float samples to integers of 16 or 24 bits: scaled so that full scale is
 // 2^(bits-1), with optional TPDF dither (two uniform draws of one step each),
 // rounded to the nearest step and clipped to the range, counting every sample

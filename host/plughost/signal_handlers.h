@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The signals that end plughost. An interrupt (SIGINT, SIGTERM, SIGHUP)
 // removes the output's temporary file and ends the process as the signal
 // would. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in

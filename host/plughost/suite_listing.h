@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The order in which plughost lists our plug-ins with what each is for (the
 // demo's showcases, the plots): add_vst_plugin's LISTING_ORDER, the order of
 // the package texts too.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The measured pictures of our plug-ins. Each plug-in that has one keeps it
 // in its own folder (plugins/<name>/plughost_plot.cpp, compiled into plughost
 // only), where a SuitePlotRegistration adds it here at start-up.

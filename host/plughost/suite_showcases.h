@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The demo's showcases: per plug-in of ours, the settings of one render that
 // shows what it is for. Each plug-in keeps its own in its folder
 // (plugins/<name>/plughost_showcase.cpp, compiled into plughost only), where a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A new file beside a target, written and then renamed over it, so a failed or
 // interrupted run never leaves a partial target. Its name fits the folder's
 // name limit however long the target's name is, and a signal that ends the run

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Case-insensitive comparison of the ASCII names plughost matches (plug-in,
 // parameter, program and format names).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Finds the host value at which a parameter's own display text shows a wanted
 // number, so plots ask for "1000 Hz" in the plug-in's terms rather than
 // repeating its value formulas here.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The header of a WAV file written as a stream: the RIFF and data sizes say
 // "unknown" (0xFFFFFFFF), since a stream cannot go back to fill them in;
 // readers then take the data up to the end of the stream.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One channel's delay line of up to maxTimeMs, read a whole number of
 // samples behind the write point.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // DurnaVell: stereo image tool (centre removal, short channel delay, two
 // mono/stereo blends and balances, wet/dry, level and polarity).
 #pragma once

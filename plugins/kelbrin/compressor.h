@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Stereo-linked feed-forward compressor with a seven-frame look-ahead.
 //
 // One peak detector follows the louder channel in "detector units" (linear

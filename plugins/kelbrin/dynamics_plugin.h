@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Kelbrin: stereo compressor with input gain, threshold, ratio (upward
 // expansion below 1:1, infinite above 10:1), attack, release, soft knee,
 // automatic release (ARC) and output gain.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The compressor's gain above the threshold, as a function of the smoothed
 // level m (detector units): with L = log2 m, T = log2 threshold, ratio r
 // and knee k, the exponent x = T - L gives

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost's plot of Kelbrin: its static curve (output over input level, settled)
 // for several ratios and knees.
 #include <algorithm>

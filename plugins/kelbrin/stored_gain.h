@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The gain as the compressor stores it for the next frame's automatic
 // release, static_cast<float>(gain), held in a double. From the smallest
 // normal float up the rounding (to nearest, ties to even) is done on the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Marhovex: two-band chorus. A linear-phase crossover splits the input; each
 // band has its own chorus voice; dry bands and voices are mixed at their
 // own levels. The crossover's 25-sample delay is reported as latency.

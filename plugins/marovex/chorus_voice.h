@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One band's chorus: a stereo delay line read by one to four linearly
 // interpolated taps whose delays one LFO sweeps, with the tap sum fed back.
 // Outputs the effect signal only.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Delays a stereo pair by the centre delay of a FirFilter of the same
 // requested length, so that input minus low band lines up with the low band.
 #pragma once

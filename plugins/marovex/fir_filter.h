@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Linear-phase FIR low-pass (windowed sinc) with 64-bit arithmetic; both
 // channels share one coefficient set. Every output is the transposed form's:
 // y[n] = h0 x[n] + (h1 x[n-1] + (... + h[N-1] x[n-N+1])), with each product

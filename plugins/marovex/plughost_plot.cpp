@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost's plot of Marovex: the dry low and high band at three crossovers,
 // each measured from the impulse response.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost demo's showcase of Marovex: a deep chorus on both bands.
 #include "suite_showcases.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The two gain laws that turn an LFO blend x (in [-R, R]) into channel
 // gains, R being the LFOs' range.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost's plot of Oskwin: its gain over time per effect type and LFO
 // waveform, from a constant input.
 #include <algorithm>

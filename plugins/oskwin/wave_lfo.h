@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One LFO: five phase-locked oscillators, one of them selected as output.
 // All five share frequency, rate, start phase and amplitude and are reset
 // and advanced together, so a waveform change continues at the same phase.

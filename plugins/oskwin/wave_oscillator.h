@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One low-frequency waveform running over a phase measured in cycles.
 // WaveOscillator keeps the phase; each kind (waveforms.h) only says what
 // value a phase has.

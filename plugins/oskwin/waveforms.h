@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The five waveforms of an LFO. Each starts at 0 at phase 0 and goes
 // positive first; all but the sine are built from straight segments over
 // the two half cycles (see halfCycleAt).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Pindrel: both channels delayed by the same whole number of frames, 0 to
 // 127, set by the "Delay" parameter or by MIDI controller 94.
 #pragma once

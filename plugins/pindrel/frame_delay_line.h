@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The stereo delay line of Pindrel: a fixed 256-float line holding the last
 // 128 frames (left in elements 0..127, right in 128..255), read a whole
 // number of frames, 0 to 127, behind the write point. No allocation ever.

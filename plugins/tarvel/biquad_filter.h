@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One biquad section per channel with one shared coefficient set, designed
 // from the cookbook formulas. Coefficients are stored divided by a0 with the
 // feedback terms negated; zero and subnormal values are flushed to +0 both in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The biquad's sum, taken in double, becomes a 32-bit output here: rounded
 // to float precision (ties to even, as a conversion rounds) and flushed to
 // +0 when the float would be zero or subnormal. From the smallest normal

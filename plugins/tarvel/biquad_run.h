@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The biquad over a run of frames, both channels side by side: per frame
 // sum = ((c0 x + c1 x1 + c2 x2) + c4 y2) + c3 y1 in double, and the output
 // is that sum rounded to float (roundedToFloat), fed back as y1. Frames

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Tarvel: multimode resonant filter (eight biquad responses) with dry/wet
 // mix, input and output gain; MIDI controllers 71 and 74 move the resonance
 // and the cutoff.

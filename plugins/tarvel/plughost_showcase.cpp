@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost demo's showcase of Tarvel: a resonant low-pass swept by its cutoff
 // controller.
 #include "suite_showcases.h"

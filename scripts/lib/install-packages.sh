@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Sourced by the scripts that need Debian packages.
 # install_packages [--with-recommends] <package>...: installs the packages
 # that are missing (as root; otherwise names them and fails with exit 1).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Counts heap calls (malloc family, and through it operator new and delete)
 // made by the counting thread while counting is on. The test executable
 // replaces the C allocator, so calls from inside the plug-in libraries are

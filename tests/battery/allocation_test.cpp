@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The audio path allocates nothing: once an instance is set up, process,
 // processReplacing and processEvents (and the parameter changes, program
 // switches and history resets they apply) make no heap call at all.

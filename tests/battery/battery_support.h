@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What the battery needs to know about each plug-in beyond its descriptor,
 // and the helpers its tests share: the plug-ins of the build, the host
 // situations they are driven through, and checks of the outputs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A host may pass input buffers as output buffers in any arrangement: in
 // place, swapped, or one input given for both channels with the outputs
 // over it. Each must give what separate buffers give, with processReplacing

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Instances opened, driven and closed in every order hosts use.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Parameters, programs and MIDI lists thrown at an instance while it
 // processes.
 #include <gtest/gtest.h>

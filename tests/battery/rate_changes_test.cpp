@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Sample-rate and block-size changes from a host thread while the audio
 // thread processes, as the interface allows: no race, no freed memory (run
 // it under ThreadSanitizer and AddressSanitizer), finite outputs, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Every sample rate and block size, both processing calls, in place and
 // with more frames than announced.
 #include <gtest/gtest.h>

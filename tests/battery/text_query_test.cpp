@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Every text query, for indices inside and outside the tables, on host
 // buffers pre-filled with a sentinel: nothing is written past the text's
 // capacity, nor anything at all where there is no text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A host thread changing parameters, programs and program names and reading
 // every text while the audio thread processes and receives MIDI. Run it
 // under ThreadSanitizer; the outputs must stay finite.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # check_pe_tables.sh <objdump> <dll> <export>...
 # A Windows plug-in DLL exports exactly the given names, undecorated (a
 # stdcall entry would show as name@4), and imports nothing but KERNEL32.dll

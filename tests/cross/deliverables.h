@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What each deliverable must report to a host, written out from the
 // plug-ins' descriptions (not read from their code): identity, parameter
 // names and labels, factory programs, a few value texts and the MIDI

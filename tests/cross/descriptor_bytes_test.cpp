@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The descriptor as a host of either pointer width reads it: raw bytes at
 // fixed offsets (144-byte record with 4-byte pointers, 192 bytes with 8-byte
 // pointers), not through our own structure definition.

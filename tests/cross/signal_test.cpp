@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One signal check per plug-in, each against its description's formula for a
 // setting where the output is a fixed gain or mix of the (delayed) input,
 // computed here in double precision.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The inlined base-2 logarithm and power against the library's long double
 // functions: dense sweeps, every table interval, and the ends of the domain.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The bit-level helpers against what the hardware does: rounding on the
 // bits gives what a float conversion gives (nearest, ties to even, on and
 // around ties, at every magnitude of the normal float range), and the flush

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // sineOf against the library sine: the double sine rounded to float (the
 // correctly rounded value but for the library's own last-bit error) and the
 // float sine. Inputs go through sineOf in runs, as the engines call it, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // LocalFit against the functions it stands in for: accepted fits hold the
 // tolerance everywhere inside, fits that cannot hold it are refused, and a
 // degree-5 polynomial comes back as itself.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // DurnaVell driven through its descriptor, as a host drives it.
 #include <gtest/gtest.h>
 

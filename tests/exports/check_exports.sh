@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # A plug-in library must export exactly its entry symbols: main and VSTPluginMain.
 set -euo pipefail
 library=$1

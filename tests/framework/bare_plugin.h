@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A plug-in that overrides nothing but what the framework requires, with a
 // few knobs to observe what the dispatcher calls.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The dispatcher fuzz target: an input of bytes becomes a run of host calls
 // (any opcode, index, value and opt, every processing call, parameter
 // values of any bits) on one instance of one of the suite's plug-ins, always

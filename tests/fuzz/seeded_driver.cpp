@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The dispatcher fuzz target fed from a seeded random generator: the bounded
 // run CTest makes in every build. Arguments: <inputs> <first seed>.
 #include <algorithm>

@@ -1,8 +1,10 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
+-- Copyright (C) 2026 the Fernwick Audio effect suite authors
 ardour {
 	["type"]    = "dsp",
 	name        = "Suite CC Source",
 	category    = "Utility",
-	license     = "MIT",
+	license     = "GPL-3.0-or-later",
 	author      = "Fernwick Audio effect suite tests",
 	description = [[Sends one MIDI control change (channel 1) at the start of every cycle and counts the cycles in shared memory]]
 }

@@ -1,3 +1,5 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
+-- Copyright (C) 2026 the Fernwick Audio effect suite authors
 -- Run by check-midi.sh through ardour7-lua (headless, Dummy backend):
 -- a MIDI track holds the CC source (ardour-cc-source.lua) and then the plug-in
 -- under test; the transport rolls while the source sends the control change,

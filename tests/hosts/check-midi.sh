@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Do MIDI control changes reach Tarvel and Pindrel in a real host?
 #
 # Ardour 7, headless (ardour7-lua, Dummy backend): Ardour's own scanner

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Read-outs of a Compressor's settings and detector state, for the tests
 // only (the engine itself exposes just its setters and processing).
 #pragma once

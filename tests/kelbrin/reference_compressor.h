@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A double-precision model of the compressor written from its defining
 // formulas (detector units, geometric attack, linear or automatic release,
 // squared-b smoother, base-2 gain law with knee blend), for comparing the

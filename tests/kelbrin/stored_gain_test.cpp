@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The stored gain equals the float conversion of the gain, ties included.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The crossover's two engines: the windowed-sinc FIR low-pass and the delay
 // that lines the input up with it.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One band's chorus voice: line sizes, setting mappings, tap positions,
 // feedback and the signal against the double-precision reference voice.
 #include <gtest/gtest.h>

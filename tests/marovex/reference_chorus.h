@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Independent double-precision models of the two-band chorus, written from
 // the formulas (direct-form convolution, absolute-time delay history), to
 // compare the plug-in and its engines against.

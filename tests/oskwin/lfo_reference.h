@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Independent double-precision model of the LFO waveforms and of the whole
 // Oskwin signal path, written from the waveform shapes (break points over
 // one period) and the gain laws, not from the engine's half-cycle formulas.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One LFO: waveform choice, frequency mapping, range, restarts; and the
 // gain laws that turn the blend of two LFOs into channel gains.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // render PLUGIN+PLUGIN+...: the plug-ins in order, options sent by an N:
 // prefix, latencies summed; info shows each link's latency and the sum.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // plughost started in the background, for tests that signal it while it runs
 // or read what it cost.
 #pragma once

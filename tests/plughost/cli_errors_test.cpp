@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Every user mistake gives one line on stderr naming it, the exit code of its
 // kind and no output file; every subcommand answers --help.
 #include <gtest/gtest.h>

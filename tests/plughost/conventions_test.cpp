@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The conventions of command-line audio tools: --version, info --json for
 // scripts, values in the plug-in's own units, programs by name, and a word
 // about input channels left out.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // demo renders every factory program of every built plug-in of ours, writes
 // the plots and prints one table row per rendering.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A small VST 2.x effect written straight against the ABI records, whose
 // output is easy to predict, so plughost's hosting can be checked exactly.
 // Compile definitions pick the variant: FIXTURE_INPUTS, FIXTURE_OUTPUTS,

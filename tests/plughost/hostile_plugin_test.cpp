@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A plug-in that aborts, crashes, leaves functions out or writes texts past
 // any buffer size of the interface costs one line naming it and the step, and
 // the plug-in exit code; plughost itself never crashes. The fixture turns

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // info shows what the plug-in says about itself; bench times it and tells
 // whether it changed the signal.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Finding plug-ins: a relative path means the current folder (never the
 // loader's search path), a name is looked for in the plug-in folders, and
 // list probes every candidate in a child so a crashing one cannot stop it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Where and how render writes OUT: devices, FIFOs, symlinks and standard
 // output are written as streams and never replaced; files we may not write
 // are left alone; an interrupted run leaves no temporary file; the type comes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Runs the built plughost as a user would, and small file helpers for its tests.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Each plug-in's own parts of plughost (its plot, its demo showcase) register
 // themselves from the plug-in's folder; plughost finds them through the
 // plug-in list and orders them by the suite's listing order.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Preset files (.fxp one program, .fxb a bank): files built here byte by byte
 // from the format's layout, files written by plughost checked byte by byte,
 // round trips, and corrupt or unfitting files refused in one line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // render through the fixture plug-ins, whose output is known in closed form:
 // output = 2 x Gain x input delayed by the latency (see fixture_plugin.cpp).
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // render streams: its peak resident size stays the same whatever the length
 // of the rendering or what the input's header claims (measured as the
 // process's peak resident size, never its time), and standard input and

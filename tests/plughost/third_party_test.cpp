@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A plug-in from a Debian package (zam-plugins, installed by
 // scripts/install-deps.sh): info lists its parameters, render changes the
 // signal as its settings say, bench times it.

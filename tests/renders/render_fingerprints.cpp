@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // render_fingerprints PLUGIN_DIR: renders every plug-in library in the
 // folder (every factory program, both extremes of every parameter, and
 // seeded random settings; at 44.1 and 96 kHz; with processReplacing in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Host-thread changes racing the audio thread, as hosts make them: one thread
 // processes blocks while another sets parameters, switches and renames
 // programs and reads every text. Run under ThreadSanitizer to prove the

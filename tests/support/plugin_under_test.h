@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Loads one of the suite's built plug-in libraries and opens instances of it
 // through our host, as a DAW would.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // BiquadFilter alone, against the double-precision cookbook reference.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The filter's fast run against its one-frame path, and the rounding of the
 // double sum to a float output.
 #include <gtest/gtest.h>

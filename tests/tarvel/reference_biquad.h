@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // An independent biquad for the tests, straight from the cookbook formulas
 // in double precision. The coefficients can be rounded to 32 bits as the
 // filter stores them; the recursion itself always runs in double.

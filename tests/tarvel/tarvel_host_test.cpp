@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Tarvel driven through its descriptor, as a host drives it, against the
 // cookbook reference and the parameter formulas written out here.
 #include <gtest/gtest.h>

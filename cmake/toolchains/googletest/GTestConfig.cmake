@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
 # GoogleTest compiled from the packaged sources (libgtest-dev ships them in
 # /usr/src/googletest) with the current toolchain; provides the same targets
 # as the installed package.

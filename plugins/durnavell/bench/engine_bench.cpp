@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // DurnaVell's delay lines alone, one of the engine_bench cases: one per
 // channel, 15 ms long, read at 7.5 ms.
 #include <benchmark/benchmark.h>

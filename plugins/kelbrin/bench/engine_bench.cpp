@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Kelbrin's compressor alone, one of the engine_bench cases: the factory
 // program (1:1 at 0 dB, only the look-ahead) and a hard setting: -30 dB,
 // 9:1, half knee, 0.2 ms attack, automatic release.

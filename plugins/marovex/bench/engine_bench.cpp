@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Marovex's engines alone, among the engine_bench cases: the band splitter
 // and one chorus voice, each over whole blocks as the plug-in drives them.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Oskwin's LFO alone, one of the engine_bench cases: rendered a block at a
 // time, as the plug-in does, with the block's input scaled by it so the
 // values are used.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Tarvel's filter alone, one of the engine_bench cases: the factory program
 // (low-pass, Q 0.95, cutoff at the top of the range) and a heavy setting
 // (Q 8 at 2 kHz).
