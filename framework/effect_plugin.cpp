@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "finite_input.h"
 #include "text.h"
 #include "vendor.h"
 
@@ -31,6 +32,7 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInf
 
 void EffectPlugin::start() {
     setSampleRate(rate());  // re-sizes the engines and applies the current program (0)
+    if (!hasEngines() || scratch.get() == nullptr) constructionFailed() = true;
     suspend();
 }
 
@@ -153,9 +155,13 @@ void EffectPlugin::renderReplacing(float* const* inputs, float* const* outputs, 
         const float* inR = inputs[1] + done;
         float copyL[kRunFrames];
         float copyR[kRunFrames];
-        if (crossed) {
-            inL = std::copy_n(inL, n, copyL) - n;
-            inR = std::copy_n(inR, n, copyR) - n;
+        // A non-finite input sample reaches no engine: the run gets a copy
+        // with 0 in its place, so no history or feedback path keeps it.
+        if (crossed || !allFinite(inL, n) || !allFinite(inR, n)) {
+            copyFinite(inL, copyL, n);
+            copyFinite(inR, copyR, n);
+            inL = copyL;
+            inR = copyR;
         }
         renderRun(inL, inR, outputs[0] + done, outputs[1] + done, n);
     }

@@ -156,6 +156,8 @@ protected:
     // Audio thread, at a block start: take up engines prepared for a new
     // rate, if any; true when the engine set changed.
     virtual bool takeUpPreparedEngines() { return false; }
+    // Before processing starts: whether an engine set exists to render with.
+    virtual bool hasEngines() { return true; }
     // Audio thread: render one run of 1 to kRunFrames frames. The framework
     // splits every host block into such runs (so a plug-in needs no loop of
     // its own and can keep a run in stack buffers) and copies inputs away
@@ -166,7 +168,9 @@ protected:
     virtual const char* labelOutsideTable() const { return nullptr; }
 
     // The last step of a plug-in constructor: gives the engines the current
-    // sample rate, applies program 0 and clears all history.
+    // sample rate, applies program 0 and clears all history. Where the first
+    // engine set or the scratch cannot be built (no memory), the construction
+    // is marked failed, so main hands the host no instance.
     void start();
 
     // Calls onControlChange(controller, value) for every MIDI control change

@@ -17,10 +17,6 @@ public:
     using EffectPlugin::EffectPlugin;
 
 protected:
-    // False where not even the first set could be built (constructor: the
-    // instance is unusable).
-    bool enginesBuilt() { return set.get() != nullptr; }
-
     // Audio thread (applyParameter, resetEngines, renderRun): the set in
     // use for this block.
     Engines& engines() { return *set.get(); }
@@ -28,6 +24,8 @@ protected:
 private:
     bool prepareEngines(float newRate) final { return set.offer(newRate); }
     bool takeUpPreparedEngines() final { return set.pickUp(); }
+    // The first set offered is live at once, before any processing.
+    bool hasEngines() final { return set.get() != nullptr; }
 
     HandOver<Engines> set;
 };

@@ -87,10 +87,7 @@ ChorusEngines::ChorusEngines(float rate) : sampleRate(rate) {
         throw std::bad_alloc();
 }
 
-ChorusPlugin::ChorusPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) {
-    start();
-    if (!enginesBuilt()) constructionFailed() = true;  // main hands the host no instance
-}
+ChorusPlugin::ChorusPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
 
 double ChorusPlugin::crossoverFrequency(float value, float sampleRate) {
     const double v = limitToUnit(value);

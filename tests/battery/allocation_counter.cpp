@@ -18,16 +18,31 @@ namespace {
 // Plain thread-local data: reading it never allocates.
 thread_local bool counting = false;
 thread_local bool failing = false;
+thread_local bool rationed = false;
+thread_local size_t grantsLeft = 0;
 thread_local HeapCalls calls;
 
 // Counts the call; false when it is to fail.
 inline bool countAllocation() {
     if (counting) ++calls.allocations;
+    if (rationed) {
+        if (grantsLeft == 0) return false;
+        --grantsLeft;
+    }
     return !failing;
 }
 }  // namespace
 
-void failHeapAllocations(bool on) { failing = on; }
+void failHeapAllocations(bool on) {
+    failing = on;
+    rationed = false;
+}
+
+void failHeapAllocationsAfter(size_t granted) {
+    failing = false;
+    rationed = true;
+    grantsLeft = granted;
+}
 
 void startCountingHeapCalls() {
     calls = HeapCalls{};

@@ -24,6 +24,9 @@ HeapCalls stopCountingHeapCalls();
 // While on, every allocation this thread asks for fails (operator new then
 // throws std::bad_alloc), as when the machine's memory is exhausted.
 void failHeapAllocations(bool on);
+// The next `granted` allocations of this thread succeed, every later one
+// fails, until failHeapAllocations(false).
+void failHeapAllocationsAfter(size_t granted);
 
 template <class Body>
 HeapCalls countHeapCalls(Body body) {

@@ -123,5 +123,49 @@ TEST_P(AudioPathHeap, RateChangeWithoutMemoryKeepsTheOldRate) {
         << problem;
 }
 
+namespace {
+// Answers the version query main asks and nothing else; allocates nothing.
+intptr_t VST_CALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+}  // namespace
+
+// Whichever allocation of the construction fails (the instance, its values,
+// the program bank, the scratch, the first engine set), main either hands
+// the host no instance or one that processes: never one without engines.
+TEST_P(AudioPathHeap, ConstructionWithoutMemoryGivesNoInstanceOrAWorkingOne) {
+    const PluginLibrary& library = pluginLibrary(product());
+    startCountingHeapCalls();
+    AEffect* whole = library.entry()(quietHost);
+    const size_t needed = stopCountingHeapCalls().allocations;
+    ASSERT_NE(whole, nullptr);
+    whole->dispatcher(whole, effClose, 0, 0, nullptr, 0.0f);
+    ASSERT_GT(needed, 0u);
+
+    const StereoBuffer input = noiseBlock(600, 4);
+    size_t refused = 0;
+    for (size_t granted = 0; granted < needed; ++granted) {
+        SCOPED_TRACE("allocations granted: " + std::to_string(granted) + " of " + std::to_string(needed));
+        failHeapAllocationsAfter(granted);
+        AEffect* e = library.entry()(quietHost);
+        failHeapAllocations(false);
+        if (e == nullptr) {
+            ++refused;
+            continue;
+        }
+        // A host may process at the default rate without setting one, which
+        // would otherwise build what the construction could not.
+        PluginInstance fx(e);
+        fx.dispatch(effOpen);
+        fx.resume();
+        std::string problem;
+        for (bool accumulating : {false, true}) {
+            const StereoBuffer out = renderWith(fx, input, 512, accumulating);
+            EXPECT_TRUE(outputsSane(out, GetParam().outputBound, problem)) << problem;
+        }
+    }
+    EXPECT_GT(refused, 0u);  // the rationing reached the construction
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPlugins, AudioPathHeap, ::testing::ValuesIn(batteryPlugins()),
                          [](const auto& info) { return productName(info.param); });
