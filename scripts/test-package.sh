@@ -78,6 +78,7 @@ for bits in 32 64; do
   } | sort)
   check "file list of $zip" same "$(unzip -Z1 "$zip" | grep -v '/$' | sort)" "$expected"
   check "INSTALL.txt says $bits-bit" grep -q "$bits-bit DLLs" <(unzip -p "$zip" "$top/INSTALL.txt")
+  check "LICENSE.txt holds the GPL's full text" grep -q "END OF TERMS AND CONDITIONS" <(unzip -p "$zip" "$top/LICENSE.txt")
   [[ $bits == 32 ]] && triplet=i686-w64-mingw32 format=pei-i386 || triplet=x86_64-w64-mingw32 format=pei-x86-64
   unpacked=$(mktemp -d /tmp/suite-zip.XXXXXX)
   unzip -q "$zip" -d "$unpacked"
@@ -132,6 +133,10 @@ check "the installed plug-ins' unique IDs (${ids[*]}) differ" \
   test "$(printf '%s\n' "${ids[@]}" | sort -u | grep -c .)" -eq ${#plugins[@]}
 check "README installed" test -s /usr/share/doc/$name/README.md
 check "copyright installed" test -s /usr/share/doc/$name/copyright
+# Machine-readable (DEP-5), naming the licence and Debian's copy of its text.
+check "copyright is machine-readable" grep -q '^Format: .*copyright-format/1.0/' /usr/share/doc/$name/copyright
+check "copyright names GPL-3+" grep -q '^License: GPL-3+$' /usr/share/doc/$name/copyright
+check "copyright points at the GPL text" grep -q '/usr/share/common-licenses/GPL-3' /usr/share/doc/$name/copyright
 
 apt-get remove -y -q "$name" >/dev/null
 left=()
