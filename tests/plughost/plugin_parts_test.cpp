@@ -25,7 +25,7 @@
 
 namespace {
 
-// The build's test fixtures that have parts of plughost, in build order.
+// The plug-ins built as test fixtures (tests/plugins/), in build order.
 std::vector<std::string> fixturePlugins() {
     std::vector<std::string> names;
     std::stringstream list(SUITE_FIXTURE_PLUGINS);
