@@ -3,7 +3,9 @@
 # add_vst_plugin(<Product> SOURCES <engine and plug-in sources>
 #                DESCRIPTION <what it is, one line>
 #                LISTING_ORDER <number>
-#                [PLUGHOST_SOURCES <plughost's parts for this plug-in>])
+#                [PLUGHOST_SOURCES <plughost's parts for this plug-in>]
+#                [MIDI_CONTROLLERS <controller>:<parameter index>:<parameter name>...]
+#                [TEST_FIXTURE])
 #
 # Builds <lower-case product>_engine, a static library of the plug-in class and
 # its engines (linked by the unit tests too), and <Product>, the loadable
@@ -15,16 +17,37 @@
 # package texts, plughost's demo showcases and plots): lowest first.
 # PLUGHOST_SOURCES are compiled into plughost only, never into the plug-in:
 # the plug-in's own plot and demo showcase, which register themselves there.
+# MIDI_CONTROLLERS are the control changes the plug-in follows, each with the
+# parameter it moves: the build lists them in suite-midi-controllers.txt (for
+# tests/hosts/check-midi.sh) and the cross-form tests hold the plug-in to them.
+#
+# TEST_FIXTURE: a plug-in that exists only to exercise the tests (folders
+# under tests/plugins/, built with the tests). It lands in
+# build/test-plugins/, is neither installed nor packaged nor known to
+# plughost, and its PLUGHOST_SOURCES are linked into plughost's tests only.
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+set(SUITE_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
 
 function(add_vst_plugin product)
-  cmake_parse_arguments(ARG "" "DESCRIPTION;LISTING_ORDER" "SOURCES;PLUGHOST_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER" "SOURCES;PLUGHOST_SOURCES;MIDI_CONTROLLERS"
+                        ${ARGN})
   if(NOT ARG_DESCRIPTION)
     message(FATAL_ERROR "add_vst_plugin(${product}): DESCRIPTION is missing (the plug-in's line in the package texts)")
   endif()
   if(NOT ARG_LISTING_ORDER MATCHES "^[0-9]+$")
     message(FATAL_ERROR "add_vst_plugin(${product}): LISTING_ORDER must be a number, not '${ARG_LISTING_ORDER}'")
+  endif()
+  foreach(controller ${ARG_MIDI_CONTROLLERS})
+    if(NOT controller MATCHES "^[0-9]+:[0-9]+:[^:]+$")
+      message(FATAL_ERROR "add_vst_plugin(${product}): MIDI_CONTROLLERS entry '${controller}' is not "
+                          "<controller>:<parameter index>:<parameter name>")
+    endif()
+  endforeach()
+  if(ARG_TEST_FIXTURE)
+    set(output_dir ${SUITE_TEST_PLUGIN_DIR})
+  else()
+    set(output_dir ${SUITE_PLUGIN_DIR})
   endif()
   string(TOLOWER ${product} lower)
   add_library(${lower}_engine STATIC ${ARG_SOURCES})
@@ -35,7 +58,7 @@ function(add_vst_plugin product)
                                 ${CMAKE_SOURCE_DIR}/framework/entry_export.cpp)
   target_link_libraries(${product} PRIVATE ${lower}_engine)
   set_target_properties(${product} PROPERTIES PREFIX "" OUTPUT_NAME ${product}
-                        LIBRARY_OUTPUT_DIRECTORY ${SUITE_PLUGIN_DIR})
+                        LIBRARY_OUTPUT_DIRECTORY ${output_dir})
   if(WIN32)
     set_target_properties(${product} PROPERTIES SUFFIX ".dll")
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -50,30 +73,66 @@ function(add_vst_plugin product)
       target_link_options(${product} PRIVATE -Wl,--no-undefined)
     endif()
   endif()
-  set_property(GLOBAL APPEND PROPERTY SUITE_PLUGIN_TARGETS ${product})
   set_target_properties(${product} PROPERTIES SUITE_DESCRIPTION "${ARG_DESCRIPTION}"
-                                              SUITE_LISTING_ORDER ${ARG_LISTING_ORDER})
+                                              SUITE_LISTING_ORDER ${ARG_LISTING_ORDER}
+                                              SUITE_MIDI_CONTROLLERS "${ARG_MIDI_CONTROLLERS}")
+  if(ARG_TEST_FIXTURE)
+    set(targets SUITE_TEST_PLUGIN_TARGETS)
+    set(plughost_sources SUITE_TEST_PLUGHOST_SOURCES)
+  else()
+    set(targets SUITE_PLUGIN_TARGETS)
+    set(plughost_sources SUITE_PLUGHOST_SOURCES)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ${targets} ${product})
   foreach(source ${ARG_PLUGHOST_SOURCES})
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(GLOBAL APPEND PROPERTY SUITE_PLUGHOST_SOURCES ${source})
+    set_property(GLOBAL APPEND PROPERTY ${plughost_sources} ${source})
   endforeach()
-  install(TARGETS ${product} LIBRARY DESTINATION lib/vst RUNTIME DESTINATION lib/vst)
+  if(NOT ARG_TEST_FIXTURE)
+    install(TARGETS ${product} LIBRARY DESTINATION lib/vst RUNTIME DESTINATION lib/vst)
+  endif()
+endfunction()
+
+# suite_midi_controllers(<variable> <plug-in>...): "<Product>:<controller>:<parameter index>:<parameter name>"
+# for every controller the plug-ins declare.
+function(suite_midi_controllers variable)
+  set(entries)
+  foreach(plugin ${ARGN})
+    get_target_property(controllers ${plugin} SUITE_MIDI_CONTROLLERS)
+    foreach(controller ${controllers})
+      list(APPEND entries "${plugin}:${controller}")
+    endforeach()
+  endforeach()
+  set(${variable} ${entries} PARENT_SCOPE)
 endfunction()
 
 # suite_plugins_listed(<variable>): our plug-ins in their LISTING_ORDER. Two
 # plug-ins of one number would make the order depend on the folder names, so
-# that is refused.
+# that is refused, naming both and the lowest free number.
 function(suite_plugins_listed variable)
   get_property(plugins GLOBAL PROPERTY SUITE_PLUGIN_TARGETS)
   set(keyed)
   set(orders)
   foreach(plugin ${plugins})
     get_target_property(order ${plugin} SUITE_LISTING_ORDER)
-    if(order IN_LIST orders)
-      message(FATAL_ERROR "add_vst_plugin(${plugin}): LISTING_ORDER ${order} is taken by another plug-in")
-    endif()
     list(APPEND orders ${order})
     list(APPEND keyed "${order}:${plugin}")
+  endforeach()
+  foreach(entry ${keyed})
+    string(REGEX REPLACE ":.*" "" order ${entry})
+    string(REGEX REPLACE "^[0-9]+:" "" plugin ${entry})
+    foreach(other ${keyed})
+      string(REGEX REPLACE ":.*" "" other_order ${other})
+      string(REGEX REPLACE "^[0-9]+:" "" other_plugin ${other})
+      if(order EQUAL other_order AND NOT plugin STREQUAL other_plugin)
+        set(free 1)
+        while(free IN_LIST orders)
+          math(EXPR free "${free} + 1")
+        endwhile()
+        message(FATAL_ERROR "add_vst_plugin(${plugin}): LISTING_ORDER ${order} is taken by ${other_plugin}; "
+                            "the lowest free number is ${free}")
+      endif()
+    endforeach()
   endforeach()
   list(SORT keyed COMPARE NATURAL)
   list(TRANSFORM keyed REPLACE "^[0-9]+:" "")

@@ -2,7 +2,8 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The measured pictures of our plug-ins. Each plug-in that has one keeps it
 // in its own folder (plugins/<name>/plughost_plot.cpp, compiled into plughost
-// only), where a SuitePlotRegistration adds it here at start-up.
+// only; it includes plughost_parts.h), where a SuitePlotRegistration adds it
+// here at start-up.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ struct SuitePlot {
     std::string shows;    // what the figure shows, for the help: "responses"
     // Writes <outDir>/<figure>.png (and .svg) and returns the files written;
     // throws HostError when the plug-in is not built.
-    std::vector<std::string> (*draw)(const std::string& outDir);
+    std::vector<std::string> (*draw)(const std::string& outDir) = nullptr;
 };
 
 // A namespace-scope object of this type registers its plot.

@@ -2,8 +2,9 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The demo's showcases: per plug-in of ours, the settings of one render that
 // shows what it is for. Each plug-in keeps its own in its folder
-// (plugins/<name>/plughost_showcase.cpp, compiled into plughost only), where a
-// ShowcaseRegistration adds it here at start-up.
+// (plugins/<name>/plughost_showcase.cpp, compiled into plughost only; it
+// includes plughost_parts.h), where a ShowcaseRegistration adds it here at
+// start-up.
 #pragma once
 
 #include <string>

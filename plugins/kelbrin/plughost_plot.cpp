@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot_figure.h"
-#include "plot_subject.h"
-#include "suite_plots.h"
+#include "plughost_parts.h"
 
 namespace {
 
@@ -33,15 +31,14 @@ std::vector<std::string> plotStaticCurves(const std::string& outDir) {
                                 {INFINITY, 0, "oo:1", false},
                                 {4, 50, "4:1, knee 50 %", true},
                                 {4, 100, "4:1, knee 100 %", true}};
-    Panel panel{"Kelbrin: static curve, threshold -30 dB (steady level, settled)",
-                "input level (dBFS)",
-                "output level (dBFS)",
-                false,
-                -60.0,
-                0.0,
-                -60.0,
-                0.0,
-                {}};
+    Panel panel;
+    panel.title = "Kelbrin: static curve, threshold -30 dB (steady level, settled)";
+    panel.xLabel = "input level (dBFS)";
+    panel.yLabel = "output level (dBFS)";
+    panel.xMin = -60.0;
+    panel.xMax = 0.0;
+    panel.yMin = -60.0;
+    panel.yMax = 0.0;
     const size_t settle = static_cast<size_t>(0.2 * PlotSubject::kSampleRate);
     int colour = 0;
     for (const Setting& setting : settings) {
@@ -50,7 +47,10 @@ std::vector<std::string> plotStaticCurves(const std::string& outDir) {
         else
             kelbrin.show("Ratio", setting.ratio);
         kelbrin.show("Softknee", setting.knee);
-        Curve curve{{}, {}, setting.label, colour++, setting.dashed};
+        Curve curve;
+        curve.label = setting.label;
+        curve.colour = colour++;
+        curve.dashed = setting.dashed;
         for (double level = -60.0; level <= 0.0; level += 1.0) {
             const float amplitude = static_cast<float>(std::pow(10.0, level / 20.0));
             const StereoBuffer out = kelbrin.run(StereoBuffer(settle, amplitude));
@@ -62,6 +62,12 @@ std::vector<std::string> plotStaticCurves(const std::string& outDir) {
     return drawFigure(figurePath(outDir, "kelbrin-curves"), {panel});
 }
 
-const SuitePlotRegistration registration({"Kelbrin", "static curve", plotStaticCurves});
+const SuitePlotRegistration registration([] {
+    SuitePlot plot;
+    plot.product = "Kelbrin";
+    plot.shows = "static curve";
+    plot.draw = plotStaticCurves;
+    return plot;
+}());
 
 }  // namespace

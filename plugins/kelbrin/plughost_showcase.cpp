@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plot_figure.h"
-#include "suite_showcases.h"
+#include "plughost_parts.h"
 
 namespace {
 
@@ -21,8 +20,12 @@ ShowcaseNotes plotGainReduction(const ShowcaseRender& render) {
     const StereoBuffer& out = render.output;
     const int sampleRate = render.sampleRate;
     const size_t block = static_cast<size_t>(sampleRate / 100);
-    Curve reduction{{}, {}, "gain", 0, false};
-    Curve inLevel{{}, {}, "input", 1, false}, outLevel{{}, {}, "output", 2, false};
+    Curve reduction, inLevel, outLevel;
+    reduction.label = "gain";
+    inLevel.label = "input";
+    inLevel.colour = 1;
+    outLevel.label = "output";
+    outLevel.colour = 2;
     double least = 0.0;
     for (size_t start = 0; start + block <= std::min(in.frames(), out.frames()); start += block) {
         double inSum = 0, outSum = 0;
@@ -40,24 +43,24 @@ ShowcaseNotes plotGainReduction(const ShowcaseRender& render) {
         least = std::min(least, outDb - inDb);
     }
     const double seconds = static_cast<double>(in.frames()) / sampleRate;
-    Panel gain{"Kelbrin showcase: gain reduction, output over input level per 10 ms block",
-               "time (s)",
-               "gain (dB)",
-               false,
-               0,
-               seconds,
-               std::floor(least / 3.0) * 3.0 - 3.0,
-               1.0,
-               {reduction}};
-    Panel levels{"input and output RMS level per 10 ms block",
-                 "time (s)",
-                 "level (dBFS)",
-                 false,
-                 0,
-                 seconds,
-                 -80.0,
-                 0.0,
-                 {inLevel, outLevel}};
+    Panel gain;
+    gain.title = "Kelbrin showcase: gain reduction, output over input level per 10 ms block";
+    gain.xLabel = "time (s)";
+    gain.yLabel = "gain (dB)";
+    gain.xMin = 0;
+    gain.xMax = seconds;
+    gain.yMin = std::floor(least / 3.0) * 3.0 - 3.0;
+    gain.yMax = 1.0;
+    gain.curves = {reduction};
+    Panel levels;
+    levels.title = "input and output RMS level per 10 ms block";
+    levels.xLabel = "time (s)";
+    levels.yLabel = "level (dBFS)";
+    levels.xMin = 0;
+    levels.xMax = seconds;
+    levels.yMin = -80.0;
+    levels.yMax = 0.0;
+    levels.curves = {inLevel, outLevel};
     ShowcaseNotes notes;
     notes.plotFiles = static_cast<int>(
         drawFigure((std::filesystem::path(render.outDir) / "kelbrin-gain-reduction").string(), {gain, levels}).size());
@@ -67,13 +70,14 @@ ShowcaseNotes plotGainReduction(const ShowcaseRender& render) {
     return notes;
 }
 
-const ShowcaseRegistration registration(
-    {"Kelbrin",
-     "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks",
-     {},
-     {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"},
-     {},
-     true,
-     plotGainReduction});
+const ShowcaseRegistration registration([] {
+    Showcase showcase;
+    showcase.product = "Kelbrin";
+    showcase.purpose = "the compressor taming the drums: threshold 30 dB below full scale, far below the peaks";
+    showcase.settings = {"Threshold=-30dB", "Ratio=0.8", "AttackTime=0.02", "ReleaseTime=0.2"};
+    showcase.compensate = true;
+    showcase.measure = plotGainReduction;
+    return showcase;
+}());
 
 }  // namespace

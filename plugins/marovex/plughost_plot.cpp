@@ -7,25 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "magnitude_response.h"
-#include "plot_figure.h"
-#include "plot_subject.h"
-#include "suite_plots.h"
+#include "plughost_parts.h"
 
 namespace {
 
 std::vector<std::string> plotBands(const std::string& outDir) {
     PlotSubject marovex("Marovex");
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
-    Panel panel{"Marovex: low (solid) and high (dashed) band at three crossovers",
-                "frequency (Hz)",
-                "magnitude (dB)",
-                true,
-                20.0,
-                20000.0,
-                -60.0,
-                6.0,
-                {}};
+    Panel panel;
+    panel.title = "Marovex: low (solid) and high (dashed) band at three crossovers";
+    panel.xLabel = "frequency (Hz)";
+    panel.yLabel = "magnitude (dB)";
+    panel.logX = true;
+    panel.xMin = 20.0;
+    panel.xMax = 20000.0;
+    panel.yMin = -60.0;
+    panel.yMax = 6.0;
     marovex.show("LF Wet", 0.0);
     marovex.show("HF Wet", 0.0);
     int colour = 0;
@@ -34,16 +31,25 @@ std::vector<std::string> plotBands(const std::string& outDir) {
         for (bool low : {true, false}) {
             marovex.show("LF Dry", low ? 100.0 : 0.0);
             marovex.show("HF Dry", low ? 0.0 : 100.0);
-            const std::string label = std::to_string(static_cast<int>(crossover)) + " Hz " + (low ? "low" : "high");
-            panel.curves.push_back({frequencies,
-                                    magnitudeAt(marovex.impulseResponse(), PlotSubject::kSampleRate, frequencies),
-                                    label, colour, !low});
+            Curve curve;
+            curve.x = frequencies;
+            curve.y = magnitudeAt(marovex.impulseResponse(), PlotSubject::kSampleRate, frequencies);
+            curve.label = std::to_string(static_cast<int>(crossover)) + " Hz " + (low ? "low" : "high");
+            curve.colour = colour;
+            curve.dashed = !low;
+            panel.curves.push_back(curve);
         }
         ++colour;
     }
     return drawFigure(figurePath(outDir, "marovex-bands"), {panel});
 }
 
-const SuitePlotRegistration registration({"Marovex", "bands", plotBands});
+const SuitePlotRegistration registration([] {
+    SuitePlot plot;
+    plot.product = "Marovex";
+    plot.shows = "bands";
+    plot.draw = plotBands;
+    return plot;
+}());
 
 }  // namespace

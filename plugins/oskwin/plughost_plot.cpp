@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot_figure.h"
-#include "plot_subject.h"
-#include "suite_plots.h"
+#include "plughost_parts.h"
 
 namespace {
 
@@ -31,13 +29,23 @@ std::vector<std::string> plotGains(const std::string& outDir) {
     std::vector<Panel> panels;
     for (const DisplayChoice& mode : modes) {
         oskwin.set("->FXType", mode.value);
-        Panel panel{"", "time (s)", "gain", false, 0.0, 1.0, -0.05, 1.05, {}};
+        Panel panel;
+        panel.xLabel = "time (s)";
+        panel.yLabel = "gain";
+        panel.xMin = 0.0;
+        panel.xMax = 1.0;
+        panel.yMin = -0.05;
+        panel.yMax = 1.05;
         bool sidesDiffer = false;
         int colour = 0;
         for (const DisplayChoice& waveform : waveforms) {
             oskwin.set("LFO1Type", waveform.value);
             const StereoBuffer out = oskwin.run(StereoBuffer(frames, 1.0f));
-            Curve left{{}, {}, waveform.text, colour, false}, right{{}, {}, "", colour, true};
+            Curve left, right;
+            left.label = waveform.text;
+            left.colour = colour;
+            right.colour = colour;
+            right.dashed = true;
             for (size_t i = 0; i < frames; i += kStride) {
                 left.x.push_back(i / PlotSubject::kSampleRate);
                 left.y.push_back(out.left[i]);
@@ -57,6 +65,12 @@ std::vector<std::string> plotGains(const std::string& outDir) {
     return drawFigure(figurePath(outDir, "oskwin-gains"), panels);
 }
 
-const SuitePlotRegistration registration({"Oskwin", "gains", plotGains});
+const SuitePlotRegistration registration([] {
+    SuitePlot plot;
+    plot.product = "Oskwin";
+    plot.shows = "gains";
+    plot.draw = plotGains;
+    return plot;
+}());
 
 }  // namespace

@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "magnitude_response.h"
-#include "plot_figure.h"
-#include "plot_subject.h"
-#include "suite_plots.h"
+#include "plughost_parts.h"
 
 namespace {
 
@@ -23,25 +20,34 @@ std::vector<std::string> plotResponses(const std::string& outDir) {
     tarvel.show("Input", 100.0);
     tarvel.show("Output", 100.0);
     const std::vector<double> frequencies = logFrequencies(20.0, 20000.0, 400);
-    Panel panel{"Tarvel: eight responses, 1 kHz, resonance 20 %, gain +12 dB (impulse measured)",
-                "frequency (Hz)",
-                "magnitude (dB)",
-                true,
-                20.0,
-                20000.0,
-                -48.0,
-                24.0,
-                {}};
+    Panel panel;
+    panel.title = "Tarvel: eight responses, 1 kHz, resonance 20 %, gain +12 dB (impulse measured)";
+    panel.xLabel = "frequency (Hz)";
+    panel.yLabel = "magnitude (dB)";
+    panel.logX = true;
+    panel.xMin = 20.0;
+    panel.xMax = 20000.0;
+    panel.yMin = -48.0;
+    panel.yMax = 24.0;
     int colour = 0;
     for (const DisplayChoice& response : tarvel.choices("FilterType")) {
         tarvel.set("FilterType", response.value);
-        panel.curves.push_back({frequencies,
-                                magnitudeAt(tarvel.impulseResponse(), PlotSubject::kSampleRate, frequencies),
-                                response.text, colour++, false});
+        Curve curve;
+        curve.x = frequencies;
+        curve.y = magnitudeAt(tarvel.impulseResponse(), PlotSubject::kSampleRate, frequencies);
+        curve.label = response.text;
+        curve.colour = colour++;
+        panel.curves.push_back(curve);
     }
     return drawFigure(figurePath(outDir, "tarvel-responses"), {panel});
 }
 
-const SuitePlotRegistration registration({"Tarvel", "responses", plotResponses});
+const SuitePlotRegistration registration([] {
+    SuitePlot plot;
+    plot.product = "Tarvel";
+    plot.shows = "responses";
+    plot.draw = plotResponses;
+    return plot;
+}());
 
 }  // namespace

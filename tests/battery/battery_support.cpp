@@ -8,23 +8,17 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "signals.h"
 
 namespace {
 
-// Facts from each plug-in's parameter table. Plug-ins not listed write no
-// label outside their table and have no gain bound checked.
-const PluginFacts kKnownFacts[] = {
-    // |L - kR| <= 2, each blend <= 4, wet sum 2w*4 + 2y <= 10, level 2g -> 20.
-    {"DurnaVell", "%", 20.0},
-    // |x| <= R, so the tremolo gain (1 - R) + (x + R)/2 and the panning gains
-    // (2 - R)/2 +- x/2 stay <= 1 on the wet share; the dry share is
-    // (1 - wet) * 2 * Output: wet * 1 + (1 - wet) * 2 <= 2.
-    {"Oskwin", nullptr, 2.0},
-    // Samples are only moved.
-    {"Pindrel", nullptr, 1.0},
-};
+// Built on first use, so registrations from any file's start-up find it.
+std::vector<PluginFacts>& registeredFacts() {
+    static std::vector<PluginFacts> facts;
+    return facts;
+}
 
 std::vector<std::string> splitList(const std::string& list) {
     std::vector<std::string> names;
@@ -36,6 +30,8 @@ std::vector<std::string> splitList(const std::string& list) {
 }
 
 }  // namespace
+
+PluginFactsRegistration::PluginFactsRegistration(PluginFacts facts) { registeredFacts().push_back(std::move(facts)); }
 
 const float kSampleRates[10] = {8000.0f,  11025.0f, 22050.0f,  44100.0f,  48000.0f,
                                 88200.0f, 96000.0f, 176400.0f, 192000.0f, 384000.0f};
@@ -63,7 +59,7 @@ std::vector<PluginFacts> batteryPlugins() {
     for (const std::string& product : splitList(SUITE_BATTERY_PLUGINS)) {
         PluginFacts facts;
         facts.product = product;
-        for (const PluginFacts& known : kKnownFacts)
+        for (const PluginFacts& known : registeredFacts())
             if (known.product == product) facts = known;
         plugins.push_back(facts);
     }

@@ -22,10 +22,19 @@ struct PluginFacts {
     double outputBound = 0.0;
 };
 
+// A namespace-scope object of this type, in the plug-in's own test folder
+// (tests/<name>/<name>_battery_facts.cpp, named by add_battery_facts),
+// registers its facts. Plug-ins without write no label outside their table
+// and have no gain bound checked.
+struct PluginFactsRegistration {
+    explicit PluginFactsRegistration(PluginFacts facts);
+};
+
 // gtest prints a parameter by its product name.
 inline void PrintTo(const PluginFacts& facts, std::ostream* os) { *os << facts.product; }
 
-// The plug-ins of this build (the list the build passes in), with their facts.
+// The plug-ins of this build (the list the build passes in), with their
+// registered facts.
 std::vector<PluginFacts> batteryPlugins();
 // gtest parameter names: the product name.
 std::string productName(const PluginFacts& facts);

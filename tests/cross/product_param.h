@@ -13,7 +13,8 @@ class ProductTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         expected = findDeliverable(GetParam());
-        ASSERT_NE(expected, nullptr) << GetParam() << " is built but missing from deliverables.cpp";
+        ASSERT_NE(expected, nullptr)
+            << GetParam() << " is built but registers no rows (tests/<name>/<name>_cross_rows.cpp, add_cross_rows)";
     }
     const ExpectedDeliverable& deliverable() const { return *expected; }
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
-# Do MIDI control changes reach Tarvel and Pindrel in a real host?
+# Do MIDI control changes reach our plug-ins in a real host?
+#
+# The plug-ins and their controllers come from the build: each plug-in's
+# MIDI_CONTROLLERS (add_vst_plugin in plugins/<name>/CMakeLists.txt), which
+# CMake lists in <build>/suite-midi-controllers.txt as
+# "<Product> <controller> <parameter index> <parameter name>" lines.
 #
 # Ardour 7, headless (ardour7-lua, Dummy backend): Ardour's own scanner
 # lists the plug-in (how many MIDI inputs?); then a MIDI track carries a
 # control change, sent by a small Lua processor placed before the plug-in,
 # while the transport rolls; the parameter the controller drives is read back
-# from the session Ardour saves. One verdict line per plug-in and controller:
-#   Tarvel  CC 74 -> CutoffFreq (parameter 3)
-#   Tarvel  CC 71 -> Resonance  (parameter 2)
-#   Pindrel CC 94 -> Delay      (parameter 0)
+# from the session Ardour saves. One verdict line per plug-in and controller,
 # each with value 20, which the plug-in maps to 20/127.
 #
 # Qtractor: its plug-in scanner (qtractor_plugin_scan, the program Qtractor
@@ -19,12 +21,13 @@
 # checked here: that needs a JACK server and Qtractor's window.)
 #
 # Usage: tests/hosts/check-midi.sh [--plugins DIR]
-#   --plugins DIR  test the Tarvel.so and Pindrel.so in DIR instead of
-#                  building them from this tree (into build-hosts/).
+#   --plugins DIR  test the plug-in files in DIR instead of building them
+#                  from this tree (into build-hosts/; the list of plug-ins
+#                  and controllers is still taken from this tree).
 # Installs Ardour and Qtractor if missing (as root). Exit status: 0 when every
-# control change reaches its plug-in in Ardour and Qtractor lists both with a
-# MIDI input, 1 when one of these fails, 2 when the check could not tell
-# (host failed, the CC source never ran, ...).
+# control change reaches its plug-in in Ardour and Qtractor lists each with a
+# MIDI input, 1 when one of these fails, 2 when the check could not tell (no
+# plug-in declares a controller, host failed, the CC source never ran, ...).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 here=tests/hosts
@@ -49,12 +52,19 @@ fi
 scanner=$(ls /usr/lib/ardour*/ardour-vst-scanner 2>/dev/null | head -n 1)
 [[ -x $scanner ]] || { echo "Ardour's VST scanner (ardour-vst-scanner) was not found" >&2; exit 2; }
 
+cmake -S . -B build-hosts -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF -DSUITE_BUILD_TOOLS=OFF >/dev/null
+mapfile -t cases < build-hosts/suite-midi-controllers.txt
+plugins=()
+for line in "${cases[@]}"; do
+  read -r p _ <<<"$line"
+  [[ " ${plugins[*]} " == *" $p "* ]] || plugins+=("$p")
+done
+((${#plugins[@]})) || { echo "no plug-in of this tree declares a MIDI controller" >&2; exit 2; }
 if [[ -z $plugin_dir ]]; then
-  cmake -S . -B build-hosts -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF -DSUITE_BUILD_TOOLS=OFF >/dev/null
-  cmake --build build-hosts -j"${JOBS:-2}" --target Tarvel Pindrel >/dev/null
+  cmake --build build-hosts -j"${JOBS:-2}" --target "${plugins[@]}" >/dev/null
   plugin_dir=$(pwd)/build-hosts/plugins
 fi
-for p in Tarvel Pindrel; do
+for p in "${plugins[@]}"; do
   [[ -f $plugin_dir/$p.so ]] || { echo "$plugin_dir/$p.so is missing" >&2; exit 2; }
 done
 
@@ -70,7 +80,9 @@ cp "$here/ardour-cc-source.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 # a plug-in linked a moment ago can share the scan's second: the host sees
 # copies dated a minute back, and no other plug-in.
 mkdir "$work/vst"
-for p in Tarvel Pindrel; do
+plugin_files=()
+for p in "${plugins[@]}"; do
+  plugin_files+=("$work/vst/$p.so")
   cp "$plugin_dir/$p.so" "$work/vst/"
   touch -d '1 minute ago' "$work/vst/$p.so"
 done
@@ -81,7 +93,7 @@ echo "Ardour ${ardour_version:-7} (ardour7-lua, Dummy backend); plug-ins from $p
 
 # Ardour's scanner runs each plug-in in a separate process and caches what it
 # found; the session then lists the plug-in from that cache.
-LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -q "$work/vst/Tarvel.so" "$work/vst/Pindrel.so" \
+LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -q "${plugin_files[@]}" \
   || { echo "Ardour's scanner failed on our plug-ins" >&2; exit 2; }
 
 reached=0 missed=0 unclear=0
@@ -92,7 +104,7 @@ run_case() {
   local status=0
   SUITE_PLUGIN=$name SUITE_CONTROLLER=$controller SUITE_CC_VALUE=$value SUITE_PARAM=$param \
     SUITE_SESSION=$work/session-$name-$controller \
-    timeout 300 ardour7-lua "$here/ardour-midi-check.lua" >"$log" 2>&1 || status=$?
+    timeout 300 ardour7-lua "$here/ardour-midi-check.lua" </dev/null >"$log" 2>&1 || status=$?
   get() { awk -v k="$1" '$1 == "result" && $2 == k {print $3}' "$log" | tail -n 1; }
   local listed midi_in cycles before saved
   listed=$(get listed); midi_in=$(get listed_midi_inputs); cycles=$(get source_cycles)
@@ -117,13 +129,14 @@ run_case() {
   fi
 }
 
-run_case Tarvel 74 3 CutoffFreq
-run_case Tarvel 71 2 Resonance
-run_case Pindrel 94 0 Delay
+for line in "${cases[@]}"; do
+  read -r p controller param pname <<<"$line"
+  run_case "$p" "$controller" "$param" "$pname"
+done
 
 qscan=$(ls /usr/lib/*/qtractor/qtractor_plugin_scan 2>/dev/null | head -n 1)
 echo "Qtractor $(dpkg-query -W -f='${Version}' qtractor) (its plug-in scanner)"
-for p in Tarvel Pindrel; do
+for p in "${plugins[@]}"; do
   # It reads TYPE:FILE lines and answers one line per plug-in:
   # VST|name|audio ins:outs|MIDI ins:outs|controls|...
   line=$(echo "VST2:$work/vst/$p.so" | timeout 120 "$qscan" 2>/dev/null | grep "^VST|$p|" || true)

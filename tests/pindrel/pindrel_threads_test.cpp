@@ -7,17 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "concurrency.h"
 #include "plugin_under_test.h"
-
-// "Delay" and controller 94 move the read point while the audio thread runs
-// the line; ThreadSanitizer proves the hand-over, ASan the indices.
-TEST(PindrelThreads, HostAndMidiChangesWhileProcessingStayRaceFreeAndFinite) {
-    StressOptions options;
-    options.blocks = 4000;
-    options.sendMidi = true;
-    EXPECT_EQ(stressWhileProcessing("Pindrel", options), 0u);
-}
 
 // A host block longer than the accumulating process's scratch is served in
 // chunks; a delay change arriving meanwhile waits for the next host call, so

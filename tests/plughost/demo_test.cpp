@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,8 @@
 #include "plugin_locator.h"
 #include "plugin_under_test.h"
 #include "signal_stats.h"
+#include "suite_plots.h"
+#include "text_case.h"
 
 namespace {
 
@@ -55,11 +56,24 @@ TEST(PlughostDemo, RendersEveryProgramWritesPlotsAndTable) {
         }
     }
     EXPECT_GT(built, 0);
-    for (const char* plot : {"tarvel-responses", "marovex-bands", "kelbrin-curves", "oskwin-gains"}) {
-        const std::string product =
-            std::string(1, static_cast<char>(std::toupper(plot[0]))) + std::string(plot + 1, std::strchr(plot, '-'));
-        if (!std::filesystem::exists(pluginPath(product))) continue;
-        EXPECT_TRUE(isPng(dir.file(std::string(plot) + ".png"))) << plot;
+    // Every plot the build registers: the demo writes each figure that
+    // `plughost plot` draws for a built plug-in.
+    ScratchDir plots;
+    const RunResult plotRun = runPlughost({"plot", plots.path});
+    ASSERT_EQ(plotRun.exitCode, 0) << plotRun.err;
+    const std::vector<std::string> figures = plots.entries();
+    EXPECT_FALSE(suitePlots().empty());
+    for (const SuitePlot& plot : suitePlots()) {
+        if (!std::filesystem::exists(pluginPath(plot.product))) continue;
+        const std::string prefix = lowerCase(plot.product) + "-";
+        int pngs = 0;
+        for (const std::string& name : figures) {
+            if (name.rfind(prefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+                continue;
+            ++pngs;
+            EXPECT_TRUE(isPng(dir.file(name))) << plot.product << ": the demo did not write " << name;
+        }
+        EXPECT_GT(pngs, 0) << plot.product << "'s plot drew no figure";
     }
     std::ifstream summary(dir.file("summary.txt"));
     std::string firstLine;

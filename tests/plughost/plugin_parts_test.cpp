@@ -2,25 +2,41 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Each plug-in's own parts of plughost (its plot, its demo showcase) register
 // themselves from the plug-in's folder; plughost finds them through the
-// plug-in list and orders them by the suite's listing order.
+// plug-in list and orders them by the suite's listing order. The test
+// fixtures' parts (tests/plugins/) are linked into these tests only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plughost_run.h"
 #include "plugin_locator.h"
 #include "plugin_under_test.h"
+#include "signals.h"
 #include "suite_listing.h"
 #include "suite_plots.h"
 #include "suite_showcases.h"
 #include "text_case.h"
 
 namespace {
+
+// The plug-ins built as test fixtures (tests/plugins/), in build order.
+std::vector<std::string> fixturePlugins() {
+    std::vector<std::string> names;
+    std::stringstream list(SUITE_FIXTURE_PLUGINS);
+    for (std::string name; std::getline(list, name, ',');)
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+bool isOurs(const std::string& product) {
+    return std::find(suitePlugins().begin(), suitePlugins().end(), product) != suitePlugins().end();
+}
 
 TEST(PlughostPluginParts, EveryPluginHasAListingPlaceOfItsOwn) {
     const std::vector<std::string>& plugins = suitePlugins();
@@ -67,12 +83,13 @@ TEST(PlughostPluginParts, EachPluginHasOneShowcaseAndEveryPlotIsOfOneOfOurs) {
     std::vector<std::string> listed = suitePlugins();
     std::sort(listed.begin(), listed.end(),
               [](const std::string& a, const std::string& b) { return listingPosition(a) < listingPosition(b); });
+    // The fixtures are not in plughost's list: theirs come after ours.
+    for (const std::string& fixture : fixturePlugins()) listed.push_back(fixture);
     EXPECT_EQ(showcased, listed) << "one showcase per plug-in, in listing order";
 
     ASSERT_FALSE(suitePlots().empty());
     for (const SuitePlot& plot : suitePlots()) {
-        EXPECT_NE(std::find(suitePlugins().begin(), suitePlugins().end(), plot.product), suitePlugins().end())
-            << plot.product << " is not in the plug-in list";
+        EXPECT_TRUE(isOurs(plot.product)) << plot.product << " is not in the plug-in list";
         EXPECT_NE(plot.draw, nullptr) << plot.product;
     }
     for (size_t i = 1; i < suitePlots().size(); ++i)
@@ -117,6 +134,33 @@ TEST(PlughostPluginParts, EachRegisteredPlotIsDrawnAloneByItsName) {
         EXPECT_EQ(lineCount(run.out), static_cast<int>(files.size())) << run.out;
     }
     EXPECT_GT(drawn, 0);
+}
+
+// A fixture's showcase, registered from its own folder and nowhere else,
+// renders through plughost as the demo renders it: its program and settings
+// are ones the plug-in takes. Example's: sides swapped, times 2 x 0.25.
+TEST(PlughostPluginParts, AFixtureShowcaseRendersThroughPlughost) {
+    const std::vector<std::string> fixtures = fixturePlugins();
+    if (std::find(fixtures.begin(), fixtures.end(), "Example") == fixtures.end()) GTEST_SKIP() << "no Example";
+    EXPECT_FALSE(isOurs("Example")) << "a test fixture is in plughost's plug-in list";
+    const auto found = std::find_if(suiteShowcases().begin(), suiteShowcases().end(),
+                                    [](const Showcase& s) { return s.product == "Example"; });
+    ASSERT_NE(found, suiteShowcases().end());
+    ScratchDir dir;
+    const StereoBuffer input(noise(2000, 3, 0.5f), noise(2000, 4, 0.5f));
+    writeTestWav(dir.file("in.wav"), input, 44100);
+    std::vector<std::string> args = {
+        "render", pluginPath("Example"), dir.file("in.wav"), dir.file("out.wav"), "--format", "float"};
+    for (const std::string& program : found->programs) args.insert(args.end(), {"--program", program});
+    for (const std::string& setting : found->settings) args.insert(args.end(), {"--set", setting});
+    const RunResult run = runPlughost(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const StereoBuffer out = readTestWav(dir.file("out.wav")).audio;
+    ASSERT_EQ(out.frames(), input.frames());
+    for (size_t i = 0; i < input.frames(); ++i) {
+        ASSERT_EQ(out.left[i], 0.5f * input.right[i]) << i;
+        ASSERT_EQ(out.right[i], 0.5f * input.left[i]) << i;
+    }
 }
 
 }  // namespace

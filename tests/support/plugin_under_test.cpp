@@ -4,15 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 
 std::string pluginPath(const std::string& product) {
 #if defined(_WIN32)
-    return std::string(SUITE_PLUGIN_DIR) + "/" + product + ".dll";
+    const std::string file = "/" + product + ".dll";
 #else
-    return std::string(SUITE_PLUGIN_DIR) + "/" + product + ".so";
+    const std::string file = "/" + product + ".so";
 #endif
+    const std::string ours = SUITE_PLUGIN_DIR + file;
+    const std::string fixture = SUITE_TEST_PLUGIN_DIR + file;
+    if (FILE* probe = std::fopen(fixture.c_str(), "rb")) {
+        std::fclose(probe);
+        return fixture;
+    }
+    return ours;
 }
 
 const PluginLibrary& pluginLibrary(const std::string& product) {

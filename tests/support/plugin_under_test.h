@@ -10,7 +10,8 @@
 #include "plugin_instance.h"
 #include "plugin_library.h"
 
-// build/plugins/<product>.so (or .dll on Windows).
+// build/plugins/<product>.so (or .dll on Windows); a test fixture's in
+// build/test-plugins/.
 std::string pluginPath(const std::string& product);
 
 // The library stays loaded for the whole test run.
