@@ -43,7 +43,8 @@ void readCases(const std::string& product, const std::string& file, std::vector<
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
         std::istringstream words(text);
-        PluginCase row{product, {}, {}};
+        PluginCase row;
+        row.product = product;
         if (!(words >> row.name) || row.name[0] == '#') continue;
         for (std::string token; words >> token;) {
             if (token == "automate") {
