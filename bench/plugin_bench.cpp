@@ -2,17 +2,21 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Cost of each whole plug-in driven through its descriptor by our host, as a
 // DAW drives it: ns per stereo frame at 44100 Hz in 512-frame
-// processReplacing calls, at the factory program and at a heavy setting.
+// processReplacing calls, at the factory program and at a heavy setting, and
+// with parameters moving (a set before every block, as automation does).
 // Run: build/bench/plugin_bench ("frame" is the time per stereo frame).
 // The rows come from each plug-in's bench/plugin_bench.txt (see
 // plugin_cases.h).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_signal.h"
 #include "plugin_cases.h"
@@ -21,19 +25,35 @@
 
 namespace {
 
-void plugin(benchmark::State& state, const std::string& product, const PluginSettings& settings) {
+// A 1 s triangle over 0..1 at a frame, rising from 0.
+float sweepAt(int64_t frame) {
+    const double phase = std::fmod(static_cast<double>(frame) / kBenchRate, 1.0);
+    return static_cast<float>(phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
+}
+
+void plugin(benchmark::State& state, const PluginCase& row) {
+    const std::string& product = row.product;
     std::string error;
     const auto library = PluginLibrary::load(std::string(SUITE_PLUGIN_DIR) + "/" + product + ".so", error);
     if (!library) throw std::runtime_error(error);
     const auto fx = PluginInstance::create(*library);
     if (!fx) throw std::runtime_error(product + ": main returned null");
     fx->start(kBenchRate, kBenchBlock);
-    for (const auto& [index, value] : settings) fx->setParameter(index, value);
+    for (const auto& [index, value] : row.settings) fx->setParameter(index, value);
+    std::vector<int32_t> automated = row.automated;
+    if (row.automate && automated.empty())
+        for (int32_t index = 0; index < fx->effect()->numParams; ++index) automated.push_back(index);
 
     const BenchNoise& noise = BenchNoise::block();
     float outL[kBenchBlock];
     float outR[kBenchBlock];
+    int64_t frame = 0;
     for (auto _ : state) {
+        if (!automated.empty()) {
+            const float value = sweepAt(frame);
+            for (int32_t index : automated) fx->setParameter(index, value);
+            frame += kBenchBlock;
+        }
         fx->processReplacing(noise.left, noise.right, outL, outR, kBenchBlock);
         benchmark::DoNotOptimize(outL);
         benchmark::DoNotOptimize(outR);
@@ -47,8 +67,7 @@ void plugin(benchmark::State& state, const std::string& product, const PluginSet
 int main(int argc, char** argv) {
     try {
         for (const PluginCase& row : readPluginCases(SUITE_PLUGIN_FOLDERS)) {
-            benchmark::RegisterBenchmark(("plugin/" + row.product + "_" + row.name).c_str(), plugin, row.product,
-                                         row.settings);
+            benchmark::RegisterBenchmark(("plugin/" + row.product + "_" + row.name).c_str(), plugin, row);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -16,20 +16,25 @@ namespace {
 
 // "<index>=<value>", both numbers taken whole (a typo must not turn into a
 // different setting silently).
+int32_t parseIndex(const std::string& text, const std::string& token, const std::string& file, int line) {
+    char* end = nullptr;
+    errno = 0;
+    const long index = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || index < 0 || index > INT32_MAX)
+        fail(file, line, "bad parameter index in \"" + token + "\"");
+    return static_cast<int32_t>(index);
+}
+
 std::pair<int32_t, float> parseSetting(const std::string& token, const std::string& file, int line) {
     const auto equals = token.find('=');
     if (equals == std::string::npos) fail(file, line, "expected <index>=<value>, got \"" + token + "\"");
-    const std::string indexText = token.substr(0, equals);
+    const int32_t index = parseIndex(token.substr(0, equals), token, file, line);
     const std::string valueText = token.substr(equals + 1);
     char* end = nullptr;
     errno = 0;
-    const long index = std::strtol(indexText.c_str(), &end, 10);
-    if (indexText.empty() || *end != '\0' || errno != 0 || index < 0 || index > INT32_MAX)
-        fail(file, line, "bad parameter index in \"" + token + "\"");
-    errno = 0;
     const float value = std::strtof(valueText.c_str(), &end);
     if (valueText.empty() || *end != '\0' || errno != 0) fail(file, line, "bad value in \"" + token + "\"");
-    return {static_cast<int32_t>(index), value};
+    return {index, value};
 }
 
 void readCases(const std::string& product, const std::string& file, std::vector<PluginCase>& cases) {
@@ -38,9 +43,22 @@ void readCases(const std::string& product, const std::string& file, std::vector<
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
         std::istringstream words(text);
-        PluginCase row{product, {}, {}};
+        PluginCase row;
+        row.product = product;
         if (!(words >> row.name) || row.name[0] == '#') continue;
-        for (std::string token; words >> token;) row.settings.push_back(parseSetting(token, file, line));
+        for (std::string token; words >> token;) {
+            if (token == "automate") {
+                row.automate = true;
+            } else if (token.rfind("automate=", 0) == 0) {
+                row.automate = true;
+                std::istringstream list(token.substr(9));
+                for (std::string index; std::getline(list, index, ',');)
+                    row.automated.push_back(parseIndex(index, token, file, line));
+                if (row.automated.empty()) fail(file, line, "no index after \"automate=\"");
+            } else {
+                row.settings.push_back(parseSetting(token, file, line));
+            }
+        }
         cases.push_back(std::move(row));
     }
 }

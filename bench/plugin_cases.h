@@ -4,10 +4,13 @@
 // keeps in plugins/<plug-in>/bench/plugin_bench.txt, so that adding a
 // plug-in needs no change here. Format, one case a line:
 //
-//   <name> [<parameter index>=<value> ...]
+//   <name> [<parameter index>=<value> ...] [automate[=<index>,<index>...]]
 //
 // run as plugin/<Product>_<name>, with the parameters set after start-up in
-// the order given. Blank lines and lines starting with '#' are skipped.
+// the order given. "automate" moves parameters while it runs, as a host's
+// automation does: every parameter (or the indices listed) sweeps a 1 s
+// triangle over 0..1, set before every block. Blank lines and lines starting
+// with '#' are skipped.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,8 @@ struct PluginCase {
     std::string product;
     std::string name;
     PluginSettings settings;
+    bool automate = false;
+    std::vector<int32_t> automated;  // empty with automate: every parameter
 };
 
 // Reads the cases of every plug-in in `folderList`, a file of lines

@@ -5,8 +5,9 @@
 # samples, bit for bit, as those of revision BASE (default HEAD)? Builds
 # BASE's plug-ins in a temporary work tree, renders both sets with this
 # tree's render_fingerprints (every factory program, parameter extremes and
-# random settings, 44.1 and 96 kHz, both processing calls, and a switch of
-# rate halfway with processing stopped) and compares.
+# random settings, 44.1 and 96 kHz, both processing calls, a switch of rate
+# halfway with processing stopped, and automated renders with every
+# parameter changed before every block) and compares.
 # Exit 0: identical; 1: the renders differ (the differing lines are shown).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,8 @@ cmake --build build -j"$jobs" >/dev/null
 
 build/tests/renders/render_fingerprints "$work/build/plugins" > "$work/base.txt"
 build/tests/renders/render_fingerprints build/plugins > "$work/here.txt"
+# Parameter changes must keep their samples too: no comparison without them.
+grep -q ' automated ' "$work/here.txt" || { echo "compare-renders.sh: no automated renders to compare" >&2; exit 1; }
 if diff "$work/base.txt" "$work/here.txt"; then
   echo "same samples as $base: $(wc -l < "$work/here.txt") renders"
 else

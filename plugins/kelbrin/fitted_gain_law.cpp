@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "base_two.h"
+#include "float_bits.h"
 
 namespace {
 // Fits are first tried over +-1/128 of the level, then narrower; accepted
@@ -18,6 +19,16 @@ constexpr int32_t kFitPaysOff = 32;  // frames served that repay an attempt
 // 2^100 detector units: even 0.5:1 above a -60 dB threshold then stays
 // below 2^95, far from the float limit.
 constexpr double kHighestFitLevel = 0x1p100;
+// The standby serves a level moving through (a rise at a slow attack passes
+// a fit in a few dozen frames): it is centred ahead of the level, in the
+// direction it moved since the last standby fit, by this share of its
+// half-width. Costing a few evaluations of the law off the frames' chain,
+// it pays off after fewer frames than the main fits.
+constexpr double kStandbyLean = 0.75;
+constexpr int32_t kStandbyPaysOff = 8;
+// Gains the standby may give: far inside the normal floats.
+constexpr double kLowestStandbyGain = 0x1p-100;
+constexpr double kHighestStandbyGain = 0x1p100;
 }  // namespace
 
 void FittedGainLaw::setLaw(double thresholdLevel, double log2Threshold, float r, float inverse, float k) {
@@ -31,6 +42,9 @@ void FittedGainLaw::setLaw(double thresholdLevel, double log2Threshold, float r,
     hardShare = (1.0 - static_cast<double>(k)) / ratioDouble;
     inverseRatioDouble = 1.0 / ratioDouble;
     fit.clear();  // fitted to the old law
+    // The standby's schedule stays: where the law changes every few frames,
+    // its fits are cleared before they pay off, and the wait grows.
+    standby.clear();
 }
 
 void FittedGainLaw::reset() {
@@ -38,6 +52,23 @@ void FittedGainLaw::reset() {
     wait = kShortestWait;
     sinceAttempt = kShortestWait;
     served = 0;
+    standby.clear();
+    standbyWait = 1;
+    sinceStandbyAttempt = 1;
+    standbyServed = 0;
+    lastStandbyLevel = 0.0;
+}
+
+bool FittedGainLaw::roundsAlike(double gain) {
+    if (!(gain >= kLowestStandbyGain && gain <= kHighestStandbyGain)) return false;
+    // The 29 bits a float drops from a double: the midpoint to the next float
+    // is 2^28 of them, and the error allowed spans fewer than 2^-40 x 2^53 =
+    // 2^13 of them (one unit of those bits is 2^-52 to 2^-53 of the gain).
+    constexpr int64_t kHalfway = int64_t{1} << 28;
+    constexpr int64_t kErrorUnits = int64_t{1} << 13;
+    const int64_t dropped = static_cast<int64_t>(doubleBits(gain) & ((uint64_t{1} << 29) - 1));
+    const int64_t fromHalfway = dropped > kHalfway ? dropped - kHalfway : kHalfway - dropped;
+    return fromHalfway > kErrorUnits;
 }
 
 double FittedGainLaw::exponent(double m) const {
@@ -56,18 +87,48 @@ double FittedGainLaw::exact(double level) const {
 // a fit and its three checks find the largest error), and stay below
 // levels where an expansion gain could reach the float limit.
 double FittedGainLaw::outsideFits(double level) {
-    const double gain = exact(level);
+    const double gain = lawAt(level);
     if (sinceAttempt < wait) return gain;
     wait = served >= kFitPaysOff ? kShortestWait : std::min(2 * wait, kLongestWait);
     sinceAttempt = 0;
     served = 0;
-    double halfWidth = std::min(kFitWidth * level, 0.25 * (level - threshold));
-    if (level + halfWidth > kHighestFitLevel) return gain;
-    for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
-        if (fit.fit(
-                level, halfWidth, [this](double x) { return exact(x); }, kFitTolerance))
-            break;
-        fit.clear();
-    }
+    fitAround(fit, level, 0.0);
     return gain;
+}
+
+// Centred `lean` half-widths away from the level; the centre stays four
+// half-widths from the threshold.
+bool FittedGainLaw::fitAround(LocalFit& into, double level, double lean) const {
+    double halfWidth = std::min(kFitWidth * level, (level - threshold) / (4.0 + std::fabs(lean)));
+    if (level + (1.0 + std::fabs(lean)) * halfWidth > kHighestFitLevel) return false;
+    for (int attempt = 0; attempt < kFitAttempts; ++attempt, halfWidth *= 0.25) {
+        if (into.fit(
+                level + lean * halfWidth, halfWidth, [this](double x) { return exact(x); }, kFitTolerance))
+            return true;
+        into.clear();
+    }
+    return false;
+}
+
+// The standby's own schedule, counted in frames left to it: an attempt when
+// the wait is over, the wait doubling while attempts do not pay off.
+double FittedGainLaw::lawAt(double level) {
+    if (standby.covers(level)) {
+        const double gain = standby(level);
+        if (roundsAlike(gain)) {
+            standbyServed += standbyServed < kLongestWait ? 1 : 0;
+            return gain;
+        }
+        return exact(level);
+    }
+    sinceStandbyAttempt += sinceStandbyAttempt < kLongestWait ? 1 : 0;
+    if (sinceStandbyAttempt >= standbyWait) {
+        standbyWait = standbyServed >= kStandbyPaysOff ? 1 : std::min(2 * standbyWait, kLongestWait);
+        sinceStandbyAttempt = 0;
+        standbyServed = 0;
+        const double lean = level > lastStandbyLevel ? kStandbyLean : -kStandbyLean;
+        lastStandbyLevel = level;
+        fitAround(standby, level, lean);
+    }
+    return exact(level);
 }

@@ -15,6 +15,13 @@
 // gain. Fits are attempted around a level outside them once a wait is
 // over; the wait doubles (up to a limit) while attempts do not pay off, so
 // a level that never settles costs little more than the law itself.
+//
+// Where those fits leave a frame to the law (a level moving on, the frames
+// after a new law), a second, standby fit serves instead whenever its value
+// rounds to the same float as the law's: the gain only ever leaves as that
+// float (applied, and stored for the automatic release), so the frames come
+// out exactly as from the law, while a level moving through, or a law that
+// changes every block, costs a fit rather than the law on every frame.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +48,14 @@ public:
     // Counts a frame, above the threshold or not, towards the next attempt.
     void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
 
+    // Whether every value within kStandbyError of `gain` (relative) rounds to
+    // the same float as `gain`: no midpoint between two floats lies that
+    // close. Only normal gains well inside the float range qualify.
+    static bool roundsAlike(double gain);
+    // What the standby fit is trusted to: 64 times the error its checks
+    // allow.
+    static constexpr double kStandbyError = 0x1p-40;
+
 private:
     friend struct CompressorInspection;  // the tests read the fit's range through it
 
@@ -49,6 +64,10 @@ private:
 
     double exponent(double overshootLog) const;
     double outsideFits(double level);
+    // The law's value at the level, or the standby fit's when it rounds
+    // alike (with a new standby fit around the level when one is due).
+    double lawAt(double level);
+    bool fitAround(LocalFit& into, double level, double lean) const;
 
     // The law's terms: T, its level, r / T, (1 - k) / r and 1 / r.
     double threshold = 65536.0;
@@ -64,4 +83,11 @@ private:
     int32_t wait = kShortestWait;          // frames between attempts to fit
     int32_t sinceAttempt = kShortestWait;  // frames since the last attempt
     int32_t served = 0;                    // of them, frames the fits served
+
+    // The standby fit and its schedule, counted in frames left to it.
+    LocalFit standby;
+    int32_t standbyWait = 1;
+    int32_t sinceStandbyAttempt = 1;
+    int32_t standbyServed = 0;
+    double lastStandbyLevel = 0.0;  // where the last standby fit was tried
 };

@@ -167,6 +167,11 @@ bool FirFilter::setLength(int32_t requested) {
         designSpace = std::move(newSpace);
         history = std::move(newHistory);
         taps = n;
+        // Hann window raised to the fifth power: it depends on the length
+        // only, so every design takes it from here.
+        const int32_t m = (taps - 1) / 2;
+        double* window = designSpace.get() + taps;
+        for (int32_t k = 0; k <= m; ++k) window[k] = std::pow(0.5 * (std::cos(k * kPi / m) + 1.0), 5.0);
     }
     if (taps > 0) {
         double* h = coefficients();
@@ -191,15 +196,20 @@ void FirFilter::stateFromHistory() {
     const double* xr = rightHistory() + cursor - 1;
     double* sl = leftState();
     double* sr = rightState();
+    // State i sums h[j] x[n-(j-i)] from j = N-1 down to i. The sums are
+    // formed side by side, one coefficient for all of them at a time, so
+    // their chains of additions overlap, each still in its own order.
+    const int32_t last = taps - 1;
     for (int32_t i = 1; i < taps; ++i) {
-        double al = h[taps - 1] * xl[-(taps - 1 - i)];
-        double ar = h[taps - 1] * xr[-(taps - 1 - i)];
-        for (int32_t j = taps - 2; j >= i; --j) {
-            al = h[j] * xl[-(j - i)] + al;
-            ar = h[j] * xr[-(j - i)] + ar;
+        sl[i] = h[last] * xl[i - last];
+        sr[i] = h[last] * xr[i - last];
+    }
+    for (int32_t j = taps - 2; j >= 1; --j) {
+        const double c = h[j];
+        for (int32_t i = 1; i <= j; ++i) {
+            sl[i] = c * xl[i - j] + sl[i];
+            sr[i] = c * xr[i - j] + sr[i];
         }
-        sl[i] = al;
-        sr[i] = ar;
     }
 }
 
@@ -211,13 +221,11 @@ void FirFilter::design(double frequency) {
     const double w0 = f * (1.0 / rate) * 6.283185307179586;
 
     double* h = designSpace.get();
-    double* window = designSpace.get() + taps;
+    const double* window = designSpace.get() + taps;  // set with the length
     std::fill(h, h + taps, 0.0);
     h[m] = w0 * 0.3183098861837907;  // w0 / pi
     for (int32_t k = 1; k <= m; ++k) h[m + k] = std::sin(k * w0) / (k * kPi);
     for (int32_t k = 1; k <= m; ++k) h[m - k] = h[m + k];
-    // Hann window raised to the fifth power.
-    for (int32_t k = 0; k <= m; ++k) window[k] = std::pow(0.5 * (std::cos(k * kPi / m) + 1.0), 5.0);
     for (int32_t k = 0; k <= m; ++k) {  // win(0) = 1: the centre is untouched
         h[m - k] *= window[k];
         h[m + k] *= window[k];

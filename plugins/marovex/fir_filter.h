@@ -68,8 +68,9 @@ private:
     int32_t cursor = 0;
     // Frames still to go through the transposed state after a redesign.
     int32_t settling = 0;
-    // Where design builds the next coefficient set and its window (2N values),
-    // allocated with the arrays so that design never allocates.
+    // Where design builds the next coefficient set (N values), then the
+    // window it applies (N values, computed with the length), allocated
+    // with the arrays so that design never allocates.
     std::unique_ptr<double[]> designSpace;
     double rate = 0.0;
     int32_t taps = 0;

@@ -27,6 +27,10 @@ struct CompressorInspection {
     // The levels the current fit covers (low > high: none).
     double fittedLow() const { return c.gainLaw.fit.lowEnd(); }
     double fittedHigh() const { return c.gainLaw.fit.highEnd(); }
+    // Whether the fits cover a level: the main one, and the standby that
+    // serves frames the main one leaves to the law.
+    bool fitCovers(double level) const { return c.gainLaw.fit.covers(level); }
+    bool standbyCovers(double level) const { return c.gainLaw.standby.covers(level); }
     // The gain law as the engine computes it, for a smoothed level above the
     // threshold (before rounding to float).
     double gainAt(double level) const { return c.gainLaw.exact(level); }

@@ -679,3 +679,78 @@ TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
         EXPECT_EQ(inspect(runs).lastGain(), inspect(single).lastGain());
     }
 }
+
+TEST(FittedGainLaw, RoundsAlikeOnlyWhereNoFloatMidpointLiesWithinTheError) {
+    // Midpoints between neighbouring floats, and values a little off them:
+    // within the error the check must refuse, beyond it accept.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(1e-6f, 8.0f);
+    const double e = FittedGainLaw::kStandbyError;
+    for (int i = 0; i < 20000; ++i) {
+        const float f = unit(random);
+        const double midpoint = 0.5 * (static_cast<double>(f) + std::nextafter(f, 2.0f * f));
+        for (double offset : {0.0, 0.5 * e, -0.5 * e, 0.99 * e, -0.99 * e})
+            EXPECT_FALSE(FittedGainLaw::roundsAlike(midpoint * (1.0 + offset))) << f << " " << offset;
+        for (double offset : {4.0 * e, -4.0 * e, 1e-9, -1e-9}) {
+            const double g = midpoint * (1.0 + offset);
+            ASSERT_TRUE(FittedGainLaw::roundsAlike(g)) << f << " " << offset;
+        }
+        // Whatever it accepts rounds as every value within the error does.
+        const double g = static_cast<double>(f) * (1.0 + std::ldexp(unit(random) - 4.0f, -24));
+        if (FittedGainLaw::roundsAlike(g)) {
+            ASSERT_EQ(static_cast<float>(g * (1.0 + e)), static_cast<float>(g)) << g;
+            ASSERT_EQ(static_cast<float>(g * (1.0 - e)), static_cast<float>(g)) << g;
+        }
+    }
+    // Far outside the normal floats, and not numbers, it never accepts.
+    for (double g : {0.0, 1e-35, 1e35, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(FittedGainLaw::roundsAlike(g)) << g;
+}
+
+TEST(Compressor, FramesLeftToTheLawGetTheLawsGainWhileTheLawChangesEveryBlock) {
+    // As under a host's automation: threshold, ratio, knee and attack move
+    // before every 64-frame block while the loudness rises and falls, so the
+    // level keeps moving through fits and every change clears them. On each
+    // frame the main fit did not cover, the gain is the law's own, rounded
+    // to float, whether the standby fit or the law gave it; and the standby
+    // serves most of those frames.
+    struct Case {
+        const char* name;
+        float ratioFrom, ratioTo, arc;
+    };
+    const Case cases[] = {
+        {"compression with knee, ARC", 0.6f, 0.95f, 1.0f},
+        {"expansion, no ARC", 0.0f, 0.45f, 0.0f},
+        {"through infinite, ARC", 0.9f, 1.0f, 1.0f},
+    };
+    const size_t n = 120000;
+    const std::vector<float> a = noise(n, 51), b = noise(n, 52);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Compressor c = makeCompressor(44100.0f, {0.5f, k.ratioFrom, 0.05f, 0.2f, 0.5f, k.arc});
+        size_t leftToLaw = 0, byStandby = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i % 64 == 0) {
+                const float t = static_cast<float>(i) / n;
+                c.setThreshold(0.4f + 0.3f * t);
+                c.setRatio(k.ratioFrom + (k.ratioTo - k.ratioFrom) * t);
+                c.setKnee(t);
+                c.setAttack(0.01f + 0.2f * t);
+            }
+            const float loudness = static_cast<float>(std::pow(10.0, -1.2 * (0.5 + 0.5 * std::sin(i * 0.0003))));
+            // Which fits cover what before the frame; the level is the frame's.
+            const CompressorInspection before = inspect(c);
+            const double low = before.fittedLow(), high = before.fittedHigh();
+            Compressor standbyView = c;
+            float outL, outR;
+            c.process(a[i] * loudness, b[i] * loudness, outL, outR);
+            const double level = inspect(c).smoothedLevel();
+            if (!(level > inspect(c).thresholdLevel()) || (level >= low && level <= high)) continue;
+            ++leftToLaw;
+            byStandby += inspect(standbyView).standbyCovers(level);
+            ASSERT_EQ(inspect(c).lastGain(), static_cast<float>(inspect(c).gainAt(level))) << "frame " << i;
+        }
+        EXPECT_GT(leftToLaw, n / 20);
+        EXPECT_GT(byStandby, leftToLaw / 2);
+    }
+}

@@ -139,4 +139,35 @@ TEST(PlughostBench, ReportsEveryPluginWithBestMedianAndWhetherItChangedTheSignal
     EXPECT_NE(changed.out.find("differs (largest"), std::string::npos) << changed.out;
 }
 
+TEST(PlughostBench, AutomateSweepsTheParametersNamedOrEveryOne) {
+    // fixture_thru passes the signal unchanged only at Gain 0.5: a sweep of
+    // Gain over 0..1 changes it, whether named or as one of every parameter;
+    // the swept values never come to rest at 0.5 for a whole run. The line
+    // has the two block columns (median <= 99th percentile) before the verdict.
+    for (const std::vector<std::string>& automate :
+         {std::vector<std::string>{"--automate"}, std::vector<std::string>{"--automate", "Gain"},
+          std::vector<std::string>{"--automate", "0"}}) {
+        std::vector<std::string> args = {"bench", fixturePath("fixture_thru"), "--seconds", "0.1", "--passes", "2"};
+        args.insert(args.end(), automate.begin(), automate.end());
+        const RunResult run = runPlughost(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::string header, line;
+        std::getline(lines, header);
+        std::getline(lines, line);
+        const std::vector<std::string> w = words(line);
+        ASSERT_GE(w.size(), 9u) << line;
+        const double blockMedian = std::strtod(w[5].c_str(), nullptr), blockTop = std::strtod(w[6].c_str(), nullptr);
+        EXPECT_GT(blockMedian, 0.0) << line;
+        EXPECT_LE(blockMedian, blockTop) << line;
+        EXPECT_EQ(w[7], "differs") << line;
+        EXPECT_NE(run.out.find("set before every block"), std::string::npos) << run.out;
+    }
+    // Without --automate the same run leaves it unchanged.
+    const RunResult still = runPlughost({"bench", fixturePath("fixture_thru"), "--seconds", "0.1", "--passes", "2"});
+    ASSERT_EQ(still.exitCode, 0) << still.err;
+    EXPECT_NE(still.out.find("unchanged"), std::string::npos) << still.out;
+    EXPECT_EQ(still.out.find("set before every block"), std::string::npos) << still.out;
+}
+
 }  // namespace

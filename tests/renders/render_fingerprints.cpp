@@ -3,7 +3,8 @@
 // render_fingerprints PLUGIN_DIR: renders every plug-in library in the
 // folder (every factory program, both extremes of every parameter, and
 // seeded random settings; at 44.1 and 96 kHz; with processReplacing in
-// mixed block sizes and with the accumulating process) and prints one
+// mixed block sizes and with the accumulating process; and automated, with
+// every parameter changed before every block) and prints one
 // 64-bit hash of the output bits per render, and one of every parameter's
 // value texts over a fine grid of values. Two builds give the same
 // samples exactly when their lines agree: scripts/compare-renders.sh runs it
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,12 +51,16 @@ uint64_t hashOf(const StereoBuffer& out) {
     return hash;
 }
 
+// Before block k, starting at frame `done`: the automated renders' changes.
+using BlockStart = std::function<void(PluginInstance&, int, int32_t)>;
+
 enum class Call { Replacing, Accumulating, RateSwitch };
 const char* const kCallNames[] = {"replacing", "process", "rate-switch"};
 
 // RateSwitch: processReplacing, and halfway the host stops processing and
 // moves to the other rate, as hosts do.
-StereoBuffer render(PluginInstance& fx, const StereoBuffer& in, Call call, float otherRate) {
+StereoBuffer render(PluginInstance& fx, const StereoBuffer& in, Call call, float otherRate,
+                    const BlockStart& blockStart = nullptr) {
     const bool accumulating = call == Call::Accumulating;
     StereoBuffer out(in.frames());
     int32_t done = 0;
@@ -66,6 +72,7 @@ StereoBuffer render(PluginInstance& fx, const StereoBuffer& in, Call call, float
             fx.resume();
             switched = true;
         }
+        if (blockStart) blockStart(fx, k, done);
         const int32_t n = std::min(accumulating ? 512 : kBlockCycle[k % 6], kFrames - done);
         if (accumulating)
             fx.process(in.left.data() + done, in.right.data() + done, out.left.data() + done, out.right.data() + done,
@@ -99,6 +106,29 @@ std::vector<Setting> settingsOf(const AEffect& e) {
         settings.push_back({"random " + std::to_string(r), 0, values});
     }
     return settings;
+}
+
+// Automation: every parameter on a 1 s triangle over 0..1 (each a little
+// ahead of the one before), or on seeded random values, a change before
+// every block, whatever its size.
+struct Automation {
+    const char* name;
+    BlockStart blockStart;
+};
+
+std::vector<Automation> automations(float rate) {
+    const BlockStart sweep = [rate](PluginInstance& fx, int, int32_t done) {
+        for (int32_t i = 0; i < fx.effect()->numParams; ++i) {
+            const double phase = std::fmod(static_cast<double>(done) / rate + 0.1 * i, 1.0);
+            fx.setParameter(i, static_cast<float>(phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase));
+        }
+    };
+    const BlockStart random = [](PluginInstance& fx, int k, int32_t) {
+        std::mt19937 values(static_cast<unsigned>(k) + 3u);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int32_t i = 0; i < fx.effect()->numParams; ++i) fx.setParameter(i, unit(values));
+    };
+    return {{"automated sweep", sweep}, {"automated random", random}};
 }
 
 }  // namespace
@@ -156,6 +186,15 @@ int main(int argc, char** argv) {
                                 static_cast<double>(rate), kCallNames[static_cast<int>(call)],
                                 hashOf(render(*fx, in, call, rate == 44100.0f ? 96000.0f : 44100.0f)));
                 }
+            }
+        }
+        for (float rate : {44100.0f, 96000.0f}) {
+            for (const Automation& automation : automations(rate)) {
+                auto fx = PluginInstance::create(*library);
+                if (!fx) return 1;
+                fx->start(rate, 512);
+                std::printf("%s %s %.0f %016" PRIx64 "\n", file.c_str(), automation.name, static_cast<double>(rate),
+                            hashOf(render(*fx, in, Call::Replacing, rate, automation.blockStart)));
             }
         }
     }
