@@ -18,6 +18,7 @@ struct RunSetting {
     std::vector<std::string> environment;  // NAME=VALUE added to ours
     std::string folder;                    // current folder; empty: ours
     std::string input;                     // file on standard input; empty: /dev/null
+    bool pipes = false;                    // standard input and output are pipes, not the files
 };
 
 // plughost with these arguments (each passed as one word), stdin empty.
