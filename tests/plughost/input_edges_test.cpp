@@ -19,24 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-StereoBuffer ramp(size_t frames) {
-    StereoBuffer s(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        s.left[i] = static_cast<float>(i % 100) / 200.0f;
-        s.right[i] = -s.left[i];
-    }
-    return s;
-}
-
 // What libsndfile finds in the file: its rate and channels, and how many
 // frames it can actually read (the header's count may say "unknown").
 struct Opened {
@@ -79,7 +61,7 @@ TEST(PlughostInputEdges, AnInputWithoutFramesGivesAValidEmptyFileOfEveryType) {
                                                c.stream ? "-" : out, "--format", c.type},
                                               setting);
             ASSERT_EQ(run.exitCode, 0) << what << ": " << run.err;
-            if (c.stream) spit(out, run.out);
+            if (c.stream) writeFileBytes(out, run.out);
             EXPECT_GT(fs::file_size(out), 0u) << what;
             const Opened opened = openWithLibsndfile(out);
             ASSERT_TRUE(opened.ok) << what << ": " << sf_strerror(nullptr);
@@ -102,7 +84,7 @@ void writeWithLibsndfile(const std::string& path, int format, size_t frames) {
     info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const StereoBuffer audio = ramp(frames);
+    const StereoBuffer audio = rampSignal(frames);
     std::vector<float> interleaved;
     for (size_t i = 0; i < frames; ++i) {
         interleaved.push_back(audio.left[i]);
@@ -130,11 +112,11 @@ TEST(PlughostInputEdges, AFileThatEndsBeforeItsHeaderSaysIsRefusedWithBothCounts
         for (bool onStandardInput : {false, true}) {
             ScratchDir dir;
             writeWithLibsndfile(dir.file("whole"), c.format, 3000);
-            const std::string whole = slurp(dir.file("whole"));
+            const std::string whole = fileBytes(dir.file("whole"));
             const size_t samples = whole.find(c.dataChunk) + 8 + c.extraHead;
             // Cut mid-frame, 1234.5 frames in.
             const size_t cut = samples + 1234 * c.frameBytes + c.frameBytes / 2;
-            spit(dir.file(c.name), whole.substr(0, cut));
+            writeFileBytes(dir.file(c.name), whole.substr(0, cut));
             fs::remove(dir.file("whole"));
             RunSetting setting;
             if (onStandardInput) setting.input = dir.file(c.name);
@@ -155,10 +137,10 @@ TEST(PlughostInputEdges, AFileThatEndsBeforeItsHeaderSaysIsRefusedWithBothCounts
 TEST(PlughostInputEdges, AStreamedWavKeptInAFileIsReadToItsEnd) {
     // A stream's header says "until the end" (0xFFFFFFFF bytes): not a claim.
     ScratchDir dir;
-    writeTestWav(dir.file("in.wav"), ramp(2500), 44100);
+    writeTestWav(dir.file("in.wav"), rampSignal(2500), 44100);
     const RunResult streamed = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), "-"});
     ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
-    spit(dir.file("streamed.wav"), streamed.out);
+    writeFileBytes(dir.file("streamed.wav"), streamed.out);
     const RunResult run =
         runPlughost({"render", fixturePath("fixture_thru"), dir.file("streamed.wav"), dir.file("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -168,7 +150,7 @@ TEST(PlughostInputEdges, AStreamedWavKeptInAFileIsReadToItsEnd) {
 TEST(PlughostInputEdges, FlacComesThroughAPipe) {
     ScratchDir dir;
     fs::create_directory(dir.file("tmp"));
-    writeTestWav(dir.file("in.wav"), ramp(30000), 44100);
+    writeTestWav(dir.file("in.wav"), rampSignal(30000), 44100);
     writeTestWav(dir.file("empty.wav"), StereoBuffer(0), 44100);
     for (const char* input : {"in.wav", "empty.wav"}) {
         const RunResult flac =
@@ -181,7 +163,7 @@ TEST(PlughostInputEdges, FlacComesThroughAPipe) {
         const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), "-", dir.file("out.wav")}, setting);
         ASSERT_EQ(run.exitCode, 0) << input << ": " << run.err;
         const WavData got = readTestWav(dir.file("out.wav"));
-        const StereoBuffer wanted = ramp(std::string(input) == "in.wav" ? 30000 : 0);
+        const StereoBuffer wanted = rampSignal(std::string(input) == "in.wav" ? 30000 : 0);
         ASSERT_EQ(got.audio.frames(), wanted.frames()) << input;
         for (size_t i = 0; i < wanted.frames(); ++i) {
             ASSERT_NEAR(got.audio.left[i], wanted.left[i], 1.0 / (1 << 23)) << i;
@@ -190,7 +172,7 @@ TEST(PlughostInputEdges, FlacComesThroughAPipe) {
         EXPECT_TRUE(fs::is_empty(dir.file("tmp"))) << input << ": the temporary copy stayed";
     }
     // Less than the FLAC mark, then the end: an error, not a wait.
-    spit(dir.file("short"), "fL");
+    writeFileBytes(dir.file("short"), "fL");
     RunSetting setting;
     setting.pipes = true;
     setting.input = dir.file("short");

@@ -146,6 +146,21 @@ WavData readTestWav(const std::string& path) {
     return wav;
 }
 
+std::string fileBytes(const std::string& path) { return slurp(path); }
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+StereoBuffer rampSignal(size_t frames) {
+    StereoBuffer s(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        s.left[i] = static_cast<float>(i % 100) / 200.0f;
+        s.right[i] = -s.left[i];
+    }
+    return s;
+}
+
 int lineCount(const std::string& text) {
     int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     if (!text.empty() && text.back() != '\n') ++lines;

@@ -59,5 +59,13 @@ WavData readTestWav(const std::string& path);
 // Whether the file starts with the PNG signature.
 bool isPng(const std::string& path);
 
+// A whole file's bytes ("" when it cannot be read), and a file made of bytes.
+std::string fileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// A stereo ramp the fixture's factory gain passes unchanged: left (i % 100)
+// / 200, right its negative.
+StereoBuffer rampSignal(size_t frames);
+
 // Number of text lines (newline-terminated or not).
 int lineCount(const std::string& text);

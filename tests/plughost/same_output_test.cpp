@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-StereoBuffer steps(size_t frames) {
-    StereoBuffer s(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        s.left[i] = static_cast<float>(i % 50) / 100.0f;
-        s.right[i] = -s.left[i];
-    }
-    return s;
-}
-
 TEST(PlughostSameFile, OutputNamingTheInputIsRefusedAndTheInputKept) {
     struct Case {
         const char* in;
@@ -55,10 +39,10 @@ TEST(PlughostSameFile, OutputNamingTheInputIsRefusedAndTheInputKept) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        writeTestWav(dir.file("x.wav"), steps(2000), 44100);
+        writeTestWav(dir.file("x.wav"), rampSignal(2000), 44100);
         fs::create_symlink("x.wav", dir.file("link.wav"));
         fs::create_directory(dir.file("sub"));
-        const std::string before = slurp(dir.file("x.wav"));
+        const std::string before = fileBytes(dir.file("x.wav"));
         const auto expand = [&](std::string text) {
             if (text[0] == '@') text = dir.path + text.substr(1);
             return text;
@@ -72,7 +56,7 @@ TEST(PlughostSameFile, OutputNamingTheInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::InputOutput)) << what << ": " << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << what << ": " << run.err;
         EXPECT_NE(run.err.find("cannot write"), std::string::npos) << what << ": " << run.err;
-        EXPECT_EQ(slurp(dir.file("x.wav")), before) << what;
+        EXPECT_EQ(fileBytes(dir.file("x.wav")), before) << what;
         EXPECT_TRUE(fs::is_symlink(dir.file("link.wav"))) << what;
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.wav", "sub", "x.wav"})) << what;
     }
@@ -80,25 +64,25 @@ TEST(PlughostSameFile, OutputNamingTheInputIsRefusedAndTheInputKept) {
 
 TEST(PlughostSameFile, AHardLinkToTheInputTakesTheRenderingAndTheInputKeepsItsBytes) {
     ScratchDir dir;
-    writeTestWav(dir.file("x.wav"), steps(2000), 44100);
+    writeTestWav(dir.file("x.wav"), rampSignal(2000), 44100);
     fs::create_hard_link(dir.file("x.wav"), dir.file("twin.wav"));
-    const std::string before = slurp(dir.file("x.wav"));
+    const std::string before = fileBytes(dir.file("x.wav"));
     const RunResult run = runPlughost(
         {"render", fixturePath("fixture_thru"), dir.file("x.wav"), dir.file("twin.wav"), "--set", "Gain=0.25"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(slurp(dir.file("x.wav")), before);
+    EXPECT_EQ(fileBytes(dir.file("x.wav")), before);
     EXPECT_EQ(fs::hard_link_count(dir.file("x.wav")), 1u);
     // Gain 0.25 gives half the input.
     const WavData got = readTestWav(dir.file("twin.wav"));
     ASSERT_EQ(got.audio.frames(), 2000u);
-    const StereoBuffer input = steps(2000);
+    const StereoBuffer input = rampSignal(2000);
     for (size_t i = 0; i < 2000; ++i) ASSERT_EQ(got.audio.left[i], 0.5f * input.left[i]) << i;
 }
 
 TEST(PlughostSameFile, TheNamesOfStandardOutputAreStandardOutput) {
     // Through a pipe, where opening the name would fail, and into a file.
     ScratchDir dir;
-    writeTestWav(dir.file("in.wav"), steps(1500), 44100);
+    writeTestWav(dir.file("in.wav"), rampSignal(1500), 44100);
     fs::create_symlink("/dev/stdout", dir.file("to-stdout"));
     for (bool pipes : {true, false}) {
         for (const std::string& out : std::vector<std::string>{"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
@@ -115,7 +99,7 @@ TEST(PlughostSameFile, TheNamesOfStandardOutputAreStandardOutput) {
             std::ofstream(dir.file("got.wav"), std::ios::binary) << run.out;
             const WavData got = readTestWav(dir.file("got.wav"));
             ASSERT_EQ(got.audio.frames(), 1500u) << what;
-            EXPECT_EQ(got.audio.right[1499], steps(1500).right[1499]) << what;
+            EXPECT_EQ(got.audio.right[1499], rampSignal(1500).right[1499]) << what;
         }
     }
     EXPECT_TRUE(fs::is_symlink(dir.file("to-stdout")));

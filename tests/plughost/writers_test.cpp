@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 struct Writer {
     const char* what;
     const char* name;  // the file it writes in the folder
@@ -68,12 +59,12 @@ TEST(PlughostWriters, ASymlinkIsFollowedToItsTargetAndStaysASymlink) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), StereoBuffer(600, 0.25f), 44100);
         fs::create_directory(dir.file("real"));
-        spit(dir.file("real/target"), "previous");
+        writeFileBytes(dir.file("real/target"), "previous");
         fs::create_symlink("real/target", dir.file(writer.name));
         const RunResult run = runPlughost(writer.args(dir));
         ASSERT_EQ(run.exitCode, 0) << writer.what << ": " << run.err;
         EXPECT_TRUE(fs::is_symlink(dir.file(writer.name))) << writer.what;
-        EXPECT_EQ(slurp(dir.file("real/target")).rfind(writer.magic, 0), 0u) << writer.what;
+        EXPECT_EQ(fileBytes(dir.file("real/target")).rfind(writer.magic, 0), 0u) << writer.what;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), fs::directory_iterator()), 1)
             << writer.what << ": a temporary file was left beside the target";
     }
@@ -85,7 +76,7 @@ TEST(PlughostWriters, AFifoIsWrittenInPlace) {
         writeTestWav(dir.file("in.wav"), StereoBuffer(600, 0.25f), 44100);
         ASSERT_EQ(mkfifo(dir.file(writer.name).c_str(), 0600), 0);
         std::string received;
-        std::thread reader([&] { received = slurp(dir.file(writer.name)); });
+        std::thread reader([&] { received = fileBytes(dir.file(writer.name)); });
         const RunResult run = runPlughost(writer.args(dir));
         reader.join();
         ASSERT_EQ(run.exitCode, 0) << writer.what << ": " << run.err;
@@ -99,14 +90,14 @@ TEST(PlughostWriters, AReadOnlyFileIsLeftAloneEvenForRoot) {
     for (const Writer& writer : writers()) {
         ScratchDir dir;
         writeTestWav(dir.file("in.wav"), StereoBuffer(600, 0.25f), 44100);
-        spit(dir.file(writer.name), "previous");
+        writeFileBytes(dir.file(writer.name), "previous");
         chmod(dir.file(writer.name).c_str(), 0444);
         const std::vector<std::string> before = dir.entries();
         const RunResult run = runPlughost(writer.args(dir));
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::InputOutput)) << writer.what << ": " << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << writer.what << ": " << run.err;
         EXPECT_NE(run.err.find("the file is not writable by you"), std::string::npos) << writer.what << run.err;
-        EXPECT_EQ(slurp(dir.file(writer.name)), "previous") << writer.what;
+        EXPECT_EQ(fileBytes(dir.file(writer.name)), "previous") << writer.what;
         EXPECT_EQ(dir.entries(), before) << writer.what;
     }
 }
