@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +62,19 @@ TEST(PlughostSameFile, OutputNamingTheInputIsRefusedAndTheInputKept) {
         EXPECT_TRUE(fs::is_symlink(dir.file("link.wav"))) << what;
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.wav", "sub", "x.wav"})) << what;
     }
+}
+
+TEST(PlughostSameFile, StandardOutputOntoTheInputFileIsRefused) {
+    ScratchDir dir;
+    writeTestWav(dir.file("x.wav"), rampSignal(2000), 44100);
+    const std::string before = fileBytes(dir.file("x.wav"));
+    const std::string command = plughostCommand({"render", fixturePath("fixture_thru"), dir.file("x.wav"), "-"}) +
+                                " >>" + shellQuoted(dir.file("x.wav")) + " 2>" + shellQuoted(dir.file("err"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exitStatus(ExitCode::InputOutput)) << fileBytes(dir.file("err"));
+    EXPECT_EQ(lineCount(fileBytes(dir.file("err"))), 1);
+    EXPECT_EQ(fileBytes(dir.file("x.wav")), before);
 }
 
 TEST(PlughostSameFile, AHardLinkToTheInputTakesTheRenderingAndTheInputKeepsItsBytes) {
