@@ -40,7 +40,7 @@ std::vector<uint8_t> emptyFlacFile(int sampleRate, int channels, int bits) {
     putBig(out, 0, 3);
     // Rate (20 bits), channels - 1 (3), bits - 1 (5), samples (36): none.
     putBig(out, (uint64_t(sampleRate) << 44) | (uint64_t(channels - 1) << 41) | (uint64_t(bits - 1) << 36), 8);
-    putBig(out, 0, 16);  // the MD5 of no samples is not computed: 0 says so
+    out.insert(out.end(), 16, 0);  // the MD5 of no samples is not computed: 0 says so
     return out;
 }
 
