@@ -2,13 +2,18 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "audio_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "declared_length.h"
 #include "host_error.h"
+#include "pipe_spool.h"
 
 namespace fs = std::filesystem;
 
@@ -18,32 +23,52 @@ constexpr int64_t kUnknownLength = int64_t(1) << 62;
 }  // namespace
 
 AudioReader::AudioReader(const std::string& name) : path(name) {
-    if (path == "-") {
-        file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
-        if (file == nullptr)
-            throw fileError("standard input: cannot read it as audio: " + std::string(sf_strerror(nullptr)));
-    } else {
+    try {
+        open();
+    } catch (...) {  // no destructor runs for an object never made
+        if (file) sf_close(file);
+        if (ownedFd >= 0) close(ownedFd);
+        throw;
+    }
+}
+
+void AudioReader::open() {
+    const std::string what = path == "-" ? std::string("standard input") : path;
+    int fd = STDIN_FILENO;
+    if (path != "-") {
         std::error_code error;
         if (!fs::exists(path, error)) throw fileError(path + ": no such file");
         if (fs::is_directory(path, error)) throw fileError(path + ": is a folder, not an audio file");
-        file = sf_open(path.c_str(), SFM_READ, &info);
-        if (file == nullptr) throw fileError(path + ": cannot read it as audio: " + sf_strerror(nullptr));
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw fileError(path + ": cannot read it: " + std::strerror(errno));
+        ownedFd = fd;
     }
-    if (info.channels < 1 || info.samplerate < 1) {
-        sf_close(file);
-        file = nullptr;
-        throw fileError(path + ": unsupported audio format (no channels or no sample rate)");
-    }
-    // A stream's header cannot know its length (streamed WAV says 0xFFFFFFFF
-    // bytes): it lasts until it ends. Files are held to what they claim.
     struct stat input {};
-    const bool stream =
-        (path == "-" ? fstat(STDIN_FILENO, &input) : stat(path.c_str(), &input)) == 0 && !S_ISREG(input.st_mode);
-    if (!stream && info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
+    const bool stream = fstat(fd, &input) == 0 && !S_ISREG(input.st_mode);
+    if (S_ISFIFO(input.st_mode) && pipeStartsWith(fd, "fLaC")) {
+        const int spool = spoolToTemporaryFile(fd, what);
+        if (ownedFd >= 0) close(ownedFd);
+        ownedFd = fd = spool;
+    }
+    file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (file == nullptr) throw fileError(what + ": cannot read it as audio: " + sf_strerror(nullptr));
+    if (info.channels < 1 || info.samplerate < 1)
+        throw fileError(path + ": unsupported audio format (no channels or no sample rate)");
+    // A stream's header cannot know its length (streamed WAV says 0xFFFFFFFF
+    // bytes): it lasts until it ends. Files are held to what they claim, and
+    // one whose header claims more than it holds is refused before anything
+    // is rendered: it is most often a copy or download cut short.
+    if (stream) return;
+    if (info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
+    const int64_t declared = declaredFrames(fd);
+    if (claimed >= 0 && declared > claimed)
+        throw fileError(what + ": the file ends early (" + std::to_string(claimed) + " of the " +
+                        std::to_string(declared) + " frames its header claims)");
 }
 
 AudioReader::~AudioReader() {
     if (file) sf_close(file);
+    if (ownedFd >= 0) close(ownedFd);
 }
 
 int64_t AudioReader::read(float* left, float* right, int64_t frames) {

@@ -3,7 +3,9 @@
 // Reads an audio file (any type libsndfile reads; "-" is standard input)
 // block by block as a stereo signal: a mono file feeds both sides and channels
 // beyond two are left out. Nothing is sized by the header's length, so a file
-// claiming any length costs one block of memory.
+// claiming any length costs one block of memory. A file that holds less than
+// its header claims is refused when opened (see declared_length.h); a FLAC
+// stream on a pipe is read through a temporary file (see pipe_spool.h).
 #pragma once
 
 #include <sndfile.h>
@@ -34,9 +36,12 @@ public:
     std::string channelNote() const;
 
 private:
+    void open();
+
     std::string path;
     SF_INFO info{};
     SNDFILE* file = nullptr;
+    int ownedFd = -1;  // the file we opened (or the FLAC spool), closed after libsndfile
     int64_t claimed = -1;
     int64_t delivered = 0;
     std::vector<float> interleaved;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "empty_audio_files.h"
 #include "host_error.h"
 #include "wav_stream_header.h"
 #include "write_fully.h"
@@ -20,7 +21,7 @@ constexpr int kChannels = 2;
 }  // namespace
 
 AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& chosen, bool dither)
-    : target(out), format(chosen) {
+    : target(out), format(chosen), rate(sampleRate) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = kChannels;
@@ -97,6 +98,19 @@ void AudioWriter::writeRaw(int64_t frames) {
 void AudioWriter::finish() {
     SNDFILE* closing = file;
     file = nullptr;
+    // Without samples, FLAC and float AIFF come from us (see empty_audio_files.h).
+    const bool flac = format.type == FileType::Flac;
+    const bool floatAiff = format.type == FileType::Aiff && !format.isInteger();
+    if (closing && written.frames == 0 && (flac || floatAiff)) {
+        sf_close(closing);
+        const std::vector<uint8_t> empty =
+            flac ? emptyFlacFile(rate, kChannels, format.integerBits()) : emptyFloatAiffFile(rate, kChannels);
+        if (ftruncate(target.fd(), 0) != 0 && !target.isStream()) fail(std::strerror(errno));
+        if (lseek(target.fd(), 0, SEEK_SET) < 0 && !target.isStream()) fail(std::strerror(errno));
+        if (!writeFully(target.fd(), empty.data(), empty.size())) fail(std::strerror(errno));
+        target.commit();
+        return;
+    }
     if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
     target.commit();
 }

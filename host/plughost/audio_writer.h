@@ -45,6 +45,7 @@ private:
 
     OutputTarget& target;
     OutputFormat format;
+    int rate;
     SNDFILE* file = nullptr;  // null when streaming WAV ourselves
     std::unique_ptr<SampleQuantizer> quantizer;
     std::vector<float> floats;

@@ -15,6 +15,7 @@
 #include "host_error.h"
 #include "sanitizer_build.h"
 #include "signal_handlers.h"
+#include "standard_output.h"
 
 #if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
@@ -51,6 +52,7 @@ std::string subcommandNames(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    reserveStandardOutput();
     installSignalHandlers();
     CLI::App app("plughost: a command-line host for VST 2.x effect plug-ins");
     app.require_subcommand(1);

@@ -12,23 +12,11 @@
 #include <vector>
 
 #include "host_error.h"
+#include "standard_output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The path a chain of symlinks ends at (which may not exist yet).
-fs::path followLinks(const std::string& out) {
-    fs::path path(out);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-        const fs::path link = fs::read_symlink(path, error);
-        if (error) throw fileError("cannot write " + out + ": " + error.message());
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    throw fileError("cannot write " + out + ": too many levels of symbolic links");
-}
 
 bool inGroup(gid_t group) {
     if (group == getegid()) return true;
@@ -51,12 +39,27 @@ bool permissionBitsLetUsWrite(const struct stat& file) {
 
 }  // namespace
 
+fs::path outputPath(const std::string& out) {
+    if (out == "-") return out;
+    fs::path path(out);
+    for (int hops = 0; hops < 40; ++hops) {
+        if (namesStandardOutput(path.string())) return "-";
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error) throw fileError("cannot write " + out + ": " + error.message());
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    throw fileError("cannot write " + out + ": too many levels of symbolic links");
+}
+
 OutputTarget::OutputTarget(const std::string& out) : given(out) {
-    if (out == "-") {
-        streamFd = STDOUT_FILENO;
+    const fs::path target = outputPath(out);
+    if (target == "-") {
+        streamFd = standardOutputFd();
+        if (streamFd < 0) throw fileError("cannot write " + out + ": plughost was started without standard output");
         return;
     }
-    const fs::path target = followLinks(out);
     const std::string cause = "cannot write " + out + ": ";
     struct stat file {};
     if (stat(target.c_str(), &file) != 0) {

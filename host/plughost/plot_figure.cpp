@@ -3,17 +3,17 @@
 #include "plot_figure.h"
 
 #include <plplot/plplot.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "exit_codes.h"
 #include "host_error.h"
+#include "output_target.h"
 #include "signal_handlers.h"
-#include "temporary_file.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ bool hasDevice(const std::string& name) {
 }
 
 // PLplot ends the process after an error of its own; say so in one line of
-// ours first. (The output file is created before PLplot opens it, so the
-// usual cause, an unwritable folder, is reported before it gets here.)
+// ours first. (The output is opened before PLplot opens it, so the usual
+// cause, an unwritable folder, is reported before it gets here.)
 int reportPlplotError(const char* message) {
     removeTemporaryFile();
     std::fprintf(stderr, "plughost: PLplot failed: %s\n", message ? message : "");
@@ -104,13 +104,15 @@ std::vector<std::string> drawFigure(const std::string& basePath, const std::vect
     for (const char* device : {"pngcairo", "svgcairo"}) {
         if (!hasDevice(device)) continue;
         const std::string path = basePath + (std::string(device) == "pngcairo" ? ".png" : ".svg");
-        // Created here, so an unwritable folder is our one-line error, not PLplot's.
-        TemporaryFile temporary(path);
-        temporary.closeDescriptor();
+        // Opened here, by the writer every output file goes through, so an
+        // unwritable folder is our one-line error, not PLplot's; PLplot
+        // writes through the open descriptor, whatever the target is.
+        OutputTarget target(path);
+        const std::string through = "/proc/self/fd/" + std::to_string(target.fd());
         PLINT stream = 0;
         plmkstrm(&stream);
         plsdev(device);
-        plsfnam(temporary.path().c_str());
+        plsfnam(through.c_str());
         const std::string geometry =
             std::to_string(width) + "x" + std::to_string(heightPerPanel * static_cast<int>(panels.size()));
         plsetopt("geometry", geometry.c_str());
@@ -123,10 +125,10 @@ std::vector<std::string> drawFigure(const std::string& basePath, const std::vect
         for (const Panel& panel : panels) drawPanel(panel);
         plend1();
 
-        std::error_code error;
-        if (std::filesystem::file_size(temporary.path(), error) == 0 || error)
+        struct stat drawn {};
+        if (!target.isStream() && (fstat(target.fd(), &drawn) != 0 || drawn.st_size == 0))
             throw fileError("PLplot wrote no " + std::string(device) + " file for " + path);
-        temporary.commit();
+        target.commit();
         written.push_back(path);
     }
     return written;

@@ -14,9 +14,9 @@
 #include "commands.h"
 #include "host_error.h"
 #include "hosted_plugin.h"
+#include "output_target.h"
 #include "plugin_locator.h"
 #include "preset_transfer.h"
-#include "temporary_file.h"
 #include "text_case.h"
 #include "write_fully.h"
 
@@ -45,7 +45,7 @@ void writePreset(const PresetOptions& options) {
     HostedPlugin plugin(resolvePlugin(options.plugin), 44100.0, 512);
     applySetup(plugin, PluginSetup{options.program, options.preset, settings});
     const std::vector<uint8_t> bytes = serializePreset(capturePreset(plugin, bank));
-    TemporaryFile file(options.output);
+    OutputTarget file(options.output);
     if (!writeFully(file.fd(), bytes.data(), bytes.size()))
         throw fileError("cannot write " + options.output + ": " + std::strerror(errno));
     file.commit();

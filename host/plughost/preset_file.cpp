@@ -2,11 +2,12 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "preset_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "host_error.h"
 
@@ -24,8 +25,8 @@ constexpr uint32_t kBankOpaque = fourCC("FBCh");
 constexpr size_t kNameBytes = 28;
 constexpr size_t kReservedBytes = 128;
 constexpr size_t kProgramHeader = 7 * 4 + kNameBytes;  // through the name
-// Far beyond any preset seen; a larger file is refused before it is read.
-constexpr size_t kMaxFileBytes = size_t(128) << 20;
+constexpr size_t kMaxFileBytes = kMaxPresetBytes;
+constexpr uint64_t kBankHeader = 7 * 4 + kReservedBytes;
 
 class Reader {
 public:
@@ -218,23 +219,38 @@ void writeProgram(std::vector<uint8_t>& out, const Preset& preset, const PresetP
 }  // namespace
 
 std::vector<uint8_t> readPresetBytes(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw fileError("cannot read preset " + path + ": it is a folder");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
-    // Read as a stream (a FIFO or device has no size), never past the limit.
+    const std::string cause = "cannot read preset " + path + ": ";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fileError(cause + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) throw fileError(cause + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw fileError(cause + "it is a folder");
+    const std::string tooLarge =
+        "preset " + path + " is larger than any preset (over " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    // A file with a size is judged by it before a byte is read.
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxFileBytes)
+        throw fileError(tooLarge + ": " + std::to_string(info.st_size) + " bytes)");
+    // Others (a FIFO, a device) are read as a stream, never past the limit.
     std::vector<uint8_t> bytes;
-    char block[65536];
-    while (file) {
-        file.read(block, sizeof block);
-        bytes.insert(bytes.end(), block, block + file.gcount());
-        if (bytes.size() > kMaxFileBytes)
-            throw fileError("preset " + path + " is larger than any preset (over " +
-                            std::to_string(kMaxFileBytes >> 20) + " MiB)");
+    if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
+    uint8_t block[65536];
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw fileError(cause + std::strerror(errno));
+        if (got == 0) return bytes;
+        if (bytes.size() + static_cast<size_t>(got) > kMaxFileBytes) throw fileError(tooLarge + ")");
+        bytes.insert(bytes.end(), block, block + got);
     }
-    if (file.bad()) throw fileError("cannot read preset " + path + ": " + std::strerror(errno));
-    return bytes;
+}
+
+uint64_t presetFileBytes(bool bank, uint64_t programs, uint64_t parameters) {
+    const uint64_t program = kProgramHeader + 4 * parameters;
+    return bank ? kBankHeader + programs * program : program;
 }
 
 Preset parsePreset(const std::vector<uint8_t>& bytes, const std::string& what) {

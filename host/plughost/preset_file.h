@@ -38,8 +38,17 @@ struct Preset {
     std::vector<uint8_t> data;            // the opaque form's bytes
 };
 
+// Far beyond any preset seen: a larger file is neither read nor written.
+constexpr size_t kMaxPresetBytes = size_t(128) << 20;
+
+// The size of a file in the parameter form: a program of `parameters`
+// values, or a bank of `programs` such programs.
+uint64_t presetFileBytes(bool bank, uint64_t programs, uint64_t parameters);
+
 // Reads a whole file's bytes; throws HostError (input/output) with `path`
-// named, for a missing or unreadable file or one over the size limit.
+// named, for a missing or unreadable file or one over the size limit (a
+// regular file is judged by its size before it is read; a stream is read up
+// to the limit).
 std::vector<uint8_t> readPresetBytes(const std::string& path);
 
 // Parses the bytes of a .fxp or .fxb; throws HostError (input/output) naming

@@ -104,6 +104,9 @@ Preset capturePreset(HostedPlugin& plugin, bool bank) {
         if (size > 0 && data != nullptr) {
             if (size > (intptr_t(1) << 28))
                 throw pluginError(plugin.path() + ": implausible opaque state of " + std::to_string(size) + " bytes");
+            if (static_cast<uint64_t>(size) > kMaxPresetBytes - presetFileBytes(bank, 0, 0) - 4)
+                throw fileError("the plug-in's opaque state of " + std::to_string(size) + " bytes is over the " +
+                                std::to_string(kMaxPresetBytes >> 20) + " MiB a preset file may hold");
             preset.opaque = true;
             preset.count = bank ? d.numPrograms : d.numParams;
             preset.data.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
@@ -111,6 +114,14 @@ Preset capturePreset(HostedPlugin& plugin, bool bank) {
             return preset;
         }
     }
+    // Refused before anything is gathered: the file would be refused on reading.
+    const uint64_t bytes =
+        presetFileBytes(bank, static_cast<uint64_t>(d.numPrograms), static_cast<uint64_t>(d.numParams));
+    if (bytes > kMaxPresetBytes)
+        throw fileError(std::string(bank ? "the bank" : "the program") + " of " +
+                        (bank ? std::to_string(d.numPrograms) + " programs of " : "") + std::to_string(d.numParams) +
+                        " parameters would be a file of " + std::to_string(bytes) + " bytes, over the " +
+                        std::to_string(kMaxPresetBytes >> 20) + " MiB a preset file may hold");
     const auto captureCurrent = [&] {
         PresetProgram program{fx.programName(), {}};
         for (int32_t i = 0; i < d.numParams; ++i) {

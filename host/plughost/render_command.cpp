@@ -24,6 +24,7 @@
 #include "preset_transfer.h"
 #include "progress_bar.h"
 #include "render_command.h"
+#include "same_file.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void renderFile(const RenderOptions& options) {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(resolvePlugin(name));
     AudioReader reader(options.input);
+    refuseOutputOverInput(options.input, options.output);
     job.tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * reader.sampleRate()));
     const int64_t length = reader.claimedFrames() < 0 ? -1 : reader.claimedFrames() + job.tailFrames;
     if (length >= 0)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "exit_codes.h"
@@ -76,6 +77,24 @@ void onCrash(int signal) {
     _exit(exitStatus(ExitCode::PluginFailed));
 }
 
+// exit() called inside a plug-in step is the plug-in ending the process under
+// us: its output would be cut short with a success status. Runs from exit's
+// handlers in the calling thread, so it does what a signal handler may only.
+void onExitInPlugin() {
+    const char* plugin = PluginStep::currentPlugin();
+    if (plugin == nullptr) return;  // our own, ordinary end
+    removeTemporary();
+    const char* step = PluginStep::currentStep();
+    const int fd = reportFd.load();
+    writeText(fd, reportPrefix.load());
+    writeText(fd, "plug-in ");
+    writeText(fd, plugin);
+    writeText(fd, " ended the process (it called exit) while ");
+    writeText(fd, step ? step : "in use");
+    writeText(fd, "\n");
+    _exit(exitStatus(ExitCode::PluginFailed));
+}
+
 void handle(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -93,6 +112,8 @@ void installSignalHandlers() {
     sigaltstack(&stack, nullptr);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, onInterrupt, 0);
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) handle(signal, onCrash, SA_ONSTACK | SA_NODEFER);
+    std::atexit(onExitInPlugin);
+    std::at_quick_exit(onExitInPlugin);
 }
 
 void removeOnSignal(const std::string& path) {

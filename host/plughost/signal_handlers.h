@@ -5,7 +5,9 @@
 // would. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in
 // step (see plugin_step.h) prints one line naming the plug-in and the step,
 // removes the temporary file and exits with ExitCode::PluginFailed; a crash
-// anywhere else is plughost's own and ends as the signal would.
+// anywhere else is plughost's own and ends as the signal would. A plug-in that
+// calls exit() or quick_exit() inside a step is reported the same way (it
+// cannot be told from success otherwise); _exit() is beyond reach.
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 #include "temporary_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,13 +35,22 @@ std::string siblingName(const fs::path& folder, const std::string& name, int att
 TemporaryFile::TemporaryFile(const std::string& target, mode_t mode) : targetPath(target) {
     const fs::path path(target);
     const fs::path folder = path.parent_path();
+    // An interrupt between creating the file and naming it to the handler
+    // would leave it behind: both happen with the interrupts held back.
+    sigset_t interrupts, previous;
+    sigemptyset(&interrupts);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+    int error = 0;
     for (int attempt = 0; descriptor < 0; ++attempt) {
         temporaryPath = (folder / siblingName(folder, path.filename().string(), attempt)).string();
         descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor < 0 && (errno != EEXIST || attempt > 100))
-            throw fileError("cannot write " + target + ": " + std::strerror(errno));
+        error = errno;
+        if (descriptor < 0 && (error != EEXIST || attempt > 100)) break;
     }
-    removeOnSignal(temporaryPath);
+    if (descriptor >= 0) removeOnSignal(temporaryPath);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (descriptor < 0) throw fileError("cannot write " + target + ": " + std::strerror(error));
 }
 
 TemporaryFile::~TemporaryFile() {

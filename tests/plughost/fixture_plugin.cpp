@@ -24,11 +24,17 @@
 // (only the accumulating one; the replacing one serves), null-getParameter,
 // null-setParameter, huge-counts (2^31 - 1 parameters), long-texts (every text 4000 bytes, past any host
 // buffer of the interface's sizes), non-finite (frame 100 of the left output
-// NaN, frame 101 infinite).
+// NaN, frame 101 infinite), exit-in-process (exit(0) in its first block),
+// exit-in-open (exit(0) in effOpen), prints (writes "fixture noise" lines to
+// standard output through stdio and through descriptor 1 at every step:
+// entry, open, texts, processing), big-bank (2^20 programs of 2^20
+// parameters, the most a host takes, so a bank of them is 4 TiB).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 #include "vst_abi.h"
 
@@ -61,7 +67,11 @@ enum class Hostile {
     NullSetParameter,
     HugeCounts,
     LongTexts,
-    NonFinite
+    NonFinite,
+    ExitInProcess,
+    ExitInOpen,
+    Prints,
+    BigBank
 };
 Hostile hostile = Hostile::None;
 
@@ -80,7 +90,11 @@ Hostile hostileFromEnvironment() {
                   {"null-setParameter", Hostile::NullSetParameter},
                   {"long-texts", Hostile::LongTexts},
                   {"huge-counts", Hostile::HugeCounts},
-                  {"non-finite", Hostile::NonFinite}};
+                  {"non-finite", Hostile::NonFinite},
+                  {"exit-in-process", Hostile::ExitInProcess},
+                  {"exit-in-open", Hostile::ExitInOpen},
+                  {"prints", Hostile::Prints},
+                  {"big-bank", Hostile::BigBank}};
     const char* wanted = std::getenv("FIXTURE_HOSTILE");
     if (wanted == nullptr) return Hostile::None;
     for (const auto& mode : kModes)
@@ -92,6 +106,16 @@ Hostile hostileFromEnvironment() {
 void crash() {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
+}
+
+// Noise on standard output, both ways a plug-in may write it; stdio's part is
+// left in its buffer, to come out whenever stdio flushes.
+void print(const char* where) {
+    if (hostile != Hostile::Prints) return;
+    std::printf("fixture noise (stdio) in %s\n", where);
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "fixture noise (fd 1) in %s\n", where);
+    if (write(1, line, static_cast<size_t>(length)) < 0) return;
 }
 
 // Far past the 256 bytes the largest text of the interface may take.
@@ -153,7 +177,9 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
     char text[64];
     switch (opcode) {
         case effOpen:
+            print("effOpen");
             if (hostile == Hostile::CrashInOpen) crash();
+            if (hostile == Hostile::ExitInOpen) std::exit(0);
             return 0;
         case effClose: delete f; return 1;
         case effSetProgram:
@@ -201,6 +227,7 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
             return 0;
         case effGetParamLabel: copyText(ptr, index == 0 ? "x" : "", 24); return 0;
         case effGetParamDisplay:
+            print("effGetParamDisplay");
             if (hostile == Hostile::CrashInDisplay) crash();
             // The host's answers, asked at the moment of display.
             if (index == 0)
@@ -255,6 +282,8 @@ float getParameter(AEffect* e, int32_t index) { return index == 0 ? self(e)->gai
 void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate) {
     Fixture* f = self(e);
     if (hostile == Hostile::CrashInProcess) crash();
+    if (hostile == Hostile::ExitInProcess) std::exit(0);
+    print("processing");
     for (int32_t i = 0; i < frames; ++i) {
         for (int p = 0; p < f->pendingCount; ++p)
             if (f->pendingFrame[p] == i) f->gainValue = f->pendingValue[p];
@@ -297,6 +326,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     if (FIXTURE_NULL_ENTRY) return nullptr;
     hostile = hostileFromEnvironment();
     if (hostile == Hostile::AbortInMain) std::abort();
+    print("the entry point");
     if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0) return nullptr;
     Fixture* f = new (std::nothrow) Fixture();
     if (f == nullptr) return nullptr;
@@ -331,5 +361,6 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     if (hostile == Hostile::NullGetParameter) e.getParameter = nullptr;
     if (hostile == Hostile::NullSetParameter) e.setParameter = nullptr;
     if (hostile == Hostile::HugeCounts) e.numParams = 0x7fffffff;
+    if (hostile == Hostile::BigBank) e.numParams = e.numPrograms = 1 << 20;
     return &e;
 }

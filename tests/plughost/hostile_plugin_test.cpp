@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// A plug-in that aborts, crashes, leaves functions out or writes texts past
-// any buffer size of the interface costs one line naming it and the step, and
-// the plug-in exit code; plughost itself never crashes. The fixture turns
+// A plug-in that aborts, crashes, calls exit, leaves functions out or writes
+// texts past any buffer size of the interface costs one line naming it and
+// the step, and the plug-in exit code; plughost itself never crashes. What a
+// plug-in prints never reaches plughost's standard output. The fixture turns
 // hostile through FIXTURE_HOSTILE (see fixture_plugin.cpp).
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "exit_codes.h"
 #include "plughost_run.h"
@@ -29,6 +32,10 @@ TEST(PlughostHostilePlugin, EachMisbehaviourGivesOneLineNamingThePluginAndStep) 
         {"null-getParameter", "info", "the effect descriptor has no getParameter function"},
         {"null-setParameter", "render", "the effect descriptor has no setParameter function"},
         {"huge-counts", "info", "implausible counts of 2147483647 parameters and 3 programs"},
+        // exit() would otherwise pass for success with the output cut short.
+        {"exit-in-process", "render", "ended the process (it called exit) while processing audio"},
+        {"exit-in-open", "info", "ended the process (it called exit) while opening it"},
+        {"exit-in-open", "render", "ended the process (it called exit) while opening it"},
     };
     for (const HostileCase& c : cases) {
         ScratchDir dir;
@@ -43,6 +50,51 @@ TEST(PlughostHostilePlugin, EachMisbehaviourGivesOneLineNamingThePluginAndStep) 
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.mode << ": " << run.err;
         // A crash mid-render leaves neither the output nor its temporary file.
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"}) << c.mode;
+    }
+}
+
+TEST(PlughostHostilePlugin, AnExitMidStreamIsAFailureNotACutShortSuccess) {
+    ScratchDir dir;
+    writeTestWav(dir.file("in.wav"), StereoBuffer(3000, 0.25f), 44100);
+    for (bool pipes : {false, true}) {
+        RunSetting setting{{"FIXTURE_HOSTILE=exit-in-process"}, "", ""};
+        setting.pipes = pipes;
+        const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), "-"}, setting);
+        EXPECT_EQ(run.exitCode, exitStatus(ExitCode::PluginFailed)) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find("while processing audio"), std::string::npos) << run.err;
+    }
+}
+
+TEST(PlughostHostilePlugin, WhatAPluginPrintsGoesToStandardErrorNeverIntoOurOutput) {
+    // The fixture prints through stdio (left in its buffer) and through
+    // descriptor 1, in its entry, effOpen, its displays and every block.
+    const std::string plugin = fixturePath("fixture_thru");
+    const size_t frames = 3000;  // six blocks
+    ScratchDir dir;
+    writeTestWav(dir.file("in.wav"), StereoBuffer(frames, 0.25f), 44100);
+    for (bool pipes : {false, true}) {
+        const std::string what = pipes ? "pipe" : "file";
+        RunSetting setting{{"FIXTURE_HOSTILE=prints"}, "", ""};
+        setting.pipes = pipes;
+        const RunResult render = runPlughost({"render", plugin, dir.file("in.wav"), "-"}, setting);
+        ASSERT_EQ(render.exitCode, 0) << what << ": " << render.err;
+        ASSERT_EQ(render.out.size(), 44u + frames * 8u) << what;
+        std::ofstream(dir.file("got.wav"), std::ios::binary) << render.out;
+        const WavData got = readTestWav(dir.file("got.wav"));
+        ASSERT_EQ(got.audio.frames(), frames) << what;
+        EXPECT_EQ(got.audio.left[frames - 1], 0.25f) << what;
+        for (const char* noise : {"fixture noise (stdio) in processing", "fixture noise (fd 1) in processing",
+                                  "fixture noise (fd 1) in the entry point"})
+            EXPECT_NE(render.err.find(noise), std::string::npos) << what << ": " << noise;
+
+        const RunResult info = runPlughost({"info", plugin, "--json"}, setting);
+        ASSERT_EQ(info.exitCode, 0) << what << ": " << info.err;
+        EXPECT_EQ(info.out.find("noise"), std::string::npos) << what << ": " << info.out;
+        EXPECT_EQ(info.out.rfind("{\n", 0), 0u) << what;
+        EXPECT_EQ(info.out.substr(info.out.size() - 2), "}\n") << what;
+        for (const char* noise : {"fixture noise (stdio) in effGetParamDisplay", "fixture noise (fd 1) in effOpen"})
+            EXPECT_NE(info.err.find(noise), std::string::npos) << what << ": " << noise;
     }
 }
 

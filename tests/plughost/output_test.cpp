@@ -27,31 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-StereoBuffer ramp(size_t frames) {
-    StereoBuffer s(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        s.left[i] = static_cast<float>(i % 100) / 200.0f;
-        s.right[i] = -s.left[i];
-    }
-    return s;
-}
-
 // The fixture at its factory gain passes the signal unchanged.
 void expectRamp(const std::string& wavBytes, size_t frames, const std::string& what) {
     ScratchDir dir;
-    spit(dir.file("got.wav"), wavBytes);
+    writeFileBytes(dir.file("got.wav"), wavBytes);
     const WavData got = readTestWav(dir.file("got.wav"));
     ASSERT_EQ(got.audio.frames(), frames) << what;
-    const StereoBuffer wanted = ramp(frames);
+    const StereoBuffer wanted = rampSignal(frames);
     for (size_t i = 0; i < frames; ++i) {
         ASSERT_EQ(got.audio.left[i], wanted.left[i]) << what << " frame " << i;
         ASSERT_EQ(got.audio.right[i], wanted.right[i]) << what << " frame " << i;
@@ -63,10 +45,10 @@ TEST(PlughostOutput, StreamsAreWrittenInPlaceAndNeverReplaced) {
     const size_t frames = 5000;
     {  // A FIFO: its reader gets the whole WAV, and it stays a FIFO.
         ScratchDir dir;
-        writeTestWav(dir.file("in.wav"), ramp(frames), 44100);
+        writeTestWav(dir.file("in.wav"), rampSignal(frames), 44100);
         ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
         std::string received;
-        std::thread reader([&] { received = slurp(dir.file("pipe")); });
+        std::thread reader([&] { received = fileBytes(dir.file("pipe")); });
         const RunResult run = runPlughost({"render", plugin, dir.file("in.wav"), dir.file("pipe")});
         reader.join();
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -75,7 +57,7 @@ TEST(PlughostOutput, StreamsAreWrittenInPlaceAndNeverReplaced) {
     }
     {  // Standard output.
         ScratchDir dir;
-        writeTestWav(dir.file("in.wav"), ramp(frames), 44100);
+        writeTestWav(dir.file("in.wav"), rampSignal(frames), 44100);
         const RunResult run = runPlughost({"render", plugin, dir.file("in.wav"), "-"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         expectRamp(run.out, frames, "standard output");
@@ -83,15 +65,15 @@ TEST(PlughostOutput, StreamsAreWrittenInPlaceAndNeverReplaced) {
         // FLAC streams too, in libsndfile's own writer.
         const RunResult flac = runPlughost({"render", plugin, dir.file("in.wav"), "-", "--format", "flac"});
         ASSERT_EQ(flac.exitCode, 0) << flac.err;
-        spit(dir.file("got.flac"), flac.out);
+        writeFileBytes(dir.file("got.flac"), flac.out);
         const WavData got = readTestWav(dir.file("got.flac"));
         EXPECT_EQ(got.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
         ASSERT_EQ(got.audio.frames(), frames);
-        EXPECT_NEAR(got.audio.left[99], ramp(frames).left[99], 1e-6);
+        EXPECT_NEAR(got.audio.left[99], rampSignal(frames).left[99], 1e-6);
     }
     {  // A device stays the device (as root a rename would replace it).
         ScratchDir dir;
-        writeTestWav(dir.file("in.wav"), ramp(frames), 44100);
+        writeTestWav(dir.file("in.wav"), rampSignal(frames), 44100);
         const RunResult run = runPlughost({"render", plugin, dir.file("in.wav"), "/dev/null"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -101,15 +83,15 @@ TEST(PlughostOutput, StreamsAreWrittenInPlaceAndNeverReplaced) {
 
 TEST(PlughostOutput, ASymlinkIsFollowedToItsTarget) {
     ScratchDir dir;
-    writeTestWav(dir.file("in.wav"), ramp(800), 44100);
+    writeTestWav(dir.file("in.wav"), rampSignal(800), 44100);
     fs::create_directory(dir.file("real"));
-    spit(dir.file("real/target.wav"), "previous");
+    writeFileBytes(dir.file("real/target.wav"), "previous");
     fs::create_symlink("real/target.wav", dir.file("link.wav"));
     const RunResult run =
         runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("link.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(dir.file("link.wav")));
-    expectRamp(slurp(dir.file("real/target.wav")), 800, "symlink target");
+    expectRamp(fileBytes(dir.file("real/target.wav")), 800, "symlink target");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "link.wav", "real"}));
 }
 
@@ -123,8 +105,8 @@ TEST(PlughostOutput, AFileWeMayNotWriteIsLeftAlone) {
     const Case cases[] = {{"our own read-only file", 0444, false}, {"another user's file", 0644, true}};
     for (const Case& c : cases) {
         ScratchDir dir;
-        writeTestWav(dir.file("in.wav"), ramp(100), 44100);
-        spit(dir.file("out.wav"), "previous");
+        writeTestWav(dir.file("in.wav"), rampSignal(100), 44100);
+        writeFileBytes(dir.file("out.wav"), "previous");
         chmod(dir.file("out.wav").c_str(), c.mode);
         if (c.otherOwner && chown(dir.file("out.wav").c_str(), 65534, 65534) != 0) {
             std::printf("note: skipping '%s': only root may give a file to another user here\n", c.what);
@@ -135,25 +117,25 @@ TEST(PlughostOutput, AFileWeMayNotWriteIsLeftAlone) {
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::InputOutput)) << c.what << ": " << run.err;
         EXPECT_EQ(lineCount(run.err), 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("out.wav: the file is not writable by you"), std::string::npos) << c.what << run.err;
-        EXPECT_EQ(slurp(dir.file("out.wav")), "previous") << c.what;
+        EXPECT_EQ(fileBytes(dir.file("out.wav")), "previous") << c.what;
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"})) << c.what;
     }
 }
 
 TEST(PlughostOutput, ReplacingAFileKeepsItsPermissions) {
     ScratchDir dir;
-    writeTestWav(dir.file("in.wav"), ramp(100), 44100);
-    spit(dir.file("out.wav"), "previous");
+    writeTestWav(dir.file("in.wav"), rampSignal(100), 44100);
+    writeFileBytes(dir.file("out.wav"), "previous");
     chmod(dir.file("out.wav").c_str(), 0600);
     const RunResult run = runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(fs::status(dir.file("out.wav")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    expectRamp(slurp(dir.file("out.wav")), 100, "replaced");
+    expectRamp(fileBytes(dir.file("out.wav")), 100, "replaced");
 }
 
 TEST(PlughostOutput, ANameAtTheFileSystemsLimitWorks) {
     ScratchDir dir;
-    writeTestWav(dir.file("in.wav"), ramp(100), 44100);
+    writeTestWav(dir.file("in.wav"), rampSignal(100), 44100);
     const long limit = pathconf(dir.path.c_str(), _PC_NAME_MAX);
     ASSERT_GT(limit, 8);
     const std::string name = std::string(static_cast<size_t>(limit) - 4, 'n') + ".wav";
@@ -165,7 +147,7 @@ TEST(PlughostOutput, ANameAtTheFileSystemsLimitWorks) {
 TEST(PlughostOutput, AnInterruptedRenderRemovesItsTemporaryFile) {
     for (int signal : {SIGINT, SIGTERM}) {
         ScratchDir dir;
-        spit(dir.file("out.wav"), "previous");
+        writeFileBytes(dir.file("out.wav"), "previous");
         ASSERT_EQ(mkfifo(dir.file("feed").c_str(), 0600), 0);
         // Read-write, so opening does not wait; plughost then waits for more audio.
         FILE* feed = std::fopen(dir.file("feed").c_str(), "r+");
@@ -181,7 +163,7 @@ TEST(PlughostOutput, AnInterruptedRenderRemovesItsTemporaryFile) {
         EXPECT_EQ(run.wait(), 128 + signal) << run.err();
         std::fclose(feed);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"feed", "out.wav"})) << strsignal(signal);
-        EXPECT_EQ(slurp(dir.file("out.wav")), "previous");
+        EXPECT_EQ(fileBytes(dir.file("out.wav")), "previous");
     }
 }
 
@@ -204,7 +186,7 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        writeTestWav(dir.file("in.wav"), ramp(3000), 44100);
+        writeTestWav(dir.file("in.wav"), rampSignal(3000), 44100);
         std::string bytes;
         for (const char* copy : {"first", "second"}) {
             std::vector<std::string> args = {"render", fixturePath("fixture_thru"), dir.file("in.wav"),
@@ -218,15 +200,15 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
             // Ogg streams carry a random serial number; the others repeat exactly.
             if ((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG) continue;
             if (bytes.empty())
-                bytes = slurp(dir.file(c.out));
+                bytes = fileBytes(dir.file(c.out));
             else
-                EXPECT_EQ(slurp(dir.file(c.out)), bytes) << c.out << ": a second render differs";
+                EXPECT_EQ(fileBytes(dir.file(c.out)), bytes) << c.out << ": a second render differs";
         }
     }
 }
 
 TEST(PlughostOutput, IntegerOutputCountsClippedSamples) {
-    StereoBuffer in = ramp(1000);
+    StereoBuffer in = rampSignal(1000);
     in.left[10] = 1.5f;
     in.right[20] = -1.25f;
     in.left[30] = 1.0f;  // one step beyond the largest 16-bit value

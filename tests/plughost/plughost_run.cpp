@@ -60,10 +60,19 @@ RunResult runPlughost(const std::vector<std::string>& args) { return runPlughost
 RunResult runPlughost(const std::vector<std::string>& args, const RunSetting& setting) {
     ScratchDir capture;
     const std::string input = setting.input.empty() ? "/dev/null" : quoted(setting.input);
-    const std::string command = "{ " + plughostCommand(args, setting) + " ; } <" + input + " >" +
-                                quoted(capture.file("out")) + " 2>" + quoted(capture.file("err"));
     RunResult result;
-    result.exitCode = exitCodeOf(std::system(command.c_str()));
+    if (setting.pipes) {
+        // Through cat on either side; the status comes back in a file.
+        const std::string command = "cat " + input + " | { " + plughostCommand(args, setting) + " 2>" +
+                                    quoted(capture.file("err")) + "; echo $? >" + quoted(capture.file("status")) +
+                                    "; } | cat >" + quoted(capture.file("out"));
+        std::system(command.c_str());
+        result.exitCode = std::atoi(slurp(capture.file("status")).c_str());
+    } else {
+        const std::string command = "{ " + plughostCommand(args, setting) + " ; } <" + input + " >" +
+                                    quoted(capture.file("out")) + " 2>" + quoted(capture.file("err"));
+        result.exitCode = exitCodeOf(std::system(command.c_str()));
+    }
     result.out = slurp(capture.file("out"));
     result.err = slurp(capture.file("err"));
     return result;
@@ -135,6 +144,21 @@ WavData readTestWav(const std::string& path) {
         wav.audio.right[i] = interleaved[i * info.channels + (info.channels > 1 ? 1 : 0)];
     }
     return wav;
+}
+
+std::string fileBytes(const std::string& path) { return slurp(path); }
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+StereoBuffer rampSignal(size_t frames) {
+    StereoBuffer s(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        s.left[i] = static_cast<float>(i % 100) / 200.0f;
+        s.right[i] = -s.left[i];
+    }
+    return s;
 }
 
 int lineCount(const std::string& text) {

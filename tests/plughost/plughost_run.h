@@ -18,6 +18,7 @@ struct RunSetting {
     std::vector<std::string> environment;  // NAME=VALUE added to ours
     std::string folder;                    // current folder; empty: ours
     std::string input;                     // file on standard input; empty: /dev/null
+    bool pipes = false;                    // standard input and output are pipes, not the files
 };
 
 // plughost with these arguments (each passed as one word), stdin empty.
@@ -57,6 +58,14 @@ void writeTestWav(const std::string& path, const StereoBuffer& audio, int sample
 WavData readTestWav(const std::string& path);
 // Whether the file starts with the PNG signature.
 bool isPng(const std::string& path);
+
+// A whole file's bytes ("" when it cannot be read), and a file made of bytes.
+std::string fileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// A stereo ramp the fixture's factory gain passes unchanged: left (i % 100)
+// / 200, right its negative.
+StereoBuffer rampSignal(size_t frames);
 
 // Number of text lines (newline-terminated or not).
 int lineCount(const std::string& text);
