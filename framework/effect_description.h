@@ -6,6 +6,7 @@
 // generators all read the same tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -35,11 +36,41 @@ struct MidiControl {
     float (*valueOf)(int controllerValue) = nullptr;
 };
 
+// How a format that draws its own controls (a slider or a menu, no
+// value-to-text callback) shows a parameter: a port carrying the value in
+// the row's unit, or, where the unit makes no honest slider, the stored
+// value itself (PortUnit::Stored).
+enum class PortUnit : uint8_t { None, Coefficient, Decibel, Hertz, Millisecond, Frame, Stored };
+enum class PortSteps : uint8_t { Continuous, Integer, Toggled, Enumeration };
+enum class PortScale : uint8_t { Linear, Logarithmic };
+
+struct PortShape {
+    // A C identifier, unique in the plug-in and never changed once published.
+    const char* symbol;
+    PortUnit unit = PortUnit::None;
+    PortSteps steps = PortSteps::Continuous;
+    PortScale scale = PortScale::Linear;
+};
+
+// Port shapes as the tables write them.
+constexpr PortShape share(const char* symbol) { return {symbol, PortUnit::Coefficient}; }
+constexpr PortShape inUnit(const char* symbol, PortUnit unit) { return {symbol, unit}; }
+constexpr PortShape logScale(const char* symbol, PortUnit unit) {
+    return {symbol, unit, PortSteps::Continuous, PortScale::Logarithmic};
+}
+constexpr PortShape wholeNumber(const char* symbol, PortUnit unit) { return {symbol, unit, PortSteps::Integer}; }
+constexpr PortShape menu(const char* symbol) { return {symbol, PortUnit::None, PortSteps::Enumeration}; }
+constexpr PortShape toggle(const char* symbol, PortUnit unit = PortUnit::None) {
+    return {symbol, unit, PortSteps::Toggled};
+}
+constexpr PortShape storedPort(const char* symbol) { return {symbol, PortUnit::Stored}; }
+
 struct ParameterInfo {
     const char* name;
     const char* label;  // nullptr: the host's label buffer is left untouched
     UnitMapping toUnit;
     UnitDisplay display;
+    PortShape port;
     MidiControl midi{};
 };
 

@@ -28,17 +28,18 @@ void displayDelay(double share, char* text) {
 }
 
 const ParameterInfo kParameters[] = {
-    // name, label, host value -> unit, display of the unit
-    {"<-C->", "%", storedValue, displayPercent},  // k: share of the other channel subtracted
-    {"[D]", "ms", mapping<signedDelayShare>, displayDelay},
-    {"M<->S", "%", storedValue, displayPercent},  // a: first mono/stereo blend
-    {"L<->R", "%", storedValue, displayPercent},  // b: balance of the wet signal
-    {"Wet", "%", storedValue, displayPercent},    // w
-    {"Dry", "%", storedValue, displayPercent},    // y
-    {"M<->S", "%", storedValue, displayPercent},  // q: second mono/stereo blend
-    {"L<->R", "%", storedValue, displayPercent},  // d: output balance
-    {"[-]", "", storedValue, displayPassAct},     // polarity: ACT inverts both outputs
-    {"->", "%", storedValue, displayPercent},     // g: output level
+    // name, label, host value -> unit, display of the unit, port (and MIDI controller)
+    {"<-C->", "%", storedValue, displayPercent, share("centre")},  // k: share of the other channel subtracted
+    {"[D]", "ms", mapping<signedDelayShare>, displayDelay, share("delay")},
+    {"M<->S", "%", storedValue, displayPercent, share("blend1")},    // a: first mono/stereo blend
+    {"L<->R", "%", storedValue, displayPercent, share("balance1")},  // b: balance of the wet signal
+    {"Wet", "%", storedValue, displayPercent, share("wet")},         // w
+    {"Dry", "%", storedValue, displayPercent, share("dry")},         // y
+    {"M<->S", "%", storedValue, displayPercent, share("blend2")},    // q: second mono/stereo blend
+    {"L<->R", "%", storedValue, displayPercent, share("balance2")},  // d: output balance
+    {"[-]", "", storedValue, displayPassAct,
+     toggle("polarity", PortUnit::Stored)},                    // polarity: ACT inverts both outputs
+    {"->", "%", storedValue, displayPercent, share("level")},  // g: output level
 };
 
 const ProgramValues<kParamCount> kInit = {1.0f, 0.5f, 1.0f, 0.5f, 0.4f, 0.8f, 1.0f, 0.5f, 0.0f, 1.0f};

@@ -33,16 +33,21 @@ void displayRatio(double ratio, char* text) {
 }
 
 const ParameterInfo kParameters[] = {
-    // name, label, host value -> unit, display of the unit
-    {"InputGain", "dB", mapping<decibelsOf>, displayDecimals<1>},                        // -30..+30 dB
-    {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>},  // -60 v dB; 0 shows "-0.0"
-    {"Ratio", "", mapping<Compressor::ratioFor>, displayRatio},  // 0.5:1..1:1..10:1, then infinite
-    {"AttackTime", "ms", mapping<Compressor::attackMillisecondsFor>, displayWholePart},    // 200 v ms
-    {"ReleaseTime", "ms", mapping<Compressor::releaseMillisecondsFor>, displayWholePart},  // 1995 v + 5 ms
-    {"Softknee", "%", mapping<limitToUnit>, displayPercent},                               // knee blend v
+    // name, label, host value -> unit, display of the unit, port (and MIDI controller)
+    {"InputGain", "dB", mapping<decibelsOf>, displayDecimals<1>,
+     inUnit("input_gain", PortUnit::Decibel)},  // -30..+30 dB
+    {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>,
+     inUnit("threshold", PortUnit::Decibel)},                                         // -60 v dB; 0 shows "-0.0"
+    {"Ratio", "", mapping<Compressor::ratioFor>, displayRatio, storedPort("ratio")},  // 0.5:1..1:1..10:1, then infinite
+    {"AttackTime", "ms", mapping<Compressor::attackMillisecondsFor>, displayWholePart,
+     inUnit("attack", PortUnit::Millisecond)},  // 200 v ms
+    {"ReleaseTime", "ms", mapping<Compressor::releaseMillisecondsFor>, displayWholePart,
+     inUnit("release", PortUnit::Millisecond)},                              // 1995 v + 5 ms
+    {"Softknee", "%", mapping<limitToUnit>, displayPercent, share("knee")},  // knee blend v
     // The automatic release runs for any v above 0, although 0 < v < 0.5 shows "PASS".
-    {"ARC", "", mapping<limitToUnit>, displayPassAct},
-    {"OutputGain", "dB", mapping<decibelsOf>, displayDecimals<1>},  // -30..+30 dB
+    {"ARC", "", mapping<limitToUnit>, displayPassAct, toggle("arc")},
+    {"OutputGain", "dB", mapping<decibelsOf>, displayDecimals<1>,
+     inUnit("output_gain", PortUnit::Decibel)},  // -30..+30 dB
 };
 
 // 0 dB in and out, threshold 0 dB, 1:1, attack 0 ms, release 5 ms, no knee,

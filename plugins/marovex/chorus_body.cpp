@@ -37,24 +37,26 @@ void displayVoiceCount(double count, char* text) { formatPrefixedFixed(text, kDi
 void displayLfoShape(double value, char* text) { copyText(text, value > 0.5 ? "Sine" : "Triangle", kDisplayTextSize); }
 
 const ParameterInfo kParameters[] = {
-    // name, label, host value -> unit, display of the unit
-    {"DividingFreq", "Hz", mapping<shownCrossoverHz>, displayWholePart},
-    {"LF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount},  // taps: X1..X4
-    {"LF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>},
-    {"LF Feedback", "%", mapping<limitToUnit>, displayPercent},
-    {"LF LFOType", "", storedValue, displayLfoShape},
-    {"LF Range", "%", mapping<limitToUnit>, displayPercent},
-    {"LF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>},
-    {"LF Wet", "%", mapping<limitToUnit>, displayPercent},
-    {"LF Dry", "%", mapping<limitToUnit>, displayPercent},
-    {"HF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount},
-    {"HF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>},
-    {"HF Feedback", "%", mapping<limitToUnit>, displayPercent},
-    {"HF LFOType", "", storedValue, displayLfoShape},
-    {"HF Range", "%", mapping<limitToUnit>, displayPercent},
-    {"HF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>},
-    {"HF Wet", "%", mapping<limitToUnit>, displayPercent},
-    {"HF Dry", "%", mapping<limitToUnit>, displayPercent},
+    // name, label, host value -> unit, display of the unit, port (and MIDI controller)
+    {"DividingFreq", "Hz", mapping<shownCrossoverHz>, displayWholePart, logScale("crossover", PortUnit::Hertz)},
+    {"LF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount, menu("lf_voices")},  // taps: X1..X4
+    {"LF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>, inUnit("lf_delay", PortUnit::Millisecond)},
+    {"LF Feedback", "%", mapping<limitToUnit>, displayPercent, share("lf_feedback")},
+    {"LF LFOType", "", storedValue, displayLfoShape, toggle("lf_lfo_shape", PortUnit::Stored)},
+    {"LF Range", "%", mapping<limitToUnit>, displayPercent, share("lf_range")},
+    {"LF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>,
+     inUnit("lf_lfo_rate", PortUnit::Hertz)},
+    {"LF Wet", "%", mapping<limitToUnit>, displayPercent, share("lf_wet")},
+    {"LF Dry", "%", mapping<limitToUnit>, displayPercent, share("lf_dry")},
+    {"HF FilterType", "", mapping<ChorusVoice::voiceCountFor>, displayVoiceCount, menu("hf_voices")},
+    {"HF DelayTime", "ms", mapping<delayMilliseconds>, displayDecimals<2>, inUnit("hf_delay", PortUnit::Millisecond)},
+    {"HF Feedback", "%", mapping<limitToUnit>, displayPercent, share("hf_feedback")},
+    {"HF LFOType", "", storedValue, displayLfoShape, toggle("hf_lfo_shape", PortUnit::Stored)},
+    {"HF Range", "%", mapping<limitToUnit>, displayPercent, share("hf_range")},
+    {"HF LFOFreq", "Hz", mapping<ChorusVoice::lfoFrequencyFor>, displayDecimals<2>,
+     inUnit("hf_lfo_rate", PortUnit::Hertz)},
+    {"HF Wet", "%", mapping<limitToUnit>, displayPercent, share("hf_wet")},
+    {"HF Dry", "%", mapping<limitToUnit>, displayPercent, share("hf_dry")},
 };
 
 // Values in parameter order: crossover; then for the low and the high band:

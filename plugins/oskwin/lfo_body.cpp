@@ -41,18 +41,18 @@ void displayMode(double number, char* text) {
 }
 
 const ParameterInfo kParameters[] = {
-    // name, label (none: left to the host), host value -> unit, display of the unit
-    {"LFO1Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform},
-    {"LFO1Phase", "%", storedValue, displayPercent},  // LFO 1 start, on top of InitialPhase
-    {"LFO2Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform},
-    {"LFO2Phase", "%", storedValue, displayPercent},     // LFO 2 start, on top of InitialPhase
-    {"1-2 Mix", "%", storedValue, displayPercent},       // blend: 0 only LFO 1, 1 only LFO 2
-    {"InitialPhase", "%", storedValue, displayPercent},  // start phase shared by both LFOs
-    {"Frequency", "Hz", mapping<WaveLfo::frequencyHzFor>, displayDecimals<2>},
-    {"Range", "%", storedValue, displayPercent},  // depth of the modulation
-    {"->FXType", nullptr, mapping<modeNumber>, displayMode},
-    {"  Mix->", "%", storedValue, displayPercent},           // wet share
-    {"->Output->", "%", storedValue, displayDoublePercent},  // gain 0..2 of the dry share
+    // name, label (none: left to the host), host value -> unit, display of the unit, port
+    {"LFO1Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform, menu("lfo1_type")},
+    {"LFO1Phase", "%", storedValue, displayPercent, share("lfo1_phase")},  // LFO 1 start, on top of InitialPhase
+    {"LFO2Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform, menu("lfo2_type")},
+    {"LFO2Phase", "%", storedValue, displayPercent, share("lfo2_phase")},        // LFO 2 start, on top of InitialPhase
+    {"1-2 Mix", "%", storedValue, displayPercent, share("lfo_mix")},             // blend: 0 only LFO 1, 1 only LFO 2
+    {"InitialPhase", "%", storedValue, displayPercent, share("initial_phase")},  // start phase shared by both LFOs
+    {"Frequency", "Hz", mapping<WaveLfo::frequencyHzFor>, displayDecimals<2>, inUnit("frequency", PortUnit::Hertz)},
+    {"Range", "%", storedValue, displayPercent, share("range")},  // depth of the modulation
+    {"->FXType", nullptr, mapping<modeNumber>, displayMode, menu("fx_type")},
+    {"  Mix->", "%", storedValue, displayPercent, share("wet")},              // wet share
+    {"->Output->", "%", storedValue, displayDoublePercent, share("output")},  // gain 0..2 of the dry share
 };
 
 const ProgramValues<kParamCount> kInit = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};

@@ -13,11 +13,12 @@ enum Param { kDelay, kParamCount };
 using DelayProgram = FactoryProgramOf<kParamCount>;
 
 const ParameterInfo kParameters[] = {
-    // name, label, host value -> unit, display of the unit
+    // name, label, host value -> unit, display of the unit, port (and MIDI controller)
     {"Delay",
      "samples",
      mapping<DelayBody::delayFrames>,
-     displayWholePart,  // whole frames, 0..127
+     displayWholePart,
+     wholeNumber("delay", PortUnit::Frame),  // whole frames, 0..127
      {DelayBody::kDelayController, DelayBody::controllerValue}},
 };
 

@@ -39,14 +39,25 @@ constexpr int kCutoffController = 74;
 float controllerShare(int value) { return static_cast<float>(value) * kControllerStep; }
 
 const ParameterInfo kParameters[] = {
-    // name, label (none: left to the host), host value -> unit, display of the unit, MIDI controller
-    {"FilterType", nullptr, mapping<responseIndex>, displayResponse},
-    {"FilterGain", "dB", mapping<FilterBody::gainDbFor>, displayDecimals<2>},                  // 30 v - 15 dB
-    {"Resonance", "%", storedValue, displayPercent, {kResonanceController, controllerShare}},  // Q = 7.5 v + 0.5
-    {"CutoffFreq", "Hz", mapping<cutoffHz>, displayWholePart, {kCutoffController, controllerShare}},
-    {"Mix", "%", storedValue, displayPercent},           // wet share
-    {"Input", "%", storedValue, displayPercent},         // linear input gain
-    {"Output", "%", storedValue, displayDoublePercent},  // linear output gain 2 v
+    // name, label (none: left to the host), host value -> unit, display of the unit, port, MIDI controller
+    {"FilterType", nullptr, mapping<responseIndex>, displayResponse, menu("filter_type")},
+    {"FilterGain", "dB", mapping<FilterBody::gainDbFor>, displayDecimals<2>,
+     inUnit("filter_gain", PortUnit::Decibel)},  // 30 v - 15 dB
+    {"Resonance",
+     "%",
+     storedValue,
+     displayPercent,
+     share("resonance"),
+     {kResonanceController, controllerShare}},  // Q = 7.5 v + 0.5
+    {"CutoffFreq",
+     "Hz",
+     mapping<cutoffHz>,
+     displayWholePart,
+     logScale("cutoff", PortUnit::Hertz),
+     {kCutoffController, controllerShare}},
+    {"Mix", "%", storedValue, displayPercent, share("mix")},              // wet share
+    {"Input", "%", storedValue, displayPercent, share("input")},          // linear input gain
+    {"Output", "%", storedValue, displayDoublePercent, share("output")},  // linear output gain 2 v
 };
 
 using FilterProgram = FactoryProgramOf<FilterBody::kParamCount>;
