@@ -44,30 +44,46 @@ float valueOfPort(const ParameterInfo& row, float port, float sampleRate) {
     if (std::isnan(port)) return 0.0f;
     const double target = port;
     const bool rising = unitOf(row, 1.0f, sampleRate) >= unitOf(row, 0.0f, sampleRate);
+    auto unitAt = [&](uint32_t bits) { return unitOf(row, floatOfBits(bits), sampleRate); };
     // Non-negative floats order as their bit patterns: search the patterns of
-    // 0..1 for the first whose unit reaches the target.
-    auto reaches = [&](uint32_t bits) {
-        const double unit = unitOf(row, floatOfBits(bits), sampleRate);
-        return rising ? unit >= target : unit <= target;
+    // 0..1 for the first whose unit reaches (or, with `beyond`, passes) the
+    // target.
+    auto first = [&](bool beyond) {
+        uint32_t low = 0;
+        uint32_t high = bitsOfFloat(1.0f) + 1;
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            const double unit = unitAt(middle);
+            const bool past =
+                rising ? (beyond ? unit > target : unit >= target) : (beyond ? unit < target : unit <= target);
+            if (past)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
     };
-    uint32_t low = 0;
-    uint32_t high = bitsOfFloat(1.0f);
-    if (!reaches(high)) return 1.0f;
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        if (reaches(middle))
-            high = middle;
-        else
-            low = middle + 1;
+    const uint32_t reaching = first(false);
+    if (reaching > bitsOfFloat(1.0f)) return 1.0f;
+    if (unitAt(reaching) != target) {
+        // No stored value gives the port value: the nearer neighbour.
+        if (reaching == 0) return 0.0f;
+        const double above = std::fabs(unitAt(reaching) - target);
+        const double below = std::fabs(unitAt(reaching - 1) - target);
+        return floatOfBits(below < above ? reaching - 1 : reaching);
     }
-    // The first reaching value or the last one short of the target,
-    // whichever is nearer (the first on a tie).
-    if (low > 0) {
-        const double above = std::fabs(unitOf(row, floatOfBits(low), sampleRate) - target);
-        const double below = std::fabs(unitOf(row, floatOfBits(low - 1), sampleRate) - target);
-        if (below < above) return floatOfBits(low - 1);
+    // Several stored values may give the same port value: the one with the
+    // fewest decimals, so a value a table writes (0.4, 0.005) comes back as
+    // itself.
+    const float low = floatOfBits(reaching);
+    const float high = floatOfBits(first(true) - 1);
+    double scale = 1.0;
+    for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10.0) {
+        float candidate = static_cast<float>(std::ceil(static_cast<double>(low) * scale) / scale);
+        if (candidate < low) candidate = std::nextafter(candidate, 2.0f);
+        if (candidate <= high) return candidate;
     }
-    return floatOfBits(low);
+    return low;
 }
 
 int32_t portScalePoints(const ParameterInfo& row, ScalePoint* points, int32_t capacity) {

@@ -30,7 +30,9 @@ float portValueOf(const ParameterInfo& row, float value, float sampleRate);
 
 // The stored value (0..1) for a port value at a sample rate: one whose
 // port value is nearest; port values beyond the range give its ends and
-// NaN gives the stored value 0. Never allocates; at most 32 mappings.
+// NaN gives the stored value 0. Of several stored values with the port
+// value, the one with the fewest decimals. Never allocates; about 70
+// mappings.
 float valueOfPort(const ParameterInfo& row, float port, float sampleRate);
 
 struct ScalePoint {
