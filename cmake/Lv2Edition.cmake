@@ -10,12 +10,17 @@
 set(SUITE_LV2_DIR ${CMAKE_BINARY_DIR}/lv2)
 set(SUITE_LV2_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/lv2-exports.map)
 
+# Built for 64-bit Linux, where the build runs its own data generator (the
+# 32-bit and Windows builds make the VST 2.x edition only).
+option(SUITE_LV2_EDITION "Build the LV2 edition of the plug-ins" ON)
 find_path(SUITE_LV2_INCLUDE_DIR lv2/core/lv2.h)
-if(SUITE_LV2_INCLUDE_DIR AND NOT WIN32)
-  set(SUITE_LV2 ON)
-else()
-  set(SUITE_LV2 OFF)
-  message(STATUS "LV2 headers not found (Debian: lv2-dev): no LV2 edition")
+set(SUITE_LV2 OFF)
+if(SUITE_LV2_EDITION AND NOT WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  if(SUITE_LV2_INCLUDE_DIR)
+    set(SUITE_LV2 ON)
+  else()
+    message(STATUS "LV2 headers not found (Debian: lv2-dev): no LV2 edition")
+  endif()
 endif()
 
 function(add_lv2_edition product lower body_class body_header lv2_class)
@@ -56,4 +61,7 @@ std::unique_ptr<EffectBody> createEffectBody() { return std::make_unique<${body_
   add_custom_target(${product}_lv2_ttl ALL DEPENDS ${bundle}/manifest.ttl ${bundle}/${product}.ttl)
   add_dependencies(${product}_lv2 ${product}_lv2_ttl)
   set_property(GLOBAL APPEND PROPERTY SUITE_LV2_BUNDLES ${product})
+  # <prefix>/lib/lv2/<Product>.lv2, where LV2 hosts look (the Debian package: /usr/lib/lv2).
+  install(TARGETS ${product}_lv2 LIBRARY DESTINATION lib/lv2/${product}.lv2)
+  install(FILES ${bundle}/manifest.ttl ${bundle}/${product}.ttl DESTINATION lib/lv2/${product}.lv2)
 endfunction()
