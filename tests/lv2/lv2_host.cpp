@@ -9,9 +9,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "editions.h"
+
 Lv2World::Lv2World() : lilvWorld(lilv_world_new()) {
-    for (const char* product : {"Tarvel", "Oskwin", "Marovex", "Kelbrin", "DurnaVell", "Pindrel"}) {
-        const std::string path = std::string(SUITE_LV2_DIR) + "/" + product + ".lv2/";
+    for (const Edition& edition : editions()) {
+        const std::string path = std::string(SUITE_LV2_DIR) + "/" + edition.product + ".lv2/";
         LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, path.c_str());
         lilv_world_load_bundle(lilvWorld, bundle);
         lilv_node_free(bundle);
