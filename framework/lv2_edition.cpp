@@ -19,6 +19,7 @@
 #include <new>
 
 #include "body_factory.h"
+#include "float_bits.h"
 #include "lv2_port_layout.h"
 #include "parameter_ports.h"
 
@@ -43,12 +44,6 @@ struct Lv2Instance {
     const LV2_Atom_Sequence* midi = nullptr;
     LV2_URID midiEvent = 0;
 };
-
-uint32_t bitsOf(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
     try {
@@ -105,9 +100,9 @@ void run(LV2_Handle handle, uint32_t frames) {
     for (uint32_t i = 0; i < instance.layout.controls; ++i) {
         if (instance.controls[i] == nullptr) continue;
         const float port = *instance.controls[i];
-        if (instance.known[i] && instance.applied[i] == bitsOf(port)) continue;
+        if (instance.known[i] && instance.applied[i] == floatBits(port)) continue;
         instance.known[i] = true;
-        instance.applied[i] = bitsOf(port);
+        instance.applied[i] = floatBits(port);
         const auto index = static_cast<int32_t>(i);
         body.setValue(index, valueOfPort(body.row(index), port, body.rate()));
     }

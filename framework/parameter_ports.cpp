@@ -4,21 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "float_bits.h"
 
 namespace {
-
-float floatOfBits(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-uint32_t bitsOfFloat(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 double unitOf(const ParameterInfo& row, float value, float sampleRate) {
     return static_cast<double>(static_cast<float>(row.toUnit(value, sampleRate)));
@@ -44,13 +33,13 @@ float valueOfPort(const ParameterInfo& row, float port, float sampleRate) {
     if (std::isnan(port)) return 0.0f;
     const double target = port;
     const bool rising = unitOf(row, 1.0f, sampleRate) >= unitOf(row, 0.0f, sampleRate);
-    auto unitAt = [&](uint32_t bits) { return unitOf(row, floatOfBits(bits), sampleRate); };
+    auto unitAt = [&](uint32_t bits) { return unitOf(row, floatFromBits(bits), sampleRate); };
     // Non-negative floats order as their bit patterns: search the patterns of
     // 0..1 for the first whose unit reaches (or, with `beyond`, passes) the
     // target.
     auto first = [&](bool beyond) {
         uint32_t low = 0;
-        uint32_t high = bitsOfFloat(1.0f) + 1;
+        uint32_t high = floatBits(1.0f) + 1;
         while (low < high) {
             const uint32_t middle = low + (high - low) / 2;
             const double unit = unitAt(middle);
@@ -64,19 +53,19 @@ float valueOfPort(const ParameterInfo& row, float port, float sampleRate) {
         return low;
     };
     const uint32_t reaching = first(false);
-    if (reaching > bitsOfFloat(1.0f)) return 1.0f;
+    if (reaching > floatBits(1.0f)) return 1.0f;
     if (unitAt(reaching) != target) {
         // No stored value gives the port value: the nearer neighbour.
         if (reaching == 0) return 0.0f;
         const double above = std::fabs(unitAt(reaching) - target);
         const double below = std::fabs(unitAt(reaching - 1) - target);
-        return floatOfBits(below < above ? reaching - 1 : reaching);
+        return floatFromBits(below < above ? reaching - 1 : reaching);
     }
     // Several stored values may give the same port value: the one with the
     // fewest decimals, so a value a table writes (0.4, 0.005) comes back as
     // itself.
-    const float low = floatOfBits(reaching);
-    const float high = floatOfBits(first(true) - 1);
+    const float low = floatFromBits(reaching);
+    const float high = floatFromBits(first(true) - 1);
     double scale = 1.0;
     for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10.0) {
         float candidate = static_cast<float>(std::ceil(static_cast<double>(low) * scale) / scale);
