@@ -3,7 +3,6 @@
 #include "effect_plugin.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "text.h"
