@@ -3,6 +3,7 @@
 # add_vst_plugin(<Product> SOURCES <engine and plug-in sources>
 #                DESCRIPTION <what it is, one line>
 #                LISTING_ORDER <number>
+#                [BODY <body class> <its header> LV2_CLASS <lv2 plug-in class>]
 #                [PLUGHOST_SOURCES <plughost's parts for this plug-in>]
 #                [MIDI_CONTROLLERS <controller>:<parameter index>:<parameter name>...]
 #                [TEST_FIXTURE])
@@ -15,6 +16,9 @@
 # DESCRIPTION is the plug-in's line in the packages' texts. LISTING_ORDER
 # places it where the suite lists its plug-ins with what each is for (the
 # package texts, plughost's demo showcases and plots): lowest first.
+# BODY names the plug-in's format-free body; with it the plug-in also gets
+# its LV2 edition (cmake/Lv2Edition.cmake), of the class LV2_CLASS (a class
+# of the LV2 core vocabulary, such as FilterPlugin).
 # PLUGHOST_SOURCES are compiled into plughost only, never into the plug-in:
 # the plug-in's own plot and demo showcase, which register themselves there.
 # MIDI_CONTROLLERS are the control changes the plug-in follows, each with the
@@ -28,10 +32,11 @@
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(SUITE_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
+include(${CMAKE_CURRENT_LIST_DIR}/Lv2Edition.cmake)
 
 function(add_vst_plugin product)
-  cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER" "SOURCES;PLUGHOST_SOURCES;MIDI_CONTROLLERS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER;LV2_CLASS"
+                        "SOURCES;PLUGHOST_SOURCES;MIDI_CONTROLLERS;BODY" ${ARGN})
   if(NOT ARG_DESCRIPTION)
     message(FATAL_ERROR "add_vst_plugin(${product}): DESCRIPTION is missing (the plug-in's line in the package texts)")
   endif()
@@ -90,6 +95,11 @@ function(add_vst_plugin product)
   endforeach()
   if(NOT ARG_TEST_FIXTURE)
     install(TARGETS ${product} LIBRARY DESTINATION lib/vst RUNTIME DESTINATION lib/vst)
+    if(ARG_BODY)
+      list(GET ARG_BODY 0 body_class)
+      list(GET ARG_BODY 1 body_header)
+      add_lv2_edition(${product} ${lower} ${body_class} ${body_header} ${ARG_LV2_CLASS})
+    endif()
   endif()
 endfunction()
 

@@ -3,6 +3,7 @@
 # Install rules and CPack set-up for the packages that scripts/package.sh makes:
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
+#            their LV2 editions in /usr/lib/lv2/<Name>.lv2,
 #            plughost in /usr/bin, README and copyright in
 #            /usr/share/doc/fernwick-suite, dependencies found by
 #            dpkg-shlibdeps from the binaries.

@@ -34,6 +34,12 @@ inline uint32_t floatBits(float value) {
     return bits;
 }
 
+inline float floatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // ---- flush of zero and subnormal results ----
 
 // A 32-bit value whose exponent field (mask 0x7f800000) is all zero becomes +0.

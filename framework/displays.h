@@ -4,7 +4,7 @@
 // the text of a value in the parameter's unit.
 #pragma once
 
-#include "effect_plugin.h"
+#include "effect_description.h"
 #include "text.h"
 
 // "%d" of the whole part of 100 x (a share of the control in percent).
@@ -18,5 +18,5 @@ void displayWholePart(double x, char* text);
 // "%.Nf" of x.
 template <int Decimals>
 void displayDecimals(double x, char* text) {
-    formatFixed(text, kParamTextSize, x, Decimals);
+    formatFixed(text, kDisplayTextSize, x, Decimals);
 }

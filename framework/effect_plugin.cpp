@@ -3,24 +3,19 @@
 #include "effect_plugin.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
-#include "finite_input.h"
 #include "text.h"
 #include "vendor.h"
 
-EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInfo)
-    : PluginExtended(host, effectInfo.numPrograms, effectInfo.numParameters),
-      parameterCount(effectInfo.numParameters),
-      info(effectInfo),
-      programs(effectInfo.numPrograms, effectInfo.numParameters, effectInfo.programs),
-      params(new std::atomic<float>[static_cast<size_t>(effectInfo.numParameters)]),
-      blockValues(new float[static_cast<size_t>(effectInfo.numParameters)]) {
-    for (int32_t i = 0; i < parameterCount; ++i) {
-        params[i].store(0.0f, std::memory_order_relaxed);
-        blockValues[i] = 0.0f;
-    }
+static_assert(kDisplayTextSize == kParamTextSize, "a display text fills the host's parameter text");
+
+EffectPlugin::EffectPlugin(audioMasterCallback host, std::unique_ptr<EffectBody> body)
+    : PluginExtended(host, body->description().numPrograms, body->description().numParameters),
+      parameterCount(body->parameterCount),
+      effectBody(std::move(body)),
+      info(effectBody->description()),
+      programs(info.numPrograms, info.numParameters, info.programs) {
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueId(info.uniqueId);
@@ -32,24 +27,18 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, const EffectInfo& effectInf
 
 void EffectPlugin::start() {
     setSampleRate(rate());  // re-sizes the engines and applies the current program (0)
-    if (!hasEngines() || scratch.get() == nullptr) constructionFailed() = true;
+    if (!effectBody->hasEngines() || scratch.get() == nullptr) constructionFailed() = true;
     suspend();
 }
 
 void EffectPlugin::setParameter(int32_t index, float value) {
     if (index < 0 || index >= parameterCount) return;
-    params[index].store(value, std::memory_order_relaxed);
+    effectBody->setValue(index, value);
     const int32_t program = currentProgram.load(std::memory_order_relaxed);
     if (programs.contains(program)) programs.setValue(program, index, value);
-    pendingParameters.fetch_or(1u << index, std::memory_order_release);
 }
 
 float EffectPlugin::getParameter(int32_t index) { return parameterValue(index); }
-
-float EffectPlugin::parameterValue(int32_t index) const {
-    if (index < 0 || index >= parameterCount) return 0.0f;
-    return params[index].load(std::memory_order_relaxed);
-}
 
 void EffectPlugin::setProgram(int32_t program) {
     if (!programs.contains(program)) return;
@@ -94,10 +83,8 @@ void EffectPlugin::getParamDisplay(int32_t index, char* text) {
 }
 
 void EffectPlugin::setSampleRate(float newSampleRate) {
-    if (!std::isfinite(newSampleRate) || newSampleRate <= 0.0f) return;
-    const float limited = std::clamp(newSampleRate, kMinSampleRate, kMaxSampleRate);
-    if (!prepareEngines(limited)) return;  // no memory for the new rate: keep running at the old one
-    sampleRate.store(limited, std::memory_order_relaxed);
+    if (!effectBody->setRate(newSampleRate)) return;  // not a rate, or no memory for it: keep the old one
+    sampleRate.store(effectBody->rate(), std::memory_order_relaxed);
     setProgram(currentProgram.load(std::memory_order_relaxed));
 }
 
@@ -111,7 +98,7 @@ void EffectPlugin::setBlockSizeAndSampleRate(int32_t newBlockSize, float newSamp
     setSampleRate(newSampleRate);
 }
 
-void EffectPlugin::suspend() { pendingReset.store(true, std::memory_order_release); }
+void EffectPlugin::suspend() { effectBody->requestReset(); }
 
 int32_t EffectPlugin::getPlugCategory() { return kPlugCategEffect; }
 
@@ -126,7 +113,7 @@ bool EffectPlugin::getProductString(char* text) {
 }
 
 int32_t EffectPlugin::canDo(const char* text) {
-    if (text == nullptr || info.midiInput == MidiInput::None) return 0;
+    if (text == nullptr || !effectBody->receivesMidi()) return 0;
     return std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0 ? 1 : 0;
 }
 
@@ -137,34 +124,14 @@ bool EffectPlugin::getVendorString(char* text) {
 
 void EffectPlugin::beginBlock() {
     scratch.pickUp();
-    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
-    for (int32_t i = 0; i < parameterCount; ++i) blockValues[i] = params[i].load(std::memory_order_relaxed);
-    // A new engine set knows nothing of the values yet: all of them, in order.
-    if (takeUpPreparedEngines()) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
-    for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
-        if (changed & 1u) applyParameter(i, blockValues[i]);
-    }
-    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
+    effectBody->beginBlock();
 }
 
-void EffectPlugin::renderReplacing(float* const* inputs, float* const* outputs, int32_t frames) {
-    const bool crossed = outputs[0] == inputs[1] || outputs[1] == inputs[0];
-    for (int32_t done = 0; done < frames; done += kRunFrames) {
-        const int32_t n = std::min(kRunFrames, frames - done);
-        const float* inL = inputs[0] + done;
-        const float* inR = inputs[1] + done;
-        float copyL[kRunFrames];
-        float copyR[kRunFrames];
-        // A non-finite input sample reaches no engine: the run gets a copy
-        // with 0 in its place, so no history or feedback path keeps it.
-        if (crossed || !allFinite(inL, n) || !allFinite(inR, n)) {
-            copyFinite(inL, copyL, n);
-            copyFinite(inR, copyR, n);
-            inL = copyL;
-            inR = copyR;
-        }
-        renderRun(inL, inR, outputs[0] + done, outputs[1] + done, n);
-    }
+void EffectPlugin::takeControlChanges(const VstEvents* events) {
+    forEachControlChange(events, [this](int controller, int value) {
+        const int32_t index = effectBody->parameterOfController(controller);
+        if (index >= 0) setParameter(index, info.parameters[index].midi.valueOf(value));
+    });
 }
 
 namespace {
@@ -177,7 +144,7 @@ bool allChannelsGiven(float** inputs, float** outputs) {
 void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!allChannelsGiven(inputs, outputs)) return;
     beginBlock();
-    if (sampleFrames > 0) renderReplacing(inputs, outputs, sampleFrames);
+    if (sampleFrames > 0) effectBody->render(inputs, outputs, sampleFrames);
 }
 
 void EffectPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
@@ -190,7 +157,7 @@ void EffectPlugin::process(float** inputs, float** outputs, int32_t sampleFrames
     for (int32_t done = 0; done < sampleFrames; done += chunk) {
         const int32_t frames = std::min(chunk, sampleFrames - done);
         float* chunkIn[2] = {inputs[0] + done, inputs[1] + done};
-        renderReplacing(chunkIn, scratchOut, frames);
+        effectBody->render(chunkIn, scratchOut, frames);
         float* outL = outputs[0] + done;
         float* outR = outputs[1] + done;
         for (int32_t i = 0; i < frames; ++i) {

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libfftw3-dev libcli11-dev libplplot-dev plplot-driver-cairo
   zam-plugins bsdutils lsp-plugins-vst dpf-plugins-vst
+  lv2-dev sordi lilv-utils liblilv-dev lv2file jalv jackd2
 )
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
   mapfile -t extra < <(grep -v '^#' "$(dirname "$0")/extra-packages.txt" | grep -v '^$')
@@ -19,6 +20,9 @@ fi
 # shellcheck source=lib/install-packages.sh
 . "$(dirname "$0")/lib/install-packages.sh"
 install_packages --with-recommends "${packages[@]}"
+# Ardour, a real host the LV2 tests load the plug-ins into (its recommends
+# would pull in much more than the headless tool needs).
+install_packages ardour
 
 # A comma locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -37,7 +37,8 @@ package() {
   local targets
   mapfile -t targets <"$dir/suite-plugins.txt"
   if ((${#targets[@]} == 0)); then echo "$dir/suite-plugins.txt names no plug-ins" >&2; exit 1; fi
-  [[ $generator == DEB ]] && targets+=(plughost plughost_manual)
+  # The Debian package also holds each plug-in's LV2 edition.
+  [[ $generator == DEB ]] && targets+=(plughost plughost_manual "${targets[@]/%/_lv2}")
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
   rm -rf "$dir/_cpack"
   cpack --config "$dir/CPackConfig.cmake" -G "$generator" -B "$dir/_cpack" >/dev/null

@@ -5,7 +5,8 @@
 # scripts/package.sh, checks the Debian package's fields and file list and the
 # two zips' contents, installs the Debian package with apt-get, runs the
 # installed plughost on the installed plug-ins (each must show what the same
-# plug-in in the build tree shows), then removes and purges the package and
+# plug-in in the build tree shows), checks that lv2ls lists the installed LV2
+# editions, then removes and purges the package and
 # checks that nothing of it is left behind. The plug-ins are the ones the
 # build lists (build-package/suite-plugins.txt).
 #
@@ -62,6 +63,7 @@ expected_files=$( {
   echo ./usr/bin/plughost
   echo ./usr/share/man/man1/plughost.1.gz
   for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
+  for p in "${plugins[@]}"; do for f in $p.so $p.ttl manifest.ttl; do echo "./usr/lib/lv2/$p.lv2/$f"; done; done
   for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
 } | sort)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
@@ -98,10 +100,12 @@ if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q installed; then
 fi
 for p in "${plugins[@]}"; do
   if [[ -e /usr/lib/vst/$p.so ]]; then echo "/usr/lib/vst/$p.so exists before installing" >&2; exit 1; fi
+  if [[ -e /usr/lib/lv2/$p.lv2 ]]; then echo "/usr/lib/lv2/$p.lv2 exists before installing" >&2; exit 1; fi
 done
 if [[ -e /usr/bin/plughost ]]; then echo "/usr/bin/plughost exists before installing" >&2; exit 1; fi
 snapshot() {  # what the package may touch, as it stands
   ls -A /usr/lib/vst 2>/dev/null || echo "no /usr/lib/vst"
+  ls -A /usr/lib/lv2 2>/dev/null || echo "no /usr/lib/lv2"
   ls -d /usr/share/doc/$name /var/lib/dpkg/info/$name.* 2>/dev/null || true
 }
 before=$(snapshot)
@@ -131,6 +135,13 @@ done
 # Hosts tell plug-ins apart by their unique IDs.
 check "the installed plug-ins' unique IDs (${ids[*]}) differ" \
   test "$(printf '%s\n' "${ids[@]}" | sort -u | grep -c .)" -eq ${#plugins[@]}
+# The LV2 editions, where every LV2 host looks by default.
+listed=$(lv2ls 2>/dev/null || true)
+for p in "${plugins[@]}"; do
+  check "lv2ls lists the installed LV2 edition of $p" grep -Fxq "urn:fernwick-audio:suite:${p,,}" <<<"$listed"
+  check "lv2info loads it from /usr/lib/lv2/$p.lv2" grep -q "Binary: *file:///usr/lib/lv2/$p.lv2/$p.so" \
+    <(lv2info "urn:fernwick-audio:suite:${p,,}" 2>&1)
+done
 check "README installed" test -s /usr/share/doc/$name/README.md
 check "copyright installed" test -s /usr/share/doc/$name/copyright
 # Machine-readable (DEP-5), naming the licence and Debian's copy of its text.
@@ -149,7 +160,8 @@ apt-get purge -y -q "$name" >/dev/null
 check "dpkg has no record of $name after purge" test -z "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -v not-installed || true)"
 check "/usr/share/doc/$name is gone" test ! -e /usr/share/doc/$name
 if [[ $vst_dir_existed == no ]]; then check "/usr/lib/vst (made by the package) is gone" test ! -e /usr/lib/vst; fi
-check "/usr/lib/vst and dpkg's records as before installing" same "$(snapshot)" "$before"
+check "/usr/lib/vst, /usr/lib/lv2 and dpkg's records as before installing" same "$(snapshot)" "$before"
+check "lv2ls lists none of our plug-ins after purge" test -z "$(lv2ls 2>/dev/null | grep '^urn:fernwick-audio:' || true)"
 check "/usr/bin/plughost is gone" test ! -e /usr/bin/plughost
 
 echo "package: $passed passed, $failed failed"

@@ -1,28 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// DurnaVell: stereo image tool (centre removal, short channel delay, two
-// mono/stereo blends and balances, wet/dry, level and polarity).
+// DurnaVell's VST 2.x edition: the stereo image body behind the VST 2.x
+// interface.
 #pragma once
 
-#include "rate_bound_effect.h"
-#include "short_delay.h"
+#include "effect_plugin.h"
 
-// The engines, built for one sample rate.
-struct StereoEngines {
-    explicit StereoEngines(float sampleRate);
-    ShortDelay leftDelay;
-    ShortDelay rightDelay;
-};
-
-class StereoPlugin : public RateBoundEffect<StereoEngines> {
+class StereoPlugin : public EffectPlugin {
 public:
     explicit StereoPlugin(audioMasterCallback host);
 
-    static constexpr float kMaxDelayMs = 15.0f;
-
 protected:
-    void applyParameter(int32_t index, float value) override;
-    void resetEngines() override;
-    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
     const char* labelOutsideTable() const override { return "%"; }
 };

@@ -1,29 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// Kelbrin: stereo compressor with input gain, threshold, ratio (upward
-// expansion below 1:1, infinite above 10:1), attack, release, soft knee,
-// automatic release (ARC) and output gain.
+// Kelbrin's VST 2.x edition: the compressor body behind the VST 2.x interface.
 #pragma once
 
-#include "compressor.h"
-#include "rate_bound_effect.h"
+#include "effect_plugin.h"
 
-// The engine, built for one sample rate.
-struct DynamicsEngines {
-    explicit DynamicsEngines(float sampleRate) { compressor.setSampleRate(sampleRate); }
-    Compressor compressor;
-};
-
-class DynamicsPlugin : public RateBoundEffect<DynamicsEngines> {
+class DynamicsPlugin : public EffectPlugin {
 public:
     explicit DynamicsPlugin(audioMasterCallback host);
-
-protected:
-    void applyParameter(int32_t index, float value) override;
-    void resetEngines() override;
-    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
-
-private:
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
 };

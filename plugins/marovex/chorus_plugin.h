@@ -1,39 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// Marhovex: two-band chorus. A linear-phase crossover splits the input; each
-// band has its own chorus voice; dry bands and voices are mixed at their
-// own levels. The crossover's 25-sample delay is reported as latency.
+// Marhovex's VST 2.x edition: the two-band chorus body behind the VST 2.x
+// interface.
 #pragma once
 
-#include "chorus_voice.h"
-#include "compensation_delay.h"
-#include "fir_filter.h"
-#include "rate_bound_effect.h"
+#include "effect_plugin.h"
 
-// The engines, built for one sample rate (throws std::bad_alloc where a
-// line or the crossover cannot be had). Held by their own types so the run
-// calls bind statically.
-struct ChorusEngines {
-    explicit ChorusEngines(float sampleRate);
-    const float sampleRate;
-    FirFilter lowPass;
-    CompensationDelay compensation;
-    ChorusVoice lowVoice;
-    ChorusVoice highVoice;
-};
-
-class ChorusPlugin : public RateBoundEffect<ChorusEngines> {
+class ChorusPlugin : public EffectPlugin {
 public:
     explicit ChorusPlugin(audioMasterCallback host);
-
-    static constexpr int32_t kSplitterLength = 51;
-    static constexpr int32_t kLatency = 25;
-
-    // Crossover in Hz for a "DividingFreq" value: 20 Hz .. rate / 2.
-    static double crossoverFrequency(float value, float sampleRate);
-
-protected:
-    void applyParameter(int32_t index, float value) override;
-    void resetEngines() override;
-    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 };

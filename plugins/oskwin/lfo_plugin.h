@@ -1,33 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// Oskwin: tremolo and auto-pan driven by a blend of two LFOs.
+// Oskwin's VST 2.x edition: the tremolo and auto-pan body behind the VST 2.x interface.
 #pragma once
 
-#include "rate_bound_effect.h"
-#include "wave_lfo.h"
+#include "effect_plugin.h"
 
-// The two LFOs, built for one sample rate.
-struct LfoEngines {
-    explicit LfoEngines(float sampleRate) {
-        lfo1.setSampleRate(sampleRate);
-        lfo2.setSampleRate(sampleRate);
-    }
-    WaveLfo lfo1;
-    WaveLfo lfo2;
-};
-
-class LfoPlugin : public RateBoundEffect<LfoEngines> {
+class LfoPlugin : public EffectPlugin {
 public:
     explicit LfoPlugin(audioMasterCallback host);
-
-protected:
-    void applyParameter(int32_t index, float value) override;
-    void resetEngines() override;
-    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
-
-private:
-    void restartLfo1();
-    void restartLfo2();
-
-    float outputGain = 1.0f;
 };

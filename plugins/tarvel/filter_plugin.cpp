@@ -2,118 +2,13 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "filter_plugin.h"
 
-#include <cmath>
+#include "filter_body.h"
 
-#include "displays.h"
-#include "half_rate.h"
-#include "text.h"
-#include "unit_interval.h"
-
-namespace {
-
-// Display names of the responses, in FilterType order (entry floor(8 v); 1.0 gives the last).
-const char* const kResponseNames[] = {"Lo-Pass", "Hi-Pass", "Band-Pass1", "Band-Pass2",
-                                      "Notch",   "Peaking", "Lo-Shelf",   "Hi-Shelf"};
-
-int responseIndex(float filterType) {
-    if (!(filterType > 0.0f)) return 0;  // below the table, or NaN
-    if (filterType >= 1.0f) return 7;    // 1.0 (entry 8) and beyond: the last response
-    const int index = static_cast<int>(8.0f * filterType);
-    return index < 7 ? index : 7;
-}
-
-void displayResponse(double index, char* text) {
-    copyText(text, kResponseNames[static_cast<int>(index)], kParamTextSize);
-}
-
-// 20 + R v sin^2(v pi/2) Hz, v limited to 0..1.
-double cutoffHz(float cutoffFreq, float sampleRate) {
-    return FilterPlugin::cutoffHzFor(limitToUnit(cutoffFreq), sampleRate);
-}
-
-const ParameterInfo kParameters[] = {
-    // name, label (none: left to the host), host value -> unit, display of the unit
-    {"FilterType", nullptr, mapping<responseIndex>, displayResponse},
-    {"FilterGain", "dB", mapping<FilterPlugin::gainDbFor>, displayDecimals<2>},  // 30 v - 15 dB
-    {"Resonance", "%", storedValue, displayPercent},                             // Q = 7.5 v + 0.5
-    {"CutoffFreq", "Hz", mapping<cutoffHz>, displayWholePart},
-    {"Mix", "%", storedValue, displayPercent},           // wet share
-    {"Input", "%", storedValue, displayPercent},         // linear input gain
-    {"Output", "%", storedValue, displayDoublePercent},  // linear output gain 2 v
-};
-
-using FilterProgram = FactoryProgramOf<FilterPlugin::kParamCount>;
-
-const ProgramValues<FilterPlugin::kParamCount> kInit = {0.0f, 0.5f, 0.06f, 1.0f, 1.0f, 1.0f, 0.5f};
-
-const FilterProgram kPrograms[] = {{"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}};
-
-const EffectInfo kInfo = describeEffect("Tarvel", 0x64776154, 0, kParameters, kPrograms, MidiInput::Events);
-
-// The float nearest 1/127, so controller value 127 gives exactly 1.0.
-constexpr float kControllerStep = 0.007874015718698502f;
-constexpr int kResonanceController = 71;
-constexpr int kCutoffController = 74;
-
-constexpr double kHalfPi = 1.5707963267948966;
-
-}  // namespace
-
-FilterPlugin::FilterPlugin(audioMasterCallback host) : RateBoundEffect(host, kInfo) { start(); }
-
-FilterResponse FilterPlugin::responseFor(float filterType) {
-    return static_cast<FilterResponse>(responseIndex(filterType));
-}
-
-double FilterPlugin::gainDbFor(float filterGain) { return 30.0f * limitToUnit(filterGain) - 15.0f; }
-
-double FilterPlugin::qFor(float resonance) { return 7.5 * limitToUnit(resonance) + 0.5; }
-
-double FilterPlugin::cutoffHzFor(float cutoffFreq, float sampleRate) {
-    const double range = 1000.0 * wholeKilohertzInHalfRate(sampleRate) - 20.0;
-    const double v = cutoffFreq;
-    const double s = std::sin(v * kHalfPi);
-    return 20.0 + range * v * s * s;
-}
-
-void FilterPlugin::applyParameter(int32_t index, float) {
-    if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
-    FilterEngines& e = engines();
-    e.filter.design(responseFor(blockValue(kFilterType)), blockUnit(kCutoffFreq, e.sampleRate),
-                    qFor(blockValue(kResonance)), blockUnit(kFilterGain, e.sampleRate));
-}
-
-void FilterPlugin::resetEngines() { engines().filter.reset(); }
+FilterPlugin::FilterPlugin(audioMasterCallback host) : EffectPlugin(host, std::make_unique<FilterBody>()) { start(); }
 
 int32_t FilterPlugin::processEvents(VstEvents* events) {
-    // Applied before the next block; deltaFrames is ignored and the last change wins.
-    forEachControlChange(events, [this](int controller, int value) {
-        if (controller == kResonanceController)
-            setParameter(kResonance, static_cast<float>(value) * kControllerStep);
-        else if (controller == kCutoffController)
-            setParameter(kCutoffFreq, static_cast<float>(value) * kControllerStep);
-    });
+    takeControlChanges(events);
     return 1;
 }
 
 void FilterPlugin::resume() { hostWantMidi(1); }
-
-void FilterPlugin::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float input = limitToUnit(blockValue(kInput));
-    const float mix = limitToUnit(blockValue(kMix));
-    const float dry = 1.0f - mix;
-    const float outputGain = 2.0f * limitToUnit(blockValue(kOutput));
-    // The scaled input into the outputs (each is its own channel's input at
-    // most), the filter over the whole run, then the mix, which the compiler
-    // vectorises.
-    for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = inL[i] * input;
-        outR[i] = inR[i] * input;
-    }
-    float yL[kRunFrames], yR[kRunFrames];
-    engines().filter.processRun(outL, outR, yL, yR, frames);
-    for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = (dry * outL[i] + mix * yL[i]) * outputGain;
-        outR[i] = (dry * outR[i] + mix * yR[i]) * outputGain;
-    }
-}

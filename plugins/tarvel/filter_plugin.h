@@ -1,38 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// Tarvel: multimode resonant filter (eight biquad responses) with dry/wet
-// mix, input and output gain; MIDI controllers 71 and 74 move the resonance
-// and the cutoff.
+// Tarvel's VST 2.x edition: the filter body behind the VST 2.x interface,
+// taking MIDI controllers 71 and 74 from the host's event lists.
 #pragma once
 
-#include "biquad_filter.h"
-#include "rate_bound_effect.h"
+#include "effect_plugin.h"
 
-// The filter, built for one sample rate.
-struct FilterEngines {
-    explicit FilterEngines(float rate) : sampleRate(rate) { filter.setSampleRate(rate); }
-    const float sampleRate;
-    BiquadFilter filter;
-};
-
-class FilterPlugin : public RateBoundEffect<FilterEngines> {
+class FilterPlugin : public EffectPlugin {
 public:
     explicit FilterPlugin(audioMasterCallback host);
 
-    enum Param { kFilterType, kFilterGain, kResonance, kCutoffFreq, kMix, kInput, kOutput, kParamCount };
-
-    // The parameter mappings (the table's rows and the design use them).
-    // Values outside 0..1 (and NaN) are limited here, where they are used.
-    static FilterResponse responseFor(float filterType);
-    static double gainDbFor(float filterGain);
-    static double qFor(float resonance);
-    static double cutoffHzFor(float cutoffFreq, float sampleRate);
-
     int32_t processEvents(VstEvents* events) override;
     void resume() override;
-
-protected:
-    void applyParameter(int32_t index, float value) override;
-    void resetEngines() override;
-    void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 };

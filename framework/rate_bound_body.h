@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// RateBoundEffect<Engines>: an EffectPlugin whose engines depend on the
+// RateBoundBody<Engines>: an EffectBody whose engines depend on the
 // sample rate (filter designs, time constants, delay-line lengths). The
 // plug-in says only how to build its engines for a rate, as the constructor
 // Engines(float sampleRate); for every rate change a whole new set is built
@@ -8,13 +8,16 @@
 // at its next block start (see HandOver).
 #pragma once
 
-#include "effect_plugin.h"
+#include "effect_body.h"
 #include "hand_over.h"
 
 template <class Engines>
-class RateBoundEffect : public EffectPlugin {
+class RateBoundBody : public EffectBody {
 public:
-    using EffectPlugin::EffectPlugin;
+    using EffectBody::EffectBody;
+
+    // The first set offered is live at once, before any processing.
+    bool hasEngines() final { return set.get() != nullptr; }
 
 protected:
     // Audio thread (applyParameter, resetEngines, renderRun): the set in
@@ -24,8 +27,6 @@ protected:
 private:
     bool prepareEngines(float newRate) final { return set.offer(newRate); }
     bool takeUpPreparedEngines() final { return set.pickUp(); }
-    // The first set offered is live at once, before any processing.
-    bool hasEngines() final { return set.get() != nullptr; }
 
     HandOver<Engines> set;
 };

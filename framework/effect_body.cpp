@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+#include "effect_body.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "finite_input.h"
+
+EffectBody::EffectBody(const EffectInfo& effectInfo)
+    : parameterCount(effectInfo.numParameters),
+      info(effectInfo),
+      params(new std::atomic<float>[static_cast<size_t>(effectInfo.numParameters)]),
+      blockValues(new float[static_cast<size_t>(effectInfo.numParameters)]) {
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        params[i].store(0.0f, std::memory_order_relaxed);
+        blockValues[i] = 0.0f;
+    }
+}
+
+void EffectBody::setValue(int32_t index, float newValue) {
+    if (index < 0 || index >= parameterCount) return;
+    params[index].store(newValue, std::memory_order_relaxed);
+    pendingParameters.fetch_or(1u << index, std::memory_order_release);
+}
+
+float EffectBody::value(int32_t index) const {
+    if (index < 0 || index >= parameterCount) return 0.0f;
+    return params[index].load(std::memory_order_relaxed);
+}
+
+bool EffectBody::setRate(float newRate) {
+    if (!std::isfinite(newRate) || newRate <= 0.0f) return false;
+    const float limited = std::clamp(newRate, kMinSampleRate, kMaxSampleRate);
+    if (!prepareEngines(limited)) return false;  // no memory for the new rate: keep running at the old one
+    sampleRate.store(limited, std::memory_order_relaxed);
+    return true;
+}
+
+int32_t EffectBody::parameterOfController(int controller) const {
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        if (info.parameters[i].midi.controller == controller && info.parameters[i].midi.valueOf != nullptr) return i;
+    }
+    return -1;
+}
+
+bool EffectBody::receivesMidi() const {
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        if (info.parameters[i].midi.valueOf != nullptr) return true;
+    }
+    return false;
+}
+
+void EffectBody::beginBlock() {
+    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 0; i < parameterCount; ++i) blockValues[i] = params[i].load(std::memory_order_relaxed);
+    // A new engine set knows nothing of the values yet: all of them, in order.
+    if (takeUpPreparedEngines()) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
+    for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
+        if (changed & 1u) applyParameter(i, blockValues[i]);
+    }
+    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
+}
+
+void EffectBody::render(const float* const* inputs, float* const* outputs, int32_t frames) {
+    const bool crossed = outputs[0] == inputs[1] || outputs[1] == inputs[0];
+    for (int32_t done = 0; done < frames; done += kRunFrames) {
+        const int32_t n = std::min(kRunFrames, frames - done);
+        const float* inL = inputs[0] + done;
+        const float* inR = inputs[1] + done;
+        float copyL[kRunFrames];
+        float copyR[kRunFrames];
+        // A non-finite input sample reaches no engine: the run gets a copy
+        // with 0 in its place, so no history or feedback path keeps it.
+        if (crossed || !allFinite(inL, n) || !allFinite(inR, n)) {
+            copyFinite(inL, copyL, n);
+            copyFinite(inR, copyR, n);
+            inL = copyL;
+            inR = copyR;
+        }
+        renderRun(inL, inR, outputs[0] + done, outputs[1] + done, n);
+    }
+}

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// The LV2 adapter: one plug-in body behind the LV2 interface. Control ports
+// carry the parameters in their units (parameter_ports.h); a changed port
+// value is mapped back to the stored value and goes the way a VST 2.x
+// setParameter goes, so both editions render the same samples for the same
+// settings. MIDI control changes on the optional MIDI port set their
+// parameter the same way; the host's port value takes over again the next
+// time it changes. No host feature is required: without the URID map the
+// MIDI port is ignored.
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "body_factory.h"
+#include "float_bits.h"
+#include "lv2_port_layout.h"
+#include "parameter_ports.h"
+
+namespace {
+
+struct Lv2Instance {
+    explicit Lv2Instance(std::unique_ptr<EffectBody> effectBody)
+        : body(std::move(effectBody)),
+          layout(*body),
+          controls(new const float*[layout.controls]()),
+          applied(new uint32_t[layout.controls]()),
+          known(new bool[layout.controls]()) {}
+
+    std::unique_ptr<EffectBody> body;
+    const Lv2PortLayout layout;
+    std::unique_ptr<const float*[]> controls;
+    std::unique_ptr<uint32_t[]> applied;  // the bits of the port value last applied
+    std::unique_ptr<bool[]> known;        // whether `applied` holds one
+    const float* inputs[2] = {nullptr, nullptr};
+    float* outputs[2] = {nullptr, nullptr};
+    float* latency = nullptr;
+    const LV2_Atom_Sequence* midi = nullptr;
+    LV2_URID midiEvent = 0;
+};
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
+    try {
+        auto instance = std::make_unique<Lv2Instance>(createEffectBody());
+        EffectBody& body = *instance->body;
+        if (!body.setRate(static_cast<float>(rate))) return nullptr;
+        const EffectInfo& info = body.description();
+        const float* program = info.programs.valuesOf(info.programs.table, 0);
+        for (int32_t i = 0; i < body.parameterCount; ++i) body.setValue(i, program[i]);
+        body.requestReset();
+        for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
+            if (std::strcmp(features[i]->URI, LV2_URID__map) != 0 || features[i]->data == nullptr) continue;
+            const auto* map = static_cast<const LV2_URID_Map*>(features[i]->data);
+            instance->midiEvent = map->map(map->handle, LV2_MIDI__MidiEvent);
+        }
+        return instance.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data) {
+    auto& instance = *static_cast<Lv2Instance*>(handle);
+    const Lv2PortLayout& layout = instance.layout;
+    if (port < layout.controls) {
+        instance.controls[port] = static_cast<const float*>(data);
+    } else if (port == layout.audioIn(0) || port == layout.audioIn(1)) {
+        instance.inputs[port - layout.audioIn(0)] = static_cast<const float*>(data);
+    } else if (port == layout.audioOut(0) || port == layout.audioOut(1)) {
+        instance.outputs[port - layout.audioOut(0)] = static_cast<float*>(data);
+    } else if (port == layout.latency()) {
+        instance.latency = static_cast<float*>(data);
+    } else if (port == layout.midi()) {
+        instance.midi = static_cast<const LV2_Atom_Sequence*>(data);
+    }
+}
+
+void activate(LV2_Handle handle) { static_cast<Lv2Instance*>(handle)->body->requestReset(); }
+
+void takeControlChanges(Lv2Instance& instance) {
+    EffectBody& body = *instance.body;
+    LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
+        if (event->body.type != instance.midiEvent || event->body.size < 3) continue;
+        const auto* message = reinterpret_cast<const uint8_t*>(event + 1);
+        if ((message[0] & 0xF0) != 0xB0) continue;
+        const int32_t index = body.parameterOfController(message[1] & 0x7F);
+        if (index >= 0) body.setValue(index, body.row(index).midi.valueOf(message[2] & 0x7F));
+    }
+}
+
+void run(LV2_Handle handle, uint32_t frames) {
+    auto& instance = *static_cast<Lv2Instance*>(handle);
+    EffectBody& body = *instance.body;
+    for (uint32_t i = 0; i < instance.layout.controls; ++i) {
+        if (instance.controls[i] == nullptr) continue;
+        const float port = *instance.controls[i];
+        if (instance.known[i] && instance.applied[i] == floatBits(port)) continue;
+        instance.known[i] = true;
+        instance.applied[i] = floatBits(port);
+        const auto index = static_cast<int32_t>(i);
+        body.setValue(index, valueOfPort(body.row(index), port, body.rate()));
+    }
+    if (instance.midi != nullptr && instance.midiEvent != 0) takeControlChanges(instance);
+    if (instance.latency != nullptr) *instance.latency = static_cast<float>(body.description().initialDelay);
+    if (instance.inputs[0] == nullptr || instance.inputs[1] == nullptr || instance.outputs[0] == nullptr ||
+        instance.outputs[1] == nullptr)
+        return;
+    body.beginBlock();
+    // Runs of at most 256 frames; more than that in one call is a host's
+    // right, so the count is limited only to what a block index can hold.
+    const auto count = static_cast<int32_t>(frames > 0x7fffffffu ? 0x7fffffffu : frames);
+    if (count > 0) body.render(instance.inputs, instance.outputs, count);
+}
+
+void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }
+
+const void* extensionData(const char*) { return nullptr; }
+
+const LV2_Descriptor kDescriptor = {SUITE_LV2_URI, instantiate, connectPort, activate,
+                                    run,           nullptr,     cleanup,     extensionData};
+
+}  // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+    return index == 0 ? &kDescriptor : nullptr;
+}

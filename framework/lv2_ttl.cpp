@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// Writes the LV2 data of a plug-in from its own tables, at build time:
+//     <name>_lv2_ttl BUNDLE URI PRODUCT LV2CLASS
+// writes BUNDLE/manifest.ttl and BUNDLE/PRODUCT.ttl: the ports (one control
+// per parameter row with its symbol, range, default from program 0, unit,
+// scale and scale points, the audio ports, the latency and MIDI ports where
+// the plug-in has them) and the factory programs as presets in the ports'
+// units (a program equal in name and values to an earlier one is left out).
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "body_factory.h"
+#include "lv2_port_layout.h"
+#include "parameter_ports.h"
+
+namespace {
+
+const char* const kPrefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// A decimal Turtle reads as a number of type decimal (never an integer).
+std::string number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", value + 0.0);
+    std::string s = text;
+    if (s.find('e') != std::string::npos) {
+        std::snprintf(text, sizeof text, "%.12f", value);
+        s = text;
+    }
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string quoted(const char* text) {
+    std::string s = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') s += '\\';
+        s += *c;
+    }
+    return s + "\"";
+}
+
+const char* unitName(PortUnit unit) {
+    switch (unit) {
+        case PortUnit::Coefficient: return "units:coef";
+        case PortUnit::Decibel: return "units:db";
+        case PortUnit::Hertz: return "units:hz";
+        case PortUnit::Millisecond: return "units:ms";
+        case PortUnit::Frame: return "units:frame";
+        case PortUnit::None:
+        case PortUnit::Stored: break;
+    }
+    return nullptr;
+}
+
+std::string presetUri(const std::string& uri, int32_t program) { return uri + ":preset:" + std::to_string(program); }
+
+bool sameProgram(const EffectInfo& info, int32_t a, int32_t b) {
+    const FactoryPrograms& p = info.programs;
+    if (std::strcmp(p.nameOf(p.table, a), p.nameOf(p.table, b)) != 0) return false;
+    return std::memcmp(p.valuesOf(p.table, a), p.valuesOf(p.table, b),
+                       sizeof(float) * static_cast<size_t>(info.numParameters)) == 0;
+}
+
+bool firstOfItsKind(const EffectInfo& info, int32_t program) {
+    for (int32_t earlier = 0; earlier < program; ++earlier) {
+        if (sameProgram(info, earlier, program)) return false;
+    }
+    return true;
+}
+
+void writeControlPort(std::ostream& out, const ParameterInfo& row, uint32_t index, float programValue) {
+    const UnitRange range = portRange(row);
+    out << "    a lv2:InputPort, lv2:ControlPort ;\n"
+        << "    lv2:index " << index << " ;\n"
+        << "    lv2:symbol " << quoted(row.port.symbol) << " ;\n"
+        << "    lv2:name " << quoted(row.name) << " ;\n"
+        << "    lv2:default " << number(portValueOf(row, programValue, kPortRangeRate)) << " ;\n"
+        << "    lv2:minimum " << number(range.minimum) << " ;\n"
+        << "    lv2:maximum " << number(range.maximum);
+    if (const char* unit = unitName(row.port.unit)) out << " ;\n    units:unit " << unit;
+    switch (row.port.steps) {
+        case PortSteps::Continuous: break;
+        case PortSteps::Integer: out << " ;\n    lv2:portProperty lv2:integer"; break;
+        case PortSteps::Toggled: out << " ;\n    lv2:portProperty lv2:toggled"; break;
+        case PortSteps::Enumeration: out << " ;\n    lv2:portProperty lv2:enumeration, lv2:integer"; break;
+    }
+    if (row.port.scale == PortScale::Logarithmic) out << " ;\n    lv2:portProperty pprops:logarithmic";
+    ScalePoint points[64];
+    const int32_t count = portScalePoints(row, points, 64);
+    for (int32_t i = 0; i < count; ++i) {
+        out << (i == 0 ? " ;\n    lv2:scalePoint " : " ,\n        ") << "[ rdfs:label " << quoted(points[i].label)
+            << " ; rdf:value " << number(points[i].unit) << " ]";
+    }
+    out << "\n";
+}
+
+void writeAudioPort(std::ostream& out, bool input, uint32_t index, const char* symbol, const char* name) {
+    out << "    a lv2:" << (input ? "Input" : "Output") << "Port, lv2:AudioPort ;\n"
+        << "    lv2:index " << index << " ;\n"
+        << "    lv2:symbol \"" << symbol << "\" ;\n"
+        << "    lv2:name \"" << name << "\"\n";
+}
+
+void writePlugin(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& lv2Class) {
+    const EffectInfo& info = body.description();
+    const Lv2PortLayout layout(body);
+    out << kPrefixes << "<" << uri << ">\n"
+        << "    a lv2:Plugin, lv2:" << lv2Class << ", doap:Project ;\n"
+        << "    doap:name " << quoted(info.productName) << " ;\n"
+        << "    doap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
+        << "    doap:maintainer [ foaf:name \"the Fernwick Audio effect suite authors\" ] ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable" << (layout.hasMidi ? ", urid:map" : "") << " ;\n"
+        << "    lv2:port [\n";
+    const float* program = info.programs.valuesOf(info.programs.table, 0);
+    for (uint32_t i = 0; i < layout.controls; ++i) {
+        writeControlPort(out, body.row(static_cast<int32_t>(i)), i, program[i]);
+        out << "    ] , [\n";
+    }
+    writeAudioPort(out, true, layout.audioIn(0), "in_l", "In L");
+    out << "    ] , [\n";
+    writeAudioPort(out, true, layout.audioIn(1), "in_r", "In R");
+    out << "    ] , [\n";
+    writeAudioPort(out, false, layout.audioOut(0), "out_l", "Out L");
+    out << "    ] , [\n";
+    writeAudioPort(out, false, layout.audioOut(1), "out_r", "Out R");
+    if (layout.hasLatency) {
+        out << "    ] , [\n"
+            << "    a lv2:OutputPort, lv2:ControlPort ;\n"
+            << "    lv2:index " << layout.latency() << " ;\n"
+            << "    lv2:symbol \"latency\" ;\n"
+            << "    lv2:name \"Latency\" ;\n"
+            << "    lv2:designation lv2:latency ;\n"
+            << "    lv2:portProperty lv2:reportsLatency, lv2:integer, pprops:notOnGUI ;\n"
+            << "    lv2:minimum 0.0 ;\n"
+            << "    lv2:maximum " << number(info.initialDelay) << " ;\n"
+            << "    units:unit units:frame\n";
+    }
+    if (layout.hasMidi) {
+        out << "    ] , [\n"
+            << "    a lv2:InputPort, atom:AtomPort ;\n"
+            << "    atom:bufferType atom:Sequence ;\n"
+            << "    atom:supports midi:MidiEvent ;\n"
+            << "    lv2:designation lv2:control ;\n"
+            << "    lv2:portProperty lv2:connectionOptional ;\n"
+            << "    lv2:index " << layout.midi() << " ;\n"
+            << "    lv2:symbol \"midi_in\" ;\n"
+            << "    lv2:name \"MIDI In\"\n";
+    }
+    out << "    ] .\n";
+    for (int32_t p = 0; p < info.numPrograms; ++p) {
+        if (!firstOfItsKind(info, p)) continue;
+        const float* values = info.programs.valuesOf(info.programs.table, p);
+        out << "\n<" << presetUri(uri, p) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo <" << uri << "> ;\n"
+            << "    rdfs:label " << quoted(info.programs.nameOf(info.programs.table, p)) << " ;\n"
+            << "    lv2:port [\n";
+        for (int32_t i = 0; i < info.numParameters; ++i) {
+            const ParameterInfo& row = body.row(i);
+            out << (i == 0 ? "" : "    ] , [\n") << "        lv2:symbol " << quoted(row.port.symbol) << " ;\n"
+                << "        pset:value " << number(portValueOf(row, values[i], kPortRangeRate)) << "\n";
+        }
+        out << "    ] .\n";
+    }
+}
+
+void writeManifest(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& product) {
+    const EffectInfo& info = body.description();
+    out << kPrefixes << "<" << uri << ">\n"
+        << "    a lv2:Plugin ;\n"
+        << "    lv2:binary <" << product << ".so> ;\n"
+        << "    rdfs:seeAlso <" << product << ".ttl> .\n";
+    for (int32_t p = 0; p < info.numPrograms; ++p) {
+        if (!firstOfItsKind(info, p)) continue;
+        out << "\n<" << presetUri(uri, p) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo <" << uri << "> ;\n"
+            << "    rdfs:seeAlso <" << product << ".ttl> .\n";
+    }
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS\n";
+        return 2;
+    }
+    std::setlocale(LC_ALL, "C");
+    const std::string bundle = argv[1], uri = argv[2], product = argv[3], lv2Class = argv[4];
+    const std::unique_ptr<EffectBody> body = createEffectBody();
+    std::ostringstream plugin, manifest;
+    writePlugin(plugin, *body, uri, lv2Class);
+    writeManifest(manifest, *body, uri, product);
+    if (!writeFile(bundle + "/" + product + ".ttl", plugin.str()) ||
+        !writeFile(bundle + "/manifest.ttl", manifest.str())) {
+        std::cerr << argv[0] << ": cannot write into " << bundle << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+#include "lfo_body.h"
+
+#include "denormal_guard.h"
+#include "displays.h"
+#include "modulation_gains.h"
+#include "text.h"
+#include "unit_interval.h"
+
+namespace {
+
+enum Param {
+    kLfo1Type,
+    kLfo1Phase,
+    kLfo2Type,
+    kLfo2Phase,
+    kLfoMix,
+    kInitialPhase,
+    kFrequency,
+    kRange,
+    kEffectType,
+    kWet,
+    kOutput,
+    kParamCount
+};
+using LfoProgram = FactoryProgramOf<kParamCount>;
+
+// A waveform number beyond 0..5 has no text.
+void displayWaveform(double number, char* text) {
+    static const char* const kNames[] = {"Sine", "Triangle", "Sawtooth", "Ramp", "Square", "Square"};
+    if (number >= 0.0 && number <= 5.0) copyText(text, kNames[static_cast<int>(number)], kDisplayTextSize);
+}
+
+// trunc(2 v): 0 tremolo, 1 (and 2, at 1.0) panning; beyond that no text.
+int modeNumber(float effectType) { return truncToInt32(2.0f * effectType); }
+
+void displayMode(double number, char* text) {
+    if (number == 0.0) copyText(text, "Tremolo", kDisplayTextSize);
+    if (number == 1.0 || number == 2.0) copyText(text, "Panning", kDisplayTextSize);
+}
+
+const ParameterInfo kParameters[] = {
+    // name, label (none: left to the host), host value -> unit, display of the unit, port
+    {"LFO1Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform, menu("lfo1_type")},
+    {"LFO1Phase", "%", storedValue, displayPercent, share("lfo1_phase")},  // LFO 1 start, on top of InitialPhase
+    {"LFO2Type", nullptr, mapping<WaveLfo::waveformNumberFor>, displayWaveform, menu("lfo2_type")},
+    {"LFO2Phase", "%", storedValue, displayPercent, share("lfo2_phase")},        // LFO 2 start, on top of InitialPhase
+    {"1-2 Mix", "%", storedValue, displayPercent, share("lfo_mix")},             // blend: 0 only LFO 1, 1 only LFO 2
+    {"InitialPhase", "%", storedValue, displayPercent, share("initial_phase")},  // start phase shared by both LFOs
+    {"Frequency", "Hz", mapping<WaveLfo::frequencyHzFor>, displayDecimals<2>, inUnit("frequency", PortUnit::Hertz)},
+    {"Range", "%", storedValue, displayPercent, share("range")},  // depth of the modulation
+    {"->FXType", nullptr, mapping<modeNumber>, displayMode, menu("fx_type")},
+    {"  Mix->", "%", storedValue, displayPercent, share("wet")},              // wet share
+    {"->Output->", "%", storedValue, displayDoublePercent, share("output")},  // gain 0..2 of the dry share
+};
+
+const ProgramValues<kParamCount> kInit = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 1.0f, 0.0f, 1.0f, 0.5f};
+
+const LfoProgram kPrograms[] = {
+    {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
+};
+
+const EffectInfo kInfo = describeEffect("Oskwin", 0x5333406a, 0, kParameters, kPrograms);
+
+// The processing mode: panning from 0.5 up (a non-finite value counts as 0).
+bool isPanning(float effectType) { return usableValue(effectType) >= 0.5f; }
+
+}  // namespace
+
+LfoBody::LfoBody() : RateBoundBody(kInfo) {}
+
+void LfoBody::restartLfo1() {
+    engines().lfo1.setStartPhase(usableValue(blockValue(kInitialPhase)) + usableValue(blockValue(kLfo1Phase)));
+}
+
+void LfoBody::restartLfo2() {
+    engines().lfo2.setStartPhase(usableValue(blockValue(kInitialPhase)) + usableValue(blockValue(kLfo2Phase)));
+}
+
+void LfoBody::applyParameter(int32_t index, float value) {
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
+    switch (index) {
+        case kLfo1Type: lfo1.setWaveform(value); break;
+        case kLfo1Phase: restartLfo1(); break;
+        case kLfo2Type: lfo2.setWaveform(value); break;
+        case kLfo2Phase: restartLfo2(); break;
+        case kInitialPhase:
+            restartLfo1();
+            restartLfo2();
+            break;
+        case kFrequency:
+            lfo1.setFrequency(value);
+            lfo2.setFrequency(value);
+            break;
+        case kRange:
+            lfo1.setRange(value);
+            lfo2.setRange(value);
+            break;
+        case kOutput: outputGain = 2.0f * usableValue(value); break;
+        default: break;  // the blend, mode and wet share are read per block
+    }
+}
+
+void LfoBody::resetEngines() {
+    engines().lfo1.reset();
+    engines().lfo2.reset();
+}
+
+void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    // Subnormal inputs times the gains would cost a hundred cycles each.
+    const DenormalGuard flushSubnormals;
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
+    const bool panning = isPanning(blockValue(kEffectType));
+    const float mix = usableValue(blockValue(kLfoMix));
+    const float wet = usableValue(blockValue(kWet));
+    const float dry = (1.0f - wet) * outputGain;
+    const float range = lfo1.getRange();
+    // Both LFOs over the run first, then the gains, which the compiler
+    // vectorises.
+    float values1[kRunFrames];
+    float values2[kRunFrames];
+    lfo2.processRun(values2, frames);
+    lfo1.processRun(values1, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const float x = values1[i] * (1.0f - mix) + values2[i] * mix;
+        float gainL;
+        float gainR;
+        if (panning) {
+            const PanGains pan = panningGains(x, range);
+            gainL = pan.left;
+            gainR = pan.right;
+        } else {
+            gainL = gainR = tremoloGain(x, range);
+        }
+        const float left = inL[i];
+        const float right = inR[i];
+        outL[i] = wet * gainL * left + dry * left;
+        outR[i] = wet * gainR * right + dry * right;
+    }
+}
