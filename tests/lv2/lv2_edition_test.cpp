@@ -12,9 +12,10 @@
 #include <lv2/presets/presets.h>
 
 #include <cstring>
-#include <set>
+#include <limits>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,26 @@ TEST_P(Lv2Edition, ReportsTheLatencyOfTheVst2Edition) {
     EXPECT_EQ(fx.latency(), vstLatency > 0 ? static_cast<float>(vstLatency) : -1.0f);
 }
 
+// A NaN or infinite input sample is taken as 0 in this edition too: the
+// render equals that of the same input with 0 in its place.
+TEST_P(Lv2Edition, TakesNonFiniteInputSamplesAsZero) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    const Setting setting = settingsFor(*body, 44100.0f).front();
+    StereoBuffer bad = testSignal();
+    StereoBuffer zeroed = bad;
+    for (size_t i = 500; i < 540; ++i) {
+        bad.left[i] = std::numeric_limits<float>::quiet_NaN();
+        bad.right[i] = i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        zeroed.left[i] = zeroed.right[i] = 0.0f;
+    }
+    for (bool inPlace : {false, true}) {
+        EXPECT_EQ(firstDifference(renderLv2(e, *body, 44100.0f, 173, inPlace, setting, bad),
+                                  renderLv2(e, *body, 44100.0f, 173, inPlace, setting, zeroed)),
+                  -1);
+    }
+}
+
 // What the host reads from the bundle, against the VST 2.x edition: one
 // control port per parameter, two audio ports a side, a latency port where
 // there is latency, a MIDI port where a row follows a controller, and one
@@ -161,8 +182,8 @@ TEST_P(Lv2Edition, ItsBundleShowsThePortsAndProgramsOfTheVst2Edition) {
     const auto body = e.body();
     const LilvPlugin* plugin = world().plugin(e.uri);
     ASSERT_NE(plugin, nullptr);
-    const uint32_t expectedPorts = static_cast<uint32_t>(fx->numParams) + 4u + (fx->initialDelay > 0 ? 1u : 0u) +
-                                   (body->receivesMidi() ? 1u : 0u);
+    const uint32_t expectedPorts =
+        static_cast<uint32_t>(fx->numParams) + 4u + (fx->initialDelay > 0 ? 1u : 0u) + (body->receivesMidi() ? 1u : 0u);
     EXPECT_EQ(lilv_plugin_get_num_ports(plugin), expectedPorts);
     EXPECT_EQ(lilv_plugin_has_latency(plugin), fx->initialDelay > 0);
 
