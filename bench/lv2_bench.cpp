@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_plugin.h"
 #include "bench_signal.h"
 #include "plugin_instance.h"
 #include "plugin_library.h"
@@ -26,12 +27,8 @@ std::string lowerCase(std::string text) {
 }
 
 void vst2(benchmark::State& state, const std::string& product) {
-    std::string error;
-    const auto library = PluginLibrary::load(std::string(SUITE_PLUGIN_DIR) + "/" + product + ".so", error);
-    if (!library) throw std::runtime_error(error);
-    const auto fx = PluginInstance::create(*library);
-    if (!fx) throw std::runtime_error(product + ": main returned null");
-    fx->start(kBenchRate, kBenchBlock);
+    const BenchPlugin plugin = startBenchPlugin(product);
+    PluginInstance* fx = plugin.instance.get();
     const BenchNoise& noise = BenchNoise::block();
     float outL[kBenchBlock];
     float outR[kBenchBlock];

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_plugin.h"
 #include "bench_signal.h"
 #include "plugin_cases.h"
 #include "plugin_instance.h"
@@ -33,12 +34,8 @@ float sweepAt(int64_t frame) {
 
 void plugin(benchmark::State& state, const PluginCase& row) {
     const std::string& product = row.product;
-    std::string error;
-    const auto library = PluginLibrary::load(std::string(SUITE_PLUGIN_DIR) + "/" + product + ".so", error);
-    if (!library) throw std::runtime_error(error);
-    const auto fx = PluginInstance::create(*library);
-    if (!fx) throw std::runtime_error(product + ": main returned null");
-    fx->start(kBenchRate, kBenchBlock);
+    const BenchPlugin plugin = startBenchPlugin(product);
+    PluginInstance* fx = plugin.instance.get();
     for (const auto& [index, value] : row.settings) fx->setParameter(index, value);
     std::vector<int32_t> automated = row.automated;
     if (row.automate && automated.empty())
