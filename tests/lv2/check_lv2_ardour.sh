@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
-# check_lv2_ardour.sh LV2DIR: Ardour 7, headless (ardour7-lua, Dummy
-# backend, throw-away settings), loads every LV2 edition on a track of its
-# own, changes its first control, rolls the transport, sees the latencies
-# (Marovex 25, Kelbrin 7, the others 0), saves the session and, loading it
-# again, finds the changed controls. Exit 0 when all hold, 1 when one does
-# not, 2 when Ardour failed, 77 (skipped) when it is not installed (Debian:
-# ardour, which tests/hosts/check-midi.sh installs).
+# check_lv2_ardour.sh LV2DIR PLUGHOST PRODUCT...: Ardour 7, headless
+# (ardour7-lua, Dummy backend, throw-away settings), loads each plug-in's
+# LV2 edition on a track of its own, changes its first control (to the top
+# of its range, or the bottom where the top is its default), rolls the
+# transport, sees the latency the VST 2.x edition reports (read with
+# `PLUGHOST info --json`), saves the session and, loading it again, finds the
+# changed controls. Exit 0 when all hold, 1 when one does not, 2 when Ardour
+# failed, 77 (skipped) when it is not installed (Debian: ardour).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(cd "$1" && pwd)
+plughost=$2
+shift 2
 command -v ardour7-lua >/dev/null || { echo "ardour7-lua is missing (Debian: ardour): skipped" >&2; exit 77; }
 work=$(mktemp -d /tmp/lv2-ardour.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export LV2_PATH=$dir XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 
 # product, first control's new value, latency
-cases=("tarvel 2 0" "oskwin 3 0" "marovex 1000 25" "kelbrin 6 7" "durnavell 0.5 0" "pindrel 63 0")
+cases=()
+for product in "$@"; do
+  lower=${product,,}
+  info=$(LV2_PATH=$dir lv2info "urn:fernwick-audio:suite:$lower")
+  port=$(awk '/^\tPort 0:/ {on = 1} /^\tPort 1:/ {on = 0} on' <<<"$info")
+  top=$(awk '$1 == "Maximum:" {print $2}' <<<"$port")
+  bottom=$(awk '$1 == "Minimum:" {print $2}' <<<"$port")
+  default=$(awk '$1 == "Default:" {print $2}' <<<"$port")
+  value=$top
+  [[ $top == "$default" ]] && value=$bottom
+  latency=$("$plughost" info "$lower" --json | sed -n 's/^ *"latency": *\([0-9]*\),*$/\1/p')
+  [[ -n $value && -n $latency ]] || { echo "no first control or latency for $product" >&2; exit 2; }
+  cases+=("$lower $value $latency")
+done
 list=
 for c in "${cases[@]}"; do
   read -r name value _ <<<"$c"
