@@ -16,7 +16,8 @@
 //   for a cloned function called from another file and a resolver per file
 //   for an inline one, so under clang the function is built once, plain.
 // - widestCpuLevel(), for code that is written differently per level (wider
-//   vector types): the caller picks a function per level once.
+//   vector types): the caller picks a function per level once;
+//   cpuRunsAvx2WithFma() likewise for code built with target("avx2,fma").
 #pragma once
 
 #include "sanitizer_build.h"
@@ -46,4 +47,15 @@ inline CpuLevel widestCpuLevel() {
     if (__builtin_cpu_supports("avx2")) return CpuLevel::Avx2;
 #endif
     return CpuLevel::Plain;
+}
+
+// Whether the CPU runs AVX2 and fused multiply-adds (false where the build
+// carries no dispatch).
+inline bool cpuRunsAvx2WithFma() {
+#if defined(SUITE_CPU_DISPATCH)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
 }

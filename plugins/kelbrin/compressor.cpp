@@ -6,11 +6,17 @@
 #include <cfloat>
 #include <cmath>
 
+#include "cpu_dispatch.h"
+#include "detector_input.h"
+#include "envelope_attack.h"
 #include "float_bits.h"
 #include "stored_gain.h"
 #include "unit_interval.h"
 
 namespace {
+#if defined(KELBRIN_LOG_DOMAIN_ATTACK)
+const bool kRunsLogDomainAttack = cpuRunsAvx2WithFma();
+#endif
 constexpr double kPi = 3.141592653589793;
 constexpr float kLowestRate = 1000.0f;
 // The smoother's coefficient b^2 - sqrt(b^2 - 1) is lowest (0.75) near
@@ -111,30 +117,58 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
 }
 
 void Compressor::processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
-    const bool instant = attackCoeff == 1.0f;
-    if (arc) {
-        if (instant)
-            processPieces<true, true>(left, right, outLeft, outRight, frames);
-        else
-            processPieces<true, false>(left, right, outLeft, outRight, frames);
-    } else {
-        if (instant)
-            processPieces<false, true>(left, right, outLeft, outRight, frames);
-        else
-            processPieces<false, false>(left, right, outLeft, outRight, frames);
-    }
+    if (arc)
+        processRunReleasing<true>(left, right, outLeft, outRight, frames);
+    else
+        processRunReleasing<false>(left, right, outLeft, outRight, frames);
 }
 
-template <bool kAutoRelease, bool kInstantAttack>
+template <bool kAutoRelease>
+void Compressor::processRunReleasing(const float* left, const float* right, float* outLeft, float* outRight,
+                                     int32_t frames) {
+    if (attackCoeff == 1.0f) processPieces<kAutoRelease, InstantAttack>(left, right, outLeft, outRight, frames);
+#if defined(KELBRIN_LOG_DOMAIN_ATTACK)
+    else if (kRunsLogDomainAttack && LogDomainAttack::takes(attackCoeff))
+        processLogDomainPieces<kAutoRelease>(left, right, outLeft, outRight, frames);
+#endif
+    else
+        processPieces<kAutoRelease, PowerAttack>(left, right, outLeft, outRight, frames);
+}
+
+template <bool kAutoRelease, class Attack>
 void Compressor::processPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
     for (int32_t done = 0; done < frames; done += kPiece) {
         const int32_t n = std::min(kPiece, frames - done);
-        processPiece<kAutoRelease, kInstantAttack>(left + done, right + done, outLeft + done, outRight + done, n);
+        risingShare = processPiece<kAutoRelease, Attack>(left + done, right + done, outLeft + done, outRight + done, n);
     }
 }
 
-template <bool kAutoRelease, bool kInstantAttack>
-void Compressor::processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
+#if defined(KELBRIN_LOG_DOMAIN_ATTACK)
+// The same pieces with the log-domain attack, built for AVX2 with fused
+// multiply-adds.
+template <bool kAutoRelease>
+__attribute__((target("avx2,fma"))) void Compressor::processLogDomainPieces(const float* left, const float* right,
+                                                                            float* outLeft, float* outRight,
+                                                                            int32_t frames) {
+    static_assert(kPiece <= PieceLogs::kLongestPiece, "the log-domain attack keeps a piece's logarithms");
+    for (int32_t done = 0; done < frames; done += kPiece) {
+        const int32_t n = std::min(kPiece, frames - done);
+        // Where the envelope mostly falls, each rise would start the carried
+        // logarithm anew, and the power is cheaper.
+        if (risingShare >= kMostlyRising)
+            risingShare = processPiece<kAutoRelease, LogDomainAttack>(left + done, right + done, outLeft + done,
+                                                                      outRight + done, n);
+        else
+            risingShare =
+                processPiece<kAutoRelease, PowerAttack>(left + done, right + done, outLeft + done, outRight + done, n);
+    }
+}
+#endif
+
+// Inlined into each caller, so that it is built for the caller's target.
+template <bool kAutoRelease, class Attack>
+__attribute__((always_inline)) inline float Compressor::processPiece(const float* left, const float* right,
+                                                                     float* outLeft, float* outRight, int32_t frames) {
     // The look-ahead: frame i leaves as delayed[i], the frame that entered
     // seven frames before it. The inputs are copied first, so the outputs
     // may overwrite them.
@@ -150,6 +184,9 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     }
     const float* inLeft = delayedLeft + kLookAheadFrames;
     const float* inRight = delayedRight + kLookAheadFrames;
+    PieceLogs logs;
+    Attack attack(attackCoeff, logs);
+    attack.startPiece(inLeft, inRight, frames);
 
     double env = envelope;
     double level = smoothed;
@@ -158,17 +195,16 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     double releaseFrames = automaticReleaseFrames;
     const double rate = releaseCoeff;
     float floatGain = gain;
-    const double attack = attackCoeff;
     const double s = smoothing;
     const double complement = 1.0 - smoothing;
     const double limit = threshold;
     const double unityFrames = releaseFramesAfter(1.0f);
+    int32_t risingFrames = 0;
     for (int32_t i = 0; i < frames; ++i) {
-        double peak = std::max(std::fabs(static_cast<double>(inLeft[i])), std::fabs(static_cast<double>(inRight[i])));
-        if (!(peak <= FLT_MAX)) peak = FLT_MAX;  // NaN or inf must not poison the envelope
-        const double input = peak * kFullScale + kLevelOffset;
-
-        if (kAutoRelease && env >= input) {
+        const double input = detectorInput(inLeft[i], inRight[i]);
+        const bool rising = attack.rises(env, input, i);
+        risingFrames += rising;
+        if (kAutoRelease && !rising) {
             // The release with the smoother folded in: level = (env + s
             // (level - env)) - (1 - s) fall / frames, so that only a
             // division and a subtraction wait for the previous frame's gain.
@@ -176,16 +212,18 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
             const double held = env + s * (level - env);
             env -= fall / releaseFrames;
             level = held - (complement * fall) / releaseFrames;
+            attack.fell();
         } else {
-            if (kInstantAttack) {
+            if (Attack::kInstant) {
                 // A rising input is taken at once; otherwise the release,
                 // which never falls below the input (rate < 1), so one max
                 // does both.
                 env = std::max(input, env - (env - input) * rate);
-            } else if (env < input) {
-                env = env * std::pow(input / env, attack);
+            } else if (rising) {
+                env = attack.rise(env, input, i);
             } else {
                 env -= (env - input) * rate;
+                attack.fell();
             }
             level = env + s * (level - env);
         }
@@ -213,4 +251,5 @@ void Compressor::processPiece(const float* left, const float* right, float* outL
     smoothed = level;
     gain = floatGain;
     automaticReleaseFrames = releaseFramesAfter(floatGain);
+    return static_cast<float>(risingFrames) / static_cast<float>(frames);
 }

@@ -16,8 +16,10 @@
 // coefficient) in one call. The engine is single-threaded: its owner calls
 // setters and process from the same thread, so no frame sees half a pair.
 //
-// The gain law and its local fits are a FittedGainLaw. The output does not
-// depend on how the frames are split into calls.
+// The gain law and its local fits are a FittedGainLaw; the envelope's rise
+// is one of the forms of envelope_attack.h, picked per run by the attack
+// time, all with the same result. The output does not depend on how the
+// frames are split into calls.
 #pragma once
 
 #include <cstdint>
@@ -64,10 +66,14 @@ private:
 
     static constexpr int32_t kPiece = 64;  // frames per pass over local buffers
 
-    template <bool kAutoRelease, bool kInstantAttack>
+    template <bool kAutoRelease>
+    void processRunReleasing(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    template <bool kAutoRelease>
+    void processLogDomainPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    template <bool kAutoRelease, class Attack>
     void processPieces(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
-    template <bool kAutoRelease, bool kInstantAttack>
-    void processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    template <bool kAutoRelease, class Attack>
+    float processPiece(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     double releaseFramesAfter(double previousGain) const;  // a float value
     void deriveLaw();
 
@@ -91,4 +97,8 @@ private:
     float attackMs = 0.0f;
     float attackCoeff = 1.0f;
     float samplesPerMs = 44.1f;
+    // The share of the last piece's frames in which the envelope rose: a
+    // hint for the choice of the attack's form (all give the same samples).
+    float risingShare = 1.0f;
+    static constexpr float kMostlyRising = 0.6f;
 };
