@@ -201,7 +201,7 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
     const double unityFrames = releaseFramesAfter(1.0f);
     int32_t risingFrames = 0;
     for (int32_t i = 0; i < frames; ++i) {
-        const double input = detectorInput(inLeft[i], inRight[i]);
+        const double input = attack.input(i);
         const bool rising = attack.rises(env, input, i);
         risingFrames += rising;
         if (kAutoRelease && !rising) {

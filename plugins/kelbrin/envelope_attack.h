@@ -19,9 +19,10 @@
 // Each keeps to one piece of frames (with room for the log-domain attack's
 // logarithms, which its owner keeps on its stack beside it, so that the
 // frame-to-frame state stays in registers): startPiece is shown the
-// piece's input samples; per frame, rises() says whether the envelope rises
-// (e < f, exactly), rise() gives the new envelope, and fell() says that the
-// envelope fell (a release frame) instead.
+// piece's input samples; per frame, input() gives the detector input f,
+// rises() says whether the envelope rises (e < f, exactly), rise() gives the
+// new envelope, and fell() says that the envelope fell (a release frame)
+// instead.
 #pragma once
 
 #include <cmath>
@@ -41,20 +42,32 @@
 
 struct PieceLogs;
 
-struct InstantAttack {
+// The detector input read from the samples, frame by frame.
+class SampleDetector {
+public:
+    void startPiece(const float* left, const float* right, int32_t) {
+        inLeft = left;
+        inRight = right;
+    }
+    double input(int32_t i) const { return detectorInput(inLeft[i], inRight[i]); }
+
+private:
+    const float* inLeft = nullptr;
+    const float* inRight = nullptr;
+};
+
+struct InstantAttack : SampleDetector {
     static constexpr bool kInstant = true;
     InstantAttack(float, PieceLogs&) {}
-    void startPiece(const float*, const float*, int32_t) {}
     bool rises(double envelope, double input, int32_t) const { return envelope < input; }
     double rise(double, double input, int32_t) const { return input; }
     void fell() {}
 };
 
-class PowerAttack {
+class PowerAttack : public SampleDetector {
 public:
     static constexpr bool kInstant = false;
     PowerAttack(float coefficient, PieceLogs&) : k(coefficient) {}
-    void startPiece(const float*, const float*, int32_t) {}
     bool rises(double envelope, double input, int32_t) const { return envelope < input; }
     double rise(double envelope, double input, int32_t) const { return envelope * std::pow(input / envelope, k); }
     void fell() {}
@@ -63,10 +76,11 @@ private:
     double k;
 };
 
-// The logarithms of a piece's detector inputs, and of each one's ratio to
-// the next, each as a high and a low part.
+// A piece's detector inputs, their logarithms and those of each one's ratio
+// to the next, each as a high and a low part.
 struct PieceLogs {
     static constexpr int32_t kLongestPiece = 64;
+    alignas(32) double input[kLongestPiece];
     alignas(32) double inputHigh[kLongestPiece];
     alignas(32) double inputLow[kLongestPiece];
     alignas(32) double stepHigh[kLongestPiece];  // ln of the next frame's input over this one's
@@ -98,6 +112,8 @@ public:
         lastFrame = frames - 1;
         fresh = true;
     }
+
+    double input(int32_t i) const { return logs.input[i]; }
 
     __attribute__((always_inline)) bool rises(double envelope, double input, int32_t i) {
         if (fresh) restart(envelope, i);
@@ -165,10 +181,12 @@ __attribute__((always_inline)) inline double LogDomainAttack::rise(double envelo
     }
     // p - 1 = e^t - 1 = t + t^2/2 + ... + t^9/9! (the next term is below
     // 2^-72), with the low part of t to first order.
+    // (In pairs of terms, so that few steps wait on each other.)
     const double t2 = th * th;
-    const double series = (1.0 / 2 + th * (1.0 / 6)) +
-                          t2 * ((1.0 / 24 + th * (1.0 / 120)) +
-                                t2 * ((1.0 / 720 + th * (1.0 / 5040)) + t2 * (1.0 / 40320 + th * (1.0 / 362880))));
+    const double t4 = t2 * t2;
+    const double low = (1.0 / 2 + th * (1.0 / 6)) + t2 * (1.0 / 24 + th * (1.0 / 120));
+    const double high = (1.0 / 720 + th * (1.0 / 5040)) + t2 * (1.0 / 40320 + th * (1.0 / 362880));
+    const double series = low + t4 * high;
     const double rest = std::fma(t2, series, std::fma(tl * th, 1.0 + 0.5 * th, tl));
     // p = 1 + th + rest as the double D and what is left, exactly.
     const double s = th + rest;

@@ -15,10 +15,11 @@ Tables makeTables() {
     for (int i = 0; i < base2::kTableSize; ++i) {
         const long double start = 1.0L + static_cast<long double>(i) / base2::kTableSize;
         const long double value = std::log(start);
-        t.logStartHigh[i] = static_cast<double>(value);
-        t.logStartLow[i] = static_cast<double>(value - static_cast<long double>(t.logStartHigh[i]));
-        t.inverse[i] = static_cast<double>(1.0L / start);
-        t.inverseError[i] = static_cast<double>(1.0L / start - static_cast<long double>(t.inverse[i]));
+        TableStep& step = t.step[i];
+        step.logHigh = static_cast<double>(value);
+        step.logLow = static_cast<double>(value - static_cast<long double>(step.logHigh));
+        step.inverse = static_cast<double>(1.0L / start);
+        step.inverseError = static_cast<double>(1.0L / start - static_cast<long double>(step.inverse));
     }
     return t;
 }

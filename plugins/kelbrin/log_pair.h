@@ -23,11 +23,17 @@ struct LogPair {
 
 namespace log_pair {
 
+// One table step's entries side by side, so that four steps' entries come
+// in four loads.
+struct alignas(32) TableStep {
+    double inverse;       // 1 / (1 + i / 128), rounded
+    double inverseError;  // and what the rounding left out
+    double logHigh;       // ln(1 + i / 128), split in two
+    double logLow;
+};
+
 struct Tables {
-    double logStartHigh[base2::kTableSize];  // ln(1 + i / 128), split in two
-    double logStartLow[base2::kTableSize];
-    double inverse[base2::kTableSize];       // 1 / (1 + i / 128), rounded
-    double inverseError[base2::kTableSize];  // and what the rounding left out
+    TableStep step[base2::kTableSize];
 };
 extern const Tables kTables;
 
@@ -57,7 +63,7 @@ __attribute__((always_inline)) inline LogPair naturalLogPair(double x) {
     // lies in [0, 2^-7), off by at most 2^-60 (the rounding of the inverse
     // and of the fused step).
     const double z = doubleFromBits((bits & kMantissa) | (uint64_t{1023} << 52));
-    const double r = std::fma(z, kTables.inverse[i], -1.0) + kTables.inverseError[i] * z;
+    const double r = std::fma(z, kTables.step[i].inverse, -1.0) + kTables.step[i].inverseError * z;
     // ln(1 + r) - r through r^8; the first term left out is below 2^-66.
     const double r2 = r * r;
     const double low = (-1.0 / 2 + r * (1.0 / 3)) + r2 * (-1.0 / 4 + r * (1.0 / 5));
@@ -65,9 +71,9 @@ __attribute__((always_inline)) inline LogPair naturalLogPair(double x) {
     const double series = r2 * (low + (r2 * r2) * high);
     // e ln2 + ln(start) + r + series, the large parts summed exactly.
     const double e = static_cast<double>(exponent);
-    const LogPair lead = twoSum(e * kLn2High, kTables.logStartHigh[i]);
+    const LogPair lead = twoSum(e * kLn2High, kTables.step[i].logHigh);
     const LogPair withR = twoSum(lead.high, r);
-    const double rest = ((lead.low + withR.low) + series) + (e * kLn2Low + kTables.logStartLow[i]);
+    const double rest = ((lead.low + withR.low) + series) + (e * kLn2Low + kTables.step[i].logLow);
     return twoSum(withR.high, rest);
 }
 
@@ -90,8 +96,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void twoSums(__m256d a
 }  // namespace log_pair
 
 // naturalLogPair of four values at once, for code built with
-// target("avx2,fma"): the same steps in the four lanes of a register, the
-// table entries gathered.
+// target("avx2,fma"): the same steps in the four lanes of a register.
 __attribute__((target("avx2,fma"), always_inline)) inline void naturalLogPairs(__m256d x, __m256d& high, __m256d& low) {
     using namespace log_pair;
     const __m256i bits = _mm256_castpd_si256(x);
@@ -104,8 +109,19 @@ __attribute__((target("avx2,fma"), always_inline)) inline void naturalLogPairs(_
         _mm256_and_si256(_mm256_srli_epi64(bits, 52 - base2::kTableBits), _mm256_set1_epi64x(base2::kTableSize - 1));
     const __m256d z = _mm256_castsi256_pd(_mm256_or_si256(
         _mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)), _mm256_set1_epi64x(int64_t{1023} << 52)));
-    const __m256d inverse = _mm256_i64gather_pd(kTables.inverse, i, 8);
-    const __m256d inverseError = _mm256_i64gather_pd(kTables.inverseError, i, 8);
+    // The four lanes' table steps, loaded whole and transposed.
+    alignas(32) int64_t index[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), i);
+    const __m256d s0 = _mm256_load_pd(&kTables.step[index[0]].inverse);
+    const __m256d s1 = _mm256_load_pd(&kTables.step[index[1]].inverse);
+    const __m256d s2 = _mm256_load_pd(&kTables.step[index[2]].inverse);
+    const __m256d s3 = _mm256_load_pd(&kTables.step[index[3]].inverse);
+    const __m256d first01 = _mm256_unpacklo_pd(s0, s1), second01 = _mm256_unpackhi_pd(s0, s1);
+    const __m256d first23 = _mm256_unpacklo_pd(s2, s3), second23 = _mm256_unpackhi_pd(s2, s3);
+    const __m256d inverse = _mm256_permute2f128_pd(first01, first23, 0x20);
+    const __m256d inverseError = _mm256_permute2f128_pd(second01, second23, 0x20);
+    const __m256d logStartHigh = _mm256_permute2f128_pd(first01, first23, 0x31);
+    const __m256d logStartLow = _mm256_permute2f128_pd(second01, second23, 0x31);
     const __m256d r = _mm256_add_pd(_mm256_fmadd_pd(z, inverse, _mm256_set1_pd(-1.0)), _mm256_mul_pd(inverseError, z));
     const __m256d r2 = _mm256_mul_pd(r, r);
     const __m256d lowTerms =
@@ -114,12 +130,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline void naturalLogPairs(_
         _mm256_add_pd(plusTimes(-1.0 / 6, r, 1.0 / 7), _mm256_mul_pd(r2, _mm256_set1_pd(-1.0 / 8)));
     const __m256d series = _mm256_mul_pd(r2, _mm256_add_pd(lowTerms, _mm256_mul_pd(_mm256_mul_pd(r2, r2), highTerms)));
     __m256d leadHigh, leadLow, withRHigh, withRLow;
-    twoSums(_mm256_mul_pd(e, _mm256_set1_pd(kLn2High)), _mm256_i64gather_pd(kTables.logStartHigh, i, 8), leadHigh,
-            leadLow);
+    twoSums(_mm256_mul_pd(e, _mm256_set1_pd(kLn2High)), logStartHigh, leadHigh, leadLow);
     twoSums(leadHigh, r, withRHigh, withRLow);
-    const __m256d rest = _mm256_add_pd(
-        _mm256_add_pd(_mm256_add_pd(leadLow, withRLow), series),
-        _mm256_add_pd(_mm256_mul_pd(e, _mm256_set1_pd(kLn2Low)), _mm256_i64gather_pd(kTables.logStartLow, i, 8)));
+    const __m256d rest = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(leadLow, withRLow), series),
+                                       _mm256_add_pd(_mm256_mul_pd(e, _mm256_set1_pd(kLn2Low)), logStartLow));
     twoSums(withRHigh, rest, high, low);
 }
 #endif
