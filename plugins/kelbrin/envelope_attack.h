@@ -80,11 +80,11 @@ private:
 // to the next, each as a high and a low part.
 struct PieceLogs {
     static constexpr int32_t kLongestPiece = 64;
-    alignas(32) double input[kLongestPiece];
-    alignas(32) double inputHigh[kLongestPiece];
-    alignas(32) double inputLow[kLongestPiece];
-    alignas(32) double stepHigh[kLongestPiece];  // ln of the next frame's input over this one's
-    alignas(32) double stepLow[kLongestPiece];
+    double input[kLongestPiece];
+    double inputHigh[kLongestPiece];
+    double inputLow[kLongestPiece];
+    double stepHigh[kLongestPiece];  // ln of the next frame's input over this one's
+    double stepLow[kLongestPiece];
 
     // Works them out for a piece of frames (at most kLongestPiece); built
     // for AVX2 with fused multiply-adds, which the CPU must run.

@@ -110,8 +110,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline void naturalLogPairs(_
     const __m256d z = _mm256_castsi256_pd(_mm256_or_si256(
         _mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)), _mm256_set1_epi64x(int64_t{1023} << 52)));
     // The four lanes' table steps, loaded whole and transposed.
-    alignas(32) int64_t index[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), i);
+    int64_t index[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(index), i);
     const __m256d s0 = _mm256_load_pd(&kTables.step[index[0]].inverse);
     const __m256d s1 = _mm256_load_pd(&kTables.step[index[1]].inverse);
     const __m256d s2 = _mm256_load_pd(&kTables.step[index[2]].inverse);
