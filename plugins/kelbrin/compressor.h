@@ -17,9 +17,9 @@
 // setters and process from the same thread, so no frame sees half a pair.
 //
 // The gain law and its local fits are a FittedGainLaw; the envelope's rise
-// is one of the forms of envelope_attack.h, picked per run by the attack
-// time, all with the same result. The output does not depend on how the
-// frames are split into calls.
+// is one of the forms of envelope_attack.h, picked by the attack time, the
+// CPU and how often the envelope rose in the last piece, all with the same
+// result. The output does not depend on how the frames are split into calls.
 #pragma once
 
 #include <cstdint>
