@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "detector_input.h"
 #include "fitted_gain_law.h"
 
 class Compressor {
@@ -57,8 +58,8 @@ public:
     // be the inputs.
     void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
 
-    static constexpr double kLevelOffset = 1e-6;   // keeps every level positive
-    static constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
+    static constexpr double kLevelOffset = detector_input::kLevelOffset;  // keeps every level positive
+    static constexpr double kFullScale = detector_input::kFullScale;      // detector units of amplitude 1
     static constexpr int kLookAheadFrames = 7;
 
 private:

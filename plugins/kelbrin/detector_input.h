@@ -19,6 +19,13 @@
 #include <emmintrin.h>
 #endif
 
+namespace detector_input {
+
+constexpr double kFullScale = 65536.0;  // detector units of amplitude 1
+constexpr double kLevelOffset = 1e-6;   // keeps every level positive
+
+}  // namespace detector_input
+
 #if defined(__SSE2__)
 namespace detector_input {
 
@@ -39,8 +46,8 @@ inline __m128 louderMagnitudes(__m128 left, __m128 right) {
 #endif
 
 inline double detectorInput(float left, float right) {
-    constexpr double kFullScale = 65536.0;
-    constexpr double kLevelOffset = 1e-6;
+    using detector_input::kFullScale;
+    using detector_input::kLevelOffset;
 #if defined(__SSE2__)
     const __m128 peak = detector_input::louderMagnitudes(_mm_set_ss(left), _mm_set_ss(right));
     return static_cast<double>(_mm_cvtss_f32(peak)) * kFullScale + kLevelOffset;
@@ -59,6 +66,7 @@ inline double detectorInput(float left, float right) {
 __attribute__((target("avx2,fma"), always_inline)) inline __m256d detectorInputs(const float* left,
                                                                                  const float* right) {
     const __m128 peak = detector_input::louderMagnitudes(_mm_loadu_ps(left), _mm_loadu_ps(right));
-    return _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(peak), _mm256_set1_pd(65536.0)), _mm256_set1_pd(1e-6));
+    return _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(peak), _mm256_set1_pd(detector_input::kFullScale)),
+                         _mm256_set1_pd(detector_input::kLevelOffset));
 }
 #endif

@@ -42,35 +42,34 @@
 
 struct PieceLogs;
 
-// The detector input read from the samples, frame by frame.
-class SampleDetector {
+// What the instant and the power form share: the detector input read from
+// the samples frame by frame, and the plain comparison.
+class PlainRise {
 public:
     void startPiece(const float* left, const float* right, int32_t) {
         inLeft = left;
         inRight = right;
     }
     double input(int32_t i) const { return detectorInput(inLeft[i], inRight[i]); }
+    bool rises(double envelope, double input, int32_t) const { return envelope < input; }
+    void fell() {}
 
 private:
     const float* inLeft = nullptr;
     const float* inRight = nullptr;
 };
 
-struct InstantAttack : SampleDetector {
+struct InstantAttack : PlainRise {
     static constexpr bool kInstant = true;
     InstantAttack(float, PieceLogs&) {}
-    bool rises(double envelope, double input, int32_t) const { return envelope < input; }
     double rise(double, double input, int32_t) const { return input; }
-    void fell() {}
 };
 
-class PowerAttack : public SampleDetector {
+class PowerAttack : public PlainRise {
 public:
     static constexpr bool kInstant = false;
     PowerAttack(float coefficient, PieceLogs&) : k(coefficient) {}
-    bool rises(double envelope, double input, int32_t) const { return envelope < input; }
     double rise(double envelope, double input, int32_t) const { return envelope * std::pow(input / envelope, k); }
-    void fell() {}
 
 private:
     double k;
@@ -131,7 +130,8 @@ private:
 
     static constexpr float kLargestCoefficient = 0x1p-10f;
     // The series serves exponents k g up to 2^-5 (a rise of 3 %); larger ones
-    // (a jump of 32/k nepers, 140 dB at k = 2^-10) go to std::pow.
+    // (an input 2^-5 / k nepers above the envelope, 278 dB at k = 2^-10) go
+    // to std::pow.
     static constexpr double kLargestExponent = 0x1p-5;
     // g decides the direction where it is clear of 0 by far more than its
     // error (below 2^-39 with the low part left out).

@@ -51,8 +51,9 @@ inline LogPair twoSum(double a, double b) {
 
 }  // namespace log_pair
 
-// Built for a CPU that runs fused multiply-adds: it is meant to be inlined
-// into code built with target("fma") (elsewhere std::fma is a slow call).
+// Meant to be inlined into code built for fused multiply-adds (the
+// log-domain attack's, target("avx2,fma")); elsewhere std::fma is a slow,
+// though exact, call.
 __attribute__((always_inline)) inline LogPair naturalLogPair(double x) {
     using namespace log_pair;
     constexpr uint64_t kMantissa = (uint64_t{1} << 52) - 1;
