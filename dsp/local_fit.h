@@ -45,6 +45,20 @@ public:
         return (p01 + p23 * t2) + p45 * (t2 * t2);
     }
 
+    // The polynomial near x, for a step d from x that is small beside the
+    // width: p(x + d) = value + slope d + curve d^2 + O(d^3), the terms
+    // worked out from x alone (before d is known).
+    struct Taylor {
+        double value, slope, curve;
+        double operator()(double d) const { return (value + slope * d) + (curve * d) * d; }
+    };
+    Taylor taylorAt(double x) const {
+        const double t = x - centre;
+        const double t2 = t * t;
+        return {(*this)(x), ((slope[0] + slope[1] * t) + t2 * (slope[2] + slope[3] * t)) + (t2 * t2) * slope[4],
+                (curve[0] + curve[1] * t) + t2 * (curve[2] + curve[3] * t)};
+    }
+
     double lowEnd() const { return low; }
     double highEnd() const { return high; }
 
@@ -53,6 +67,10 @@ private:
     double low = 1.0;  // low > high: covers nothing
     double high = 0.0;
     double c[kDegree + 1] = {};
+    // The derivative's coefficients, j c[j] (slope[j - 1]), and half the
+    // second's, j (j - 1) / 2 c[j] (curve[j - 2]).
+    double slope[kDegree] = {};
+    double curve[kDegree - 1] = {};
 };
 
 inline double LocalFit::samplePoint(int j) {
@@ -103,6 +121,8 @@ inline bool LocalFit::fit(double newCentre, double halfWidth, const double (&sam
         scale /= halfWidth;
     }
     centre = newCentre;
+    for (int j = 1; j < n; ++j) slope[j - 1] = j * c[j];
+    for (int j = 2; j < n; ++j) curve[j - 2] = 0.5 * (j * (j - 1)) * c[j];
     for (int j = n; j < kSamples; ++j) {
         const double exact = samples[j];
         if (!(std::fabs((*this)(newCentre + halfWidth * samplePoint(j)) - exact) <= tolerance * std::fabs(exact))) {

@@ -204,14 +204,21 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
         const double input = attack.input(i);
         const bool rising = attack.rises(env, input, i);
         risingFrames += rising;
+        // Where the automatic release falls: the gain law's lead at the held
+        // level, and the step from there to the frame's level.
+        FittedGainLaw::Lead lead;
+        double step = 0.0;
         if (kAutoRelease && !rising) {
             // The release with the smoother folded in: level = (env + s
             // (level - env)) - (1 - s) fall / frames, so that only a
-            // division and a subtraction wait for the previous frame's gain.
+            // division and a subtraction wait for the previous frame's gain,
+            // and the gain only the lead's terms after them.
             const double fall = env - input;
             const double held = env + s * (level - env);
+            lead = gainLaw.leadAt(held);
             env -= fall / releaseFrames;
-            level = held - (complement * fall) / releaseFrames;
+            step = -((complement * fall) / releaseFrames);
+            level = held + step;
             attack.fell();
         } else {
             if (Attack::kInstant) {
@@ -230,7 +237,9 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
         float outL = delayedLeft[i];
         float outR = delayedRight[i];
         if (level > limit) {
-            const double stored = storedGainOf(gainLaw(level));
+            const double stored = storedGainOf(kAutoRelease && lead.from != FittedGainLaw::Lead::From::kNone
+                                                   ? gainLaw(level, lead, step)
+                                                   : gainLaw(level));
             floatGain = static_cast<float>(stored);  // exact
             if (kAutoRelease) releaseFrames = releaseFramesAfter(stored);
             outL = flushSubnormal(outL * floatGain);

@@ -26,9 +26,6 @@ constexpr double kHighestFitLevel = 0x1p100;
 // it pays off after fewer frames than the main fits.
 constexpr double kStandbyLean = 0.75;
 constexpr int32_t kStandbyPaysOff = 8;
-// Gains the standby may give: far inside the normal floats.
-constexpr double kLowestStandbyGain = 0x1p-100;
-constexpr double kHighestStandbyGain = 0x1p100;
 }  // namespace
 
 void FittedGainLaw::setLaw(double thresholdLevel, double log2Threshold, float r, float inverse, float k) {
@@ -57,18 +54,6 @@ void FittedGainLaw::reset() {
     sinceStandbyAttempt = 1;
     standbyServed = 0;
     lastStandbyLevel = 0.0;
-}
-
-bool FittedGainLaw::roundsAlike(double gain) {
-    if (!(gain >= kLowestStandbyGain && gain <= kHighestStandbyGain)) return false;
-    // The 29 bits a float drops from a double: the midpoint to the next float
-    // is 2^28 of them, and the error allowed spans fewer than 2^-40 x 2^53 =
-    // 2^13 of them (one unit of those bits is 2^-52 to 2^-53 of the gain).
-    constexpr int64_t kHalfway = int64_t{1} << 28;
-    constexpr int64_t kErrorUnits = int64_t{1} << 13;
-    const int64_t dropped = static_cast<int64_t>(doubleBits(gain) & ((uint64_t{1} << 29) - 1));
-    const int64_t fromHalfway = dropped > kHalfway ? dropped - kHalfway : kHalfway - dropped;
-    return fromHalfway > kErrorUnits;
 }
 
 double FittedGainLaw::exponent(double m) const {

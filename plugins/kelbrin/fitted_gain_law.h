@@ -24,8 +24,10 @@
 // changes every block, costs a fit rather than the law on every frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "float_bits.h"
 #include "local_fit.h"
 
 class FittedGainLaw {
@@ -45,21 +47,55 @@ public:
         served += served < kLongestWait ? 1 : 0;
         return fit(level);
     }
+
+    // The automatic release knows a falling frame's level as a level worked
+    // out early (the held level, `ahead`) plus a small step that comes out
+    // of a division by the release time, which waits for the previous
+    // frame's gain. The terms of the fit covering `ahead`, taken before the
+    // step is known, give the gain a multiply-add or two after it.
+    struct Lead {
+        enum class From : uint8_t { kNone, kMain, kStandby };
+        LocalFit::Taylor terms{};
+        From from = From::kNone;
+    };
+    Lead leadAt(double ahead) const;
+    // The gain for level = ahead + step (the level as the frame rounded it):
+    // the same float as operator()(level), with the same effect on the main
+    // fit's schedule. The lead's terms give it where the step is below
+    // kLeadStep of the level and their value rounds alike within
+    // kLeadError; otherwise operator()(level) does. (The standby's count of
+    // frames served may then differ from operator()'s where the standby's
+    // own value would have failed its check; it only paces the standby's
+    // attempts, whose gains round as the law's.)
+    double operator()(double level, const Lead& lead, double step);
+
     // Counts a frame, above the threshold or not, towards the next attempt.
     void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
 
-    // Whether every value within kStandbyError of `gain` (relative) rounds to
-    // the same float as `gain`: no midpoint between two floats lies that
-    // close. Only normal gains well inside the float range qualify.
-    static bool roundsAlike(double gain);
+    // Whether every value within `error` (relative; 2^-50 or more) of `gain`
+    // rounds to the same float as `gain`: no midpoint between two floats lies
+    // that close. Only normal gains well inside the float range qualify.
+    static bool roundsAlikeWithin(double gain, double error);
+    static bool roundsAlike(double gain) { return roundsAlikeWithin(gain, kStandbyError); }
     // What the standby fit is trusted to: 64 times the error its checks
     // allow.
     static constexpr double kStandbyError = 0x1p-40;
+    // The lead's terms drop the cube of the step and smaller terms: below
+    // 2^-48 of the gain for steps up to kLeadStep of the level, where the
+    // fits' polynomials have the law's few-percent derivatives. With the
+    // rounding of both evaluations they stay far inside half of kLeadError,
+    // which leaves the other half for the standby's trust.
+    static constexpr double kLeadStep = 0x1p-16;
+    static constexpr double kLeadError = 2 * kStandbyError;
 
 private:
-    friend struct CompressorInspection;  // the tests read the fit's range through it
+    friend struct CompressorInspection;   // the tests read the fit's range through it
+    friend struct FittedGainLawInspection;  // and the main fit's schedule
 
     static constexpr int32_t kShortestWait = 32;
+    // Gains the standby may give: far inside the normal floats.
+    static constexpr double kLowestStandbyGain = 0x1p-100;
+    static constexpr double kHighestStandbyGain = 0x1p100;
     static constexpr int32_t kLongestWait = 4096;
 
     double exponent(double overshootLog) const;
@@ -91,3 +127,49 @@ private:
     int32_t standbyServed = 0;
     double lastStandbyLevel = 0.0;  // where the last standby fit was tried
 };
+
+inline bool FittedGainLaw::roundsAlikeWithin(double gain, double error) {
+    if (!(gain >= kLowestStandbyGain && gain <= kHighestStandbyGain)) return false;
+    // The 29 bits a float drops from a double: the midpoint to the next float
+    // is 2^28 of them, and the error spans fewer than error x 2^53 of them
+    // (one unit of those bits is 2^-52 to 2^-53 of the gain). Unsigned, the
+    // subtraction wraps for bits below the band around the midpoint.
+    constexpr uint64_t kHalfway = uint64_t{1} << 28;
+    const uint64_t units = static_cast<uint64_t>(error * 0x1p53);
+    const uint64_t dropped = doubleBits(gain) & ((uint64_t{1} << 29) - 1);
+    return dropped - (kHalfway - units) > 2 * units;
+}
+
+inline FittedGainLaw::Lead FittedGainLaw::leadAt(double ahead) const {
+    Lead lead;
+    if (fit.covers(ahead)) {
+        lead.terms = fit.taylorAt(ahead);
+        lead.from = Lead::From::kMain;
+    } else if (standby.covers(ahead)) {
+        lead.terms = standby.taylorAt(ahead);
+        lead.from = Lead::From::kStandby;
+    }
+    return lead;
+}
+
+// The paths of operator() and outsideFits, with the lead's value in place
+// of the fit's where it rounds alike.
+inline double FittedGainLaw::operator()(double level, const Lead& lead, double step) {
+    const bool small = std::fabs(step) <= kLeadStep * level;
+    if (fit.covers(level)) {
+        served += served < kLongestWait ? 1 : 0;
+        if (lead.from == Lead::From::kMain && small) {
+            const double gain = lead.terms(step);
+            if (roundsAlikeWithin(gain, kLeadError)) return gain;
+        }
+        return fit(level);
+    }
+    if (lead.from == Lead::From::kStandby && small && sinceAttempt < wait && standby.covers(level)) {
+        const double gain = lead.terms(step);
+        if (roundsAlikeWithin(gain, kLeadError)) {
+            standbyServed += standbyServed < kLongestWait ? 1 : 0;
+            return gain;
+        }
+    }
+    return outsideFits(level);
+}

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // LocalFit against the functions it stands in for: accepted fits hold the
-// tolerance everywhere inside, fits that cannot hold it are refused, and a
-// degree-5 polynomial comes back as itself.
+// tolerance everywhere inside, fits that cannot hold it are refused, a
+// degree-5 polynomial comes back as itself, and its Taylor terms at a point
+// are its value and derivatives there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,6 +88,42 @@ TEST(LocalFit, ReproducesADegreeFivePolynomial) {
             ASSERT_TRUE(fit.fit(centre, halfWidth, p, 1e-12)) << centre << " " << halfWidth;
             EXPECT_LE(worstInside(fit, p), 1e-13) << centre << " " << halfWidth;
         }
+}
+
+TEST(LocalFit, TaylorTermsAreTheValueAndDerivativesAtThePoint) {
+    // p(x) = sum a_k (x - 7)^k: p' and p'' / 2 in closed form; the value is
+    // the fit's own, to the bit.
+    const double a[6] = {3.0, -1.5, 0.25, 0.125, -0.0625, 0.01};
+    const auto p = [&](double x) {
+        double sum = 0.0;
+        for (int k = 5; k >= 0; --k) sum = sum * (x - 7.0) + a[k];
+        return sum;
+    };
+    const auto slope = [&](double x) {
+        double sum = 0.0;
+        for (int k = 5; k >= 1; --k) sum = sum * (x - 7.0) + k * a[k];
+        return sum;
+    };
+    const auto halfCurve = [&](double x) {
+        double sum = 0.0;
+        for (int k = 5; k >= 2; --k) sum = sum * (x - 7.0) + 0.5 * k * (k - 1) * a[k];
+        return sum;
+    };
+    for (double centre : {7.0, 7.5, 6.2}) {
+        LocalFit fit;
+        ASSERT_TRUE(fit.fit(centre, 1.0, p, 1e-12)) << centre;
+        for (double x : {centre - 1.0, centre - 0.3, centre, centre + 0.01, centre + 1.0}) {
+            const LocalFit::Taylor t = fit.taylorAt(x);
+            EXPECT_EQ(t.value, fit(x)) << centre << " " << x;
+            EXPECT_NEAR(t.slope, slope(x), 1e-12 * (1.0 + std::fabs(slope(x)))) << centre << " " << x;
+            EXPECT_NEAR(t.curve, halfCurve(x), 1e-12 * (1.0 + std::fabs(halfCurve(x)))) << centre << " " << x;
+            // A small step: the terms give the polynomial but for the step's
+            // cube (whose coefficient stays below 1 here), far below the
+            // square's share.
+            for (double d : {1e-3, -1e-3, 1e-5})
+                EXPECT_NEAR(t(d), p(x + d), std::fabs(d * d * d) + 1e-14) << x << " " << d;
+        }
+    }
 }
 
 TEST(LocalFit, CoversItsClosedRangeOnly) {

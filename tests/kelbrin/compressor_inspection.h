@@ -31,6 +31,8 @@ struct CompressorInspection {
     // serves frames the main one leaves to the law.
     bool fitCovers(double level) const { return c.gainLaw.fit.covers(level); }
     bool standbyCovers(double level) const { return c.gainLaw.standby.covers(level); }
+    // The main fit's value at a level it covers (before rounding to float).
+    double fitGainAt(double level) const { return c.gainLaw.fit(level); }
     // The gain law as the engine computes it, for a smoothed level above the
     // threshold (before rounding to float).
     double gainAt(double level) const { return c.gainLaw.exact(level); }
