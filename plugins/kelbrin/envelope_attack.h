@@ -94,9 +94,9 @@ class LogDomainAttack {
 public:
     static constexpr bool kInstant = false;
 
-    // For coefficients up to 2^-10 (attacks from about 23 ms at 44.1 kHz),
+    // For coefficients up to 2^-8 (attacks from about 5.8 ms at 44.1 kHz),
     // where the carried logarithm's error, times k, stays far below an ulp
-    // of the power.
+    // of the power (below 2^-57: std::pow is left about one rise in ten).
     static bool takes(float coefficient) { return coefficient > 0.0f && coefficient <= kLargestCoefficient; }
 
     // k is a float's value, so that 1 - k is exact.
@@ -128,10 +128,10 @@ public:
 private:
     friend struct LogDomainAttackInspection;  // the tests read the carried logarithm through it
 
-    static constexpr float kLargestCoefficient = 0x1p-10f;
+    static constexpr float kLargestCoefficient = 0x1p-8f;
     // The series serves exponents k g up to 2^-5 (a rise of 3 %); larger ones
-    // (an input 2^-5 / k nepers above the envelope, 278 dB at k = 2^-10) go
-    // to std::pow.
+    // (an input 2^-5 / k nepers above the envelope: 69 dB at k = 2^-8, 278 dB
+    // at k = 2^-10) go to std::pow.
     static constexpr double kLargestExponent = 0x1p-5;
     // g decides the direction where it is clear of 0 by far more than its
     // error (below 2^-39 with the low part left out).

@@ -110,7 +110,8 @@ TEST(EnvelopeAttack, EveryFormRisesAsStdPowRoundsThePowerWhateverTheRuns) {
         {48000.0f, 1.0f, 0.02f, 1.0f, Shape::Bursts}, {44100.0f, 0.25f, 0.0f, 0.0f, Shape::Swell},
         {96000.0f, 0.75f, 0.5f, 1.0f, Shape::Swell},  {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Steady},
         {44100.0f, 0.3f, 0.0f, 1.0f, Shape::Sine},    {44100.0f, 0.001f, 0.0f, 1.0f, Shape::Noise},  // power
-        {44100.0f, 0.05f, 0.0f, 0.0f, Shape::Bursts}, {8000.0f, 1.0f, 0.0f, 0.0f, Shape::Noise},     // power
+        {44100.0f, 0.05f, 0.0f, 0.0f, Shape::Bursts}, {8000.0f, 1.0f, 0.0f, 0.0f, Shape::Noise},
+        {44100.0f, 0.02f, 0.0f, 1.0f, Shape::Noise},  {44100.0f, 0.02f, 0.0f, 0.0f, Shape::Bursts},  // power
     };
     const size_t n = 120000;
     for (const Case& k : cases) {
@@ -170,7 +171,12 @@ TEST(LogDomainAttack, RisesAsStdPowRoundsThePowerAndCarriesTheLogarithm) {
     if (!cpuRunsAvx2WithFma()) GTEST_SKIP() << "the CPU runs no AVX2 with fused multiply-adds";
     // Coefficients over the whole range it takes, from the largest down.
     // The attack's coefficients are floats, 1 / (ms x samples per ms).
-    const float coefficients[] = {0x1p-10f, 1.0f / (50.0f * 44.1f), 1.0f / (200.0f * 44.1f), 1.0f / (200.0f * 192.0f),
+    const float coefficients[] = {0x1p-8f,
+                                  1.0f / (10.0f * 44.1f),
+                                  0x1p-10f,
+                                  1.0f / (50.0f * 44.1f),
+                                  1.0f / (200.0f * 44.1f),
+                                  1.0f / (200.0f * 192.0f),
                                   1.0f / (37.3f * 48.0f)};
     const size_t n = 400000;
     const std::vector<float> left = noise(n, 31), right = noise(n, 32);
