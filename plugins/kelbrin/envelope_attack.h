@@ -194,8 +194,15 @@ __attribute__((always_inline)) inline double LogDomainAttack::rise(double envelo
     double power = 1.0 + s;
     double residual = ((1.0 - power) + s) + sLow;  // p - D
     if (!(power > 1.0 && std::fabs(residual) <= accept)) {
-        power = std::pow(input / envelope, k);
-        residual = ((1.0 - power) + s) + sLow;
+        // std::pow nearly always returns D here too: a branch on the check,
+        // which the CPU predicts, lets the next frames go on with D instead
+        // of waiting for the division and the power.
+        const double checked = std::pow(input / envelope, k);
+        if (__builtin_expect(checked != power, 0)) {
+            power = checked;
+            residual = ((1.0 - power) + s) + sLow;
+            asm volatile("" ::: "memory");  // kept a branch, not a select
+        }
     }
     const double next = envelope * power;
     if (i < lastFrame) {
