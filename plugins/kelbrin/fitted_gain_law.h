@@ -56,23 +56,32 @@ public:
     struct Lead {
         enum class From : uint8_t { kNone, kMain, kStandby };
         LocalFit::Taylor terms{};
+        double reach = 0.0;  // the largest step the terms take
         From from = From::kNone;
     };
     Lead leadAt(double ahead) const;
     // The gain for level = ahead + step (the level as the frame rounded it):
     // the same float as operator()(level), with the same effect on the main
-    // fit's schedule. The lead's terms give it where the step is below
-    // kLeadStep of the level and their value rounds alike within
-    // kLeadError; otherwise operator()(level) does. (The standby's count of
-    // frames served may then differ from operator()'s where the standby's
-    // own value would have failed its check; it only paces the standby's
-    // attempts, whose gains round as the law's.)
+    // fit's schedule. The lead's terms give it where the step is within
+    // their reach and their value rounds alike within kLeadError; otherwise
+    // operator()(level) does. (The standby's count of frames served may then
+    // differ from operator()'s where the standby's own value would have
+    // failed its check; it only paces the standby's attempts, whose gains
+    // round as the law's.)
     double operator()(double level, const Lead& lead, double step);
+    // The reach of a fit's terms at `ahead`: kLeadStep of the level, and a
+    // quarter of the fit's half-width, so that in the narrowest fits the
+    // rounding noise of the samples, which the interpolation leaves in the
+    // highest coefficients, adds little to the terms dropped.
+    static double leadReach(const LocalFit& fit, double ahead) {
+        const double quarterHalfWidth = 0.125 * (fit.highEnd() - fit.lowEnd());
+        return quarterHalfWidth < kLeadStep * ahead ? quarterHalfWidth : kLeadStep * ahead;
+    }
 
     // Counts a frame, above the threshold or not, towards the next attempt.
     void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
 
-    // Whether every value within `error` (relative; 2^-50 or more) of `gain`
+    // Whether every value within `error` (relative, 2^-53 to 2^-26) of `gain`
     // rounds to the same float as `gain`: no midpoint between two floats lies
     // that close. Only normal gains well inside the float range qualify.
     static bool roundsAlikeWithin(double gain, double error);
@@ -80,11 +89,11 @@ public:
     // What the standby fit is trusted to: 64 times the error its checks
     // allow.
     static constexpr double kStandbyError = 0x1p-40;
-    // The lead's terms drop the cube of the step and smaller terms: below
-    // 2^-48 of the gain for steps up to kLeadStep of the level, where the
-    // fits' polynomials have the law's few-percent derivatives. With the
-    // rounding of both evaluations they stay far inside half of kLeadError,
-    // which leaves the other half for the standby's trust.
+    // The lead's terms drop the cube of the step and smaller terms: about
+    // 2^-48 of the gain for steps of kLeadStep of the level, with the
+    // rounding of both evaluations below 2^-46 over the laws' range (their
+    // test), far inside half of kLeadError, which leaves the other half for
+    // the standby's trust.
     static constexpr double kLeadStep = 0x1p-16;
     static constexpr double kLeadError = 2 * kStandbyError;
 
@@ -93,10 +102,10 @@ private:
     friend struct FittedGainLawInspection;  // and the main fit's schedule
 
     static constexpr int32_t kShortestWait = 32;
+    static constexpr int32_t kLongestWait = 4096;
     // Gains the standby may give: far inside the normal floats.
     static constexpr double kLowestStandbyGain = 0x1p-100;
     static constexpr double kHighestStandbyGain = 0x1p100;
-    static constexpr int32_t kLongestWait = 4096;
 
     double exponent(double overshootLog) const;
     double outsideFits(double level);
@@ -144,9 +153,11 @@ inline FittedGainLaw::Lead FittedGainLaw::leadAt(double ahead) const {
     Lead lead;
     if (fit.covers(ahead)) {
         lead.terms = fit.taylorAt(ahead);
+        lead.reach = leadReach(fit, ahead);
         lead.from = Lead::From::kMain;
     } else if (standby.covers(ahead)) {
         lead.terms = standby.taylorAt(ahead);
+        lead.reach = leadReach(standby, ahead);
         lead.from = Lead::From::kStandby;
     }
     return lead;
@@ -155,7 +166,7 @@ inline FittedGainLaw::Lead FittedGainLaw::leadAt(double ahead) const {
 // The paths of operator() and outsideFits, with the lead's value in place
 // of the fit's where it rounds alike.
 inline double FittedGainLaw::operator()(double level, const Lead& lead, double step) {
-    const bool small = std::fabs(step) <= kLeadStep * level;
+    const bool small = std::fabs(step) <= lead.reach;
     if (fit.covers(level)) {
         served += served < kLongestWait ? 1 : 0;
         if (lead.from == Lead::From::kMain && small) {

@@ -56,7 +56,8 @@ void setLaw(FittedGainLaw& gainLaw, const Law& law) {
 TEST(GainLead, TermsStayWithinTheirBudgetWhereverTheFitsGo) {
     // Fits as the gain law makes them (+-1/128 of the level, narrower where
     // it must, four half-widths from the threshold), from just above the
-    // threshold to 60 octaves above; steps up to the largest the lead takes.
+    // threshold (the narrowest) to 60 octaves above; steps up to the largest
+    // the lead takes.
     std::mt19937 random(3);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (const Law& law : kLaws) {
@@ -77,11 +78,11 @@ TEST(GainLead, TermsStayWithinTheirBudgetWhereverTheFitsGo) {
             if (!fitted) continue;
             for (int j = 0; j < 2000; ++j) {
                 const double ahead = fit.lowEnd() + (fit.highEnd() - fit.lowEnd()) * unit(random);
-                // Steps of every size up to the limit, the limit itself included.
+                // Steps of every size up to the reach, the reach itself included.
                 const double share = j % 10 == 0 ? 1.0 : std::pow(unit(random), 3.0);
-                const double step = (j % 2 ? -1.0 : 1.0) * share * FittedGainLaw::kLeadStep * ahead;
+                const double step = (j % 2 ? -1.0 : 1.0) * share * FittedGainLaw::leadReach(fit, ahead);
                 const double at = ahead + step;
-                if (!fit.covers(at) || !(std::fabs(step) <= FittedGainLaw::kLeadStep * at)) continue;
+                if (!fit.covers(at)) continue;
                 const double plain = fit(at);
                 worst = std::max(worst, std::fabs(fit.taylorAt(ahead)(step) - plain) / plain);
                 ++checked;
@@ -89,7 +90,7 @@ TEST(GainLead, TermsStayWithinTheirBudgetWhereverTheFitsGo) {
         }
         EXPECT_GT(checked, 4000);
         // Half of kLeadError (2^-40) is the budget; the terms keep far inside it.
-        EXPECT_LE(worst, 0x1p-44);
+        EXPECT_LE(worst, 0x1p-45);
     }
 }
 
