@@ -201,7 +201,6 @@ __attribute__((always_inline)) inline double LogDomainAttack::rise(double envelo
         if (__builtin_expect(checked != power, 0)) {
             power = checked;
             residual = ((1.0 - power) + s) + sLow;
-            asm volatile("" ::: "memory");  // kept a branch, not a select
         }
     }
     const double next = envelope * power;
