@@ -5,7 +5,9 @@
 // interval and is accepted only if it also matches the function within a
 // relative tolerance at both ends and the middle, where the error of such an
 // interpolant peaks. A few multiplications then replace an evaluation whose
-// latency would otherwise sit in a recursion.
+// latency would otherwise sit in a recursion. Its Taylor terms at a point
+// (value, slope, half the curvature) serve a step from there that is known
+// only later.
 #pragma once
 
 #include <cmath>

@@ -237,9 +237,8 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
         float outL = delayedLeft[i];
         float outR = delayedRight[i];
         if (level > limit) {
-            const double stored = storedGainOf(kAutoRelease && lead.from != FittedGainLaw::Lead::From::kNone
-                                                   ? gainLaw(level, lead, step)
-                                                   : gainLaw(level));
+            const bool led = kAutoRelease && lead.from != FittedGainLaw::Lead::From::kNone;
+            const double stored = storedGainOf(led ? gainLaw(level, lead, step) : gainLaw(level));
             floatGain = static_cast<float>(stored);  // exact
             if (kAutoRelease) releaseFrames = releaseFramesAfter(stored);
             outL = flushSubnormal(outL * floatGain);

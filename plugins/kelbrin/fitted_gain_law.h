@@ -22,6 +22,12 @@
 // float (applied, and stored for the automatic release), so the frames come
 // out exactly as from the law, while a level moving through, or a law that
 // changes every block, costs a fit rather than the law on every frame.
+//
+// On the automatic release the frame's level is a held level less a step
+// that waits for the previous frame's gain; the covering fit's Taylor terms
+// at the held level (a Lead) give the gain from the step by a multiply-add
+// or two, wherever their value rounds to the same float with room for their
+// error, so the release waits on one polynomial step less per frame.
 #pragma once
 
 #include <cmath>
@@ -98,7 +104,7 @@ public:
     static constexpr double kLeadError = 2 * kStandbyError;
 
 private:
-    friend struct CompressorInspection;   // the tests read the fit's range through it
+    friend struct CompressorInspection;     // the tests read the fit's range through it
     friend struct FittedGainLawInspection;  // and the main fit's schedule
 
     static constexpr int32_t kShortestWait = 32;

@@ -35,9 +35,9 @@ struct Law {
 };
 
 const Law kLaws[] = {
-    {"-30 dB 9:1, half knee", -30.0f, 0.9f, 0.5f},   {"-60 dB 4:1 hard", -60.0f, 0.65f, 0.0f},
-    {"-6 dB 1.4:1 soft", -6.0f, 0.52f, 1.0f},        {"-30 dB infinite", -30.0f, 1.0f, 0.7f},
-    {"-24 dB 0.5:1 expansion", -24.0f, 0.0f, 0.3f},  {"0 dB 1:1 with knee", 0.0f, 0.5f, 0.6f},
+    {"-30 dB 9:1, half knee", -30.0f, 0.9f, 0.5f},  {"-60 dB 4:1 hard", -60.0f, 0.65f, 0.0f},
+    {"-6 dB 1.4:1 soft", -6.0f, 0.52f, 1.0f},       {"-30 dB infinite", -30.0f, 1.0f, 0.7f},
+    {"-24 dB 0.5:1 expansion", -24.0f, 0.0f, 0.3f}, {"0 dB 1:1 with knee", 0.0f, 0.5f, 0.6f},
     {"-48 dB 5.5:1 soft", -48.0f, 0.75f, 1.0f},
 };
 
@@ -106,9 +106,8 @@ TEST(GainLead, GivesThePlainPathsFloatsAndLeavesTheMainFitsScheduleAlone) {
     };
     const Case cases[] = {
         {kLaws[0], 0x1p-20, true},  {kLaws[0], 0x1p-15, true},  // below, and partly beyond, the lead's steps
-        {kLaws[1], 0x1p-18, false}, {kLaws[3], 0x1p-22, true},
-        {kLaws[4], 0x1p-19, true},  {kLaws[5], 0x1p-17, true},
-        {kLaws[6], 0x1p-21, false},
+        {kLaws[1], 0x1p-18, false}, {kLaws[3], 0x1p-22, true},  {kLaws[4], 0x1p-19, true},
+        {kLaws[5], 0x1p-17, true},  {kLaws[6], 0x1p-21, false},
     };
     const size_t n = 150000;
     for (const Case& k : cases) {
