@@ -23,6 +23,18 @@ double worstInside(const LocalFit& fit, const std::function<double(double)>& f) 
     return worst;
 }
 
+// p(x) = sum a_k (x - 7)^k, or its derivative of the given order (up to 2)
+// over that order's factorial.
+double degreeFive(double x, int order) {
+    const double a[6] = {3.0, -1.5, 0.25, 0.125, -0.0625, 0.01};
+    double sum = 0.0;
+    for (int k = 5; k >= order; --k) {
+        const double weight = order == 0 ? 1.0 : order == 1 ? k : 0.5 * k * (k - 1);
+        sum = sum * (x - 7.0) + weight * a[k];
+    }
+    return sum;
+}
+
 }  // namespace
 
 TEST(LocalFit, AcceptedFitsHoldTheToleranceInside) {
@@ -75,13 +87,8 @@ TEST(LocalFit, RefusesWhatItCannotHold) {
 }
 
 TEST(LocalFit, ReproducesADegreeFivePolynomial) {
-    // p(x) = sum a_k (x - 7)^k, fitted off its own centre and over different widths.
-    const double a[6] = {3.0, -1.5, 0.25, 0.125, -0.0625, 0.01};
-    const auto p = [&](double x) {
-        double sum = 0.0;
-        for (int k = 5; k >= 0; --k) sum = sum * (x - 7.0) + a[k];
-        return sum;
-    };
+    // p, fitted off its own centre and over different widths.
+    const auto p = [](double x) { return degreeFive(x, 0); };
     for (double centre : {7.0, 7.5, 6.2})
         for (double halfWidth : {0.01, 0.3, 1.0}) {
             LocalFit fit;
@@ -91,24 +98,10 @@ TEST(LocalFit, ReproducesADegreeFivePolynomial) {
 }
 
 TEST(LocalFit, TaylorTermsAreTheValueAndDerivativesAtThePoint) {
-    // p(x) = sum a_k (x - 7)^k: p' and p'' / 2 in closed form; the value is
-    // the fit's own, to the bit.
-    const double a[6] = {3.0, -1.5, 0.25, 0.125, -0.0625, 0.01};
-    const auto p = [&](double x) {
-        double sum = 0.0;
-        for (int k = 5; k >= 0; --k) sum = sum * (x - 7.0) + a[k];
-        return sum;
-    };
-    const auto slope = [&](double x) {
-        double sum = 0.0;
-        for (int k = 5; k >= 1; --k) sum = sum * (x - 7.0) + k * a[k];
-        return sum;
-    };
-    const auto halfCurve = [&](double x) {
-        double sum = 0.0;
-        for (int k = 5; k >= 2; --k) sum = sum * (x - 7.0) + 0.5 * k * (k - 1) * a[k];
-        return sum;
-    };
+    // p' and p'' / 2 in closed form; the value is the fit's own, to the bit.
+    const auto p = [](double x) { return degreeFive(x, 0); };
+    const auto slope = [](double x) { return degreeFive(x, 1); };
+    const auto halfCurve = [](double x) { return degreeFive(x, 2); };
     for (double centre : {7.0, 7.5, 6.2}) {
         LocalFit fit;
         ASSERT_TRUE(fit.fit(centre, 1.0, p, 1e-12)) << centre;
