@@ -67,13 +67,13 @@ public:
     };
     Lead leadAt(double ahead) const;
     // The gain for level = ahead + step (the level as the frame rounded it):
-    // the same float as operator()(level), with the same effect on the main
-    // fit's schedule. The lead's terms give it where the step is within
-    // their reach and their value rounds alike within kLeadError; otherwise
-    // operator()(level) does. (The standby's count of frames served may then
-    // differ from operator()'s where the standby's own value would have
-    // failed its check; it only paces the standby's attempts, whose gains
-    // round as the law's.)
+    // the same float as operator()(level), with the same effect on the fits'
+    // schedules. The lead's terms give it where the step is within their
+    // reach and their value rounds alike within kLeadError; otherwise
+    // operator()(level) does. (A value that passes this wider check lies more
+    // than kStandbyError from every float midpoint with room for the terms'
+    // error, so the standby's own value would have passed its check too, and
+    // the standby counts the frame as served either way.)
     double operator()(double level, const Lead& lead, double step);
     // The reach of a fit's terms at `ahead`: kLeadStep of the level, and a
     // quarter of the fit's half-width, so that in the narrowest fits the
