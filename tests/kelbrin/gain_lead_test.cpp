@@ -3,7 +3,7 @@
 // The gain law's lead, which gives the automatic release its gain a
 // multiply-add after the release step: its Taylor terms stay within their
 // error budget over the laws' whole range, the gains it gives are the plain
-// path's floats with the main fit's schedule unchanged, frame after frame,
+// path's floats with the fits' schedules unchanged, frame after frame,
 // and in the engine every falling frame gets the gain of the fit or the law
 // that covers its level.
 #include <gtest/gtest.h>
@@ -20,9 +20,12 @@
 #include "signals.h"
 
 struct FittedGainLawInspection {
-    static bool sameMainSchedule(const FittedGainLaw& a, const FittedGainLaw& b) {
+    // Both fits' ranges and schedules.
+    static bool sameSchedules(const FittedGainLaw& a, const FittedGainLaw& b) {
         return a.fit.lowEnd() == b.fit.lowEnd() && a.fit.highEnd() == b.fit.highEnd() && a.served == b.served &&
-               a.wait == b.wait && a.sinceAttempt == b.sinceAttempt;
+               a.wait == b.wait && a.sinceAttempt == b.sinceAttempt && a.standby.lowEnd() == b.standby.lowEnd() &&
+               a.standby.highEnd() == b.standby.highEnd() && a.standbyServed == b.standbyServed &&
+               a.standbyWait == b.standbyWait && a.sinceStandbyAttempt == b.sinceStandbyAttempt;
     }
 };
 
@@ -94,7 +97,7 @@ TEST(GainLead, TermsStayWithinTheirBudgetWhereverTheFitsGo) {
     }
 }
 
-TEST(GainLead, GivesThePlainPathsFloatsAndLeavesTheMainFitsScheduleAlone) {
+TEST(GainLead, GivesThePlainPathsFloatsAndLeavesTheFitsSchedulesAlone) {
     // Two gain laws driven alike: one through the lead, one through the plain
     // path. The level falls by steps of a set scale from a held level a
     // little off the last one, with jumps up now and then and, in most
@@ -142,7 +145,7 @@ TEST(GainLead, GivesThePlainPathsFloatsAndLeavesTheMainFitsScheduleAlone) {
                 byTerms += gainLed != gainPlain;
             }
             ASSERT_EQ(static_cast<float>(gainLed), static_cast<float>(gainPlain)) << "frame " << i;
-            ASSERT_TRUE(FittedGainLawInspection::sameMainSchedule(plain, led)) << "frame " << i;
+            ASSERT_TRUE(FittedGainLawInspection::sameSchedules(plain, led)) << "frame " << i;
             plain.frameDone();
             led.frameDone();
         }
