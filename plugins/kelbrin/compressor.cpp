@@ -3,7 +3,6 @@
 #include "compressor.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "cpu_dispatch.h"

@@ -6,7 +6,6 @@
 #include <cfloat>
 
 #include "base_two.h"
-#include "float_bits.h"
 
 namespace {
 // Fits are first tried over +-1/128 of the level, then narrower; accepted
