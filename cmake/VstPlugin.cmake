@@ -17,7 +17,7 @@
 # places it where the suite lists its plug-ins with what each is for (the
 # package texts, plughost's demo showcases and plots): lowest first.
 # BODY names the plug-in's format-free body; with it the plug-in also gets
-# its LV2 edition (cmake/Lv2Edition.cmake), of the class LV2_CLASS (a class
+# its LV2 edition (framework/lv2/CMakeLists.txt), of the class LV2_CLASS (a class
 # of the LV2 core vocabulary, such as FilterPlugin).
 # PLUGHOST_SOURCES are compiled into plughost only, never into the plug-in:
 # the plug-in's own plot and demo showcase, which register themselves there.
@@ -32,7 +32,7 @@
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(SUITE_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
-include(${CMAKE_CURRENT_LIST_DIR}/Lv2Edition.cmake)
+
 
 function(add_vst_plugin product)
   cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER;LV2_CLASS"
@@ -57,10 +57,10 @@ function(add_vst_plugin product)
   string(TOLOWER ${product} lower)
   add_library(${lower}_engine STATIC ${ARG_SOURCES})
   target_include_directories(${lower}_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${lower}_engine PUBLIC suite_framework suite_dsp)
+  target_link_libraries(${lower}_engine PUBLIC suite_vst2 suite_dsp)
 
   add_library(${product} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/entry.cpp
-                                ${CMAKE_SOURCE_DIR}/framework/entry_export.cpp)
+                                ${CMAKE_SOURCE_DIR}/framework/vst2/entry_export.cpp)
   target_link_libraries(${product} PRIVATE ${lower}_engine)
   set_target_properties(${product} PROPERTIES PREFIX "" OUTPUT_NAME ${product}
                         LIBRARY_OUTPUT_DIRECTORY ${output_dir})

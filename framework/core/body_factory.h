@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The one plug-in body a format-free deliverable (the LV2 edition, its data
 // generator) is built around; the build writes the definition from the
-// plug-in's BODY (cmake/Lv2Edition.cmake).
+// plug-in's BODY (framework/lv2/CMakeLists.txt).
 #pragma once
 
 #include <memory>
