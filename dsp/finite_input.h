@@ -20,6 +20,20 @@ inline bool allFinite(const float* samples, int32_t n) {
     return (carries & 0x80000000u) == 0;
 }
 
+// allFinite of two channels of n samples each. A few samples are checked
+// one by one: the vectorised loop's set-up would cost more than they do.
+inline bool allFinite(const float* left, const float* right, int32_t n) {
+    if (n <= 4) {
+        uint32_t carries = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            carries |= (floatBits(left[i]) & 0x7f800000u) + 0x00800000u;
+            carries |= (floatBits(right[i]) & 0x7f800000u) + 0x00800000u;
+        }
+        return (carries & 0x80000000u) == 0;
+    }
+    return allFinite(left, n) && allFinite(right, n);
+}
+
 // Copies n samples, a non-finite one as 0.
 inline void copyFinite(const float* from, float* to, int32_t n) {
     for (int32_t i = 0; i < n; ++i) to[i] = (floatBits(from[i]) & 0x7f800000u) == 0x7f800000u ? 0.0f : from[i];

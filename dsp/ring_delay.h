@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
-// `in` and `out` may be the same buffer. writePos and readPos move on by
-// `frames` (readPos stays `delay` behind writePos).
-inline void ringDelayRun(float* ring, int32_t size, int32_t delay, int32_t& writePos, int32_t& readPos, const float* in,
-                         float* out, int32_t frames) {
+// Runs of at most this many frames go sample by sample.
+constexpr int32_t kRingDelayFewFrames = 8;
+
+// ringDelayRun's copies, a stretch at a time.
+inline void ringDelayCopies(float* ring, int32_t size, int32_t delay, int32_t& writePos, int32_t& readPos,
+                            const float* in, float* out, int32_t frames) {
     constexpr int32_t kHeld = 256;
     float held[kHeld];
     // Written before read when no sample of a stretch is overwritten before
@@ -37,5 +39,22 @@ inline void ringDelayRun(float* ring, int32_t size, int32_t delay, int32_t& writ
         readPos += run;
         if (readPos == size) readPos = 0;
         done += run;
+    }
+}
+
+// `in` and `out` may be the same buffer. writePos and readPos move on by
+// `frames` (readPos stays `delay` behind writePos).
+inline void ringDelayRun(float* ring, int32_t size, int32_t delay, int32_t& writePos, int32_t& readPos, const float* in,
+                         float* out, int32_t frames) {
+    // A few frames cost less sample by sample than through the copies' set-up.
+    if (frames > kRingDelayFewFrames) {
+        ringDelayCopies(ring, size, delay, writePos, readPos, in, out, frames);
+        return;
+    }
+    for (int32_t i = 0; i < frames; ++i) {
+        ring[writePos] = in[i];
+        out[i] = ring[readPos];
+        if (++writePos == size) writePos = 0;
+        if (++readPos == size) readPos = 0;
     }
 }

@@ -52,32 +52,55 @@ bool EffectBody::receivesMidi() const {
 }
 
 void EffectBody::beginBlock() {
-    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
-    for (int32_t i = 0; i < parameterCount; ++i) blockValues[i] = params[i].load(std::memory_order_relaxed);
+    // Most blocks change nothing: a relaxed look at each flag first, so such
+    // a block costs a few loads (a flag set meanwhile is seen next block).
+    const bool newEngines = takeUpPreparedEngines();
+    uint32_t changed = pendingParameters.load(std::memory_order_relaxed) == 0
+                           ? 0
+                           : pendingParameters.exchange(0, std::memory_order_acquire);
     // A new engine set knows nothing of the values yet: all of them, in order.
-    if (takeUpPreparedEngines()) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
+    if (newEngines) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
+    // Every changed value is taken before any is applied, so an engine that
+    // reads several of them sees this block's values whatever the order.
+    for (uint32_t bits = changed, i = 0; bits != 0; ++i, bits >>= 1) {
+        if (bits & 1u) blockValues[i] = params[i].load(std::memory_order_relaxed);
+    }
     for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
         if (changed & 1u) applyParameter(i, blockValues[i]);
     }
-    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
+    if (pendingReset.load(std::memory_order_relaxed) && pendingReset.exchange(false, std::memory_order_acquire)) {
+        resetEngines();
+    }
 }
 
 void EffectBody::render(const float* const* inputs, float* const* outputs, int32_t frames) {
-    const bool crossed = outputs[0] == inputs[1] || outputs[1] == inputs[0];
+    const float* inL = inputs[0];
+    const float* inR = inputs[1];
+    float* outL = outputs[0];
+    float* outR = outputs[1];
+    // A non-finite input sample reaches no engine: the run gets a copy with
+    // 0 in its place, so no history or feedback path keeps it. An input under
+    // the other channel's output is copied away first.
+    const bool crossed = outL == inR || outR == inL;
+    if (frames <= kRunFrames && !crossed && allFinite(inL, inR, frames)) {
+        renderRun(inL, inR, outL, outR, frames);  // the usual short block: one run, no copies
+        return;
+    }
     for (int32_t done = 0; done < frames; done += kRunFrames) {
         const int32_t n = std::min(kRunFrames, frames - done);
-        const float* inL = inputs[0] + done;
-        const float* inR = inputs[1] + done;
-        float copyL[kRunFrames];
-        float copyR[kRunFrames];
-        // A non-finite input sample reaches no engine: the run gets a copy
-        // with 0 in its place, so no history or feedback path keeps it.
-        if (crossed || !allFinite(inL, n) || !allFinite(inR, n)) {
-            copyFinite(inL, copyL, n);
-            copyFinite(inR, copyR, n);
-            inL = copyL;
-            inR = copyR;
-        }
-        renderRun(inL, inR, outputs[0] + done, outputs[1] + done, n);
+        renderGuardedRun(inL + done, inR + done, outL + done, outR + done, n, crossed);
     }
+}
+
+void EffectBody::renderGuardedRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                                  bool crossed) {
+    float copyL[kRunFrames];
+    float copyR[kRunFrames];
+    if (crossed || !allFinite(inL, inR, frames)) {
+        copyFinite(inL, copyL, frames);
+        copyFinite(inR, copyR, frames);
+        inL = copyL;
+        inR = copyR;
+    }
+    renderRun(inL, inR, outL, outR, frames);
 }

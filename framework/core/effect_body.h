@@ -107,6 +107,10 @@ protected:
     virtual void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
 
 private:
+    // One run of at most kRunFrames, through copies where an input is not
+    // finite or lies under the other channel's output.
+    void renderGuardedRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, bool crossed);
+
     const EffectInfo info;
     std::unique_ptr<std::atomic<float>[]> params;
     std::unique_ptr<float[]> blockValues;  // audio thread only

@@ -53,6 +53,9 @@ public:
     // Audio thread, at a block start: takes up the offered object, if any.
     // True when the live object changed.
     bool pickUp() noexcept {
+        // Nearly always nothing is offered: a plain look first (an offer made
+        // meanwhile is taken up at the next block start).
+        if (pending.load(std::memory_order_relaxed) == nullptr) return false;
         Node* fresh = pending.exchange(nullptr, std::memory_order_acq_rel);
         if (fresh == nullptr) return false;
         Node* old = live.load(std::memory_order_relaxed);
