@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "finite_input.h"
-
 EffectBody::EffectBody(const EffectInfo& effectInfo)
     : parameterCount(effectInfo.numParameters),
       info(effectInfo),
@@ -34,6 +32,7 @@ bool EffectBody::setRate(float newRate) {
     const float limited = std::clamp(newRate, kMinSampleRate, kMaxSampleRate);
     if (!prepareEngines(limited)) return false;  // no memory for the new rate: keep running at the old one
     sampleRate.store(limited, std::memory_order_relaxed);
+    enginesOffered.store(true, std::memory_order_release);
     return true;
 }
 
@@ -51,13 +50,11 @@ bool EffectBody::receivesMidi() const {
     return false;
 }
 
-void EffectBody::beginBlock() {
-    // Most blocks change nothing: a relaxed look at each flag first, so such
-    // a block costs a few loads (a flag set meanwhile is seen next block).
+void EffectBody::takeUpChanges() {
+    // Cleared before the pick-up, so an offer made meanwhile is seen again.
+    enginesOffered.store(false, std::memory_order_relaxed);
     const bool newEngines = takeUpPreparedEngines();
-    uint32_t changed = pendingParameters.load(std::memory_order_relaxed) == 0
-                           ? 0
-                           : pendingParameters.exchange(0, std::memory_order_acquire);
+    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
     // A new engine set knows nothing of the values yet: all of them, in order.
     if (newEngines) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
     // Every changed value is taken before any is applied, so an engine that
@@ -68,39 +65,25 @@ void EffectBody::beginBlock() {
     for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
         if (changed & 1u) applyParameter(i, blockValues[i]);
     }
-    if (pendingReset.load(std::memory_order_relaxed) && pendingReset.exchange(false, std::memory_order_acquire)) {
-        resetEngines();
-    }
+    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
 }
 
-void EffectBody::render(const float* const* inputs, float* const* outputs, int32_t frames) {
-    const float* inL = inputs[0];
-    const float* inR = inputs[1];
-    float* outL = outputs[0];
-    float* outR = outputs[1];
+void EffectBody::renderGuarded(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // A non-finite input sample reaches no engine: the run gets a copy with
-    // 0 in its place, so no history or feedback path keeps it. An input under
-    // the other channel's output is copied away first.
+    // 0 in its place, so no history or feedback path keeps it.
     const bool crossed = outL == inR || outR == inL;
-    if (frames <= kRunFrames && !crossed && allFinite(inL, inR, frames)) {
-        renderRun(inL, inR, outL, outR, frames);  // the usual short block: one run, no copies
-        return;
-    }
     for (int32_t done = 0; done < frames; done += kRunFrames) {
         const int32_t n = std::min(kRunFrames, frames - done);
-        renderGuardedRun(inL + done, inR + done, outL + done, outR + done, n, crossed);
+        const float* runL = inL + done;
+        const float* runR = inR + done;
+        float copyL[kRunFrames];
+        float copyR[kRunFrames];
+        if (crossed || !allFinite(runL, runR, n)) {
+            copyFinite(runL, copyL, n);
+            copyFinite(runR, copyR, n);
+            runL = copyL;
+            runR = copyR;
+        }
+        renderRun(runL, runR, outL + done, outR + done, n);
     }
-}
-
-void EffectBody::renderGuardedRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
-                                  bool crossed) {
-    float copyL[kRunFrames];
-    float copyR[kRunFrames];
-    if (crossed || !allFinite(inL, inR, frames)) {
-        copyFinite(inL, copyL, frames);
-        copyFinite(inR, copyR, frames);
-        inL = copyL;
-        inR = copyR;
-    }
-    renderRun(inL, inR, outL, outR, frames);
 }

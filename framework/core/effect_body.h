@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "effect_description.h"
+#include "finite_input.h"
 
 class EffectBody {
 public:
@@ -58,14 +59,32 @@ public:
     bool receivesMidi() const;
 
     // Audio thread, once per host block: takes up handed-over engines and
-    // applies pending changes.
-    void beginBlock();
+    // applies pending changes. A block that changes nothing costs three
+    // relaxed loads (a change flagged meanwhile is seen at the next block).
+    void beginBlock() {
+        if (pendingParameters.load(std::memory_order_relaxed) != 0 || pendingReset.load(std::memory_order_relaxed) ||
+            enginesOffered.load(std::memory_order_relaxed)) {
+            takeUpChanges();
+        }
+    }
     // Audio thread: renders `frames` (any count) through renderRun, a run at
     // a time; inputs that lie under the other channel's output are copied
     // away first, and a non-finite input sample reaches no engine (the run
     // gets a copy with 0 in its place). An output may be its own channel's
     // input (in place).
-    void render(const float* const* inputs, float* const* outputs, int32_t frames);
+    void render(const float* const* inputs, float* const* outputs, int32_t frames) {
+        const float* inL = inputs[0];
+        const float* inR = inputs[1];
+        float* outL = outputs[0];
+        float* outR = outputs[1];
+        // The usual short block: one run, finite, no input under the other
+        // channel's output, so no copies.
+        if (frames <= kRunFrames && outL != inR && outR != inL && allFinite(inL, inR, frames)) {
+            renderRun(inL, inR, outL, outR, frames);
+        } else {
+            renderGuarded(inL, inR, outL, outR, frames);
+        }
+    }
 
     // The longest run renderRun is given.
     static constexpr int32_t kRunFrames = 256;
@@ -107,14 +126,17 @@ protected:
     virtual void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
 
 private:
-    // One run of at most kRunFrames, through copies where an input is not
-    // finite or lies under the other channel's output.
-    void renderGuardedRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, bool crossed);
+    // beginBlock's work where something changed.
+    void takeUpChanges();
+    // render in runs of at most kRunFrames, each through copies where an
+    // input is not finite or lies under the other channel's output.
+    void renderGuarded(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     const EffectInfo info;
     std::unique_ptr<std::atomic<float>[]> params;
     std::unique_ptr<float[]> blockValues;  // audio thread only
     std::atomic<uint32_t> pendingParameters{0};
     std::atomic<bool> pendingReset{false};
+    std::atomic<bool> enginesOffered{false};  // set after each prepareEngines
     std::atomic<float> sampleRate{kDefaultRate};
 };

@@ -143,7 +143,7 @@ bool allChannelsGiven(float** inputs, float** outputs) {
 
 void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!allChannelsGiven(inputs, outputs)) return;
-    beginBlock();
+    effectBody->beginBlock();  // the scratch is process()'s alone
     if (sampleFrames > 0) effectBody->render(inputs, outputs, sampleFrames);
 }
 

@@ -68,7 +68,10 @@ StereoEngines::StereoEngines(float sampleRate) {
 StereoBody::StereoBody() : RateBoundBody(kInfo) {}
 
 void StereoBody::applyParameter(int32_t index, float) {
-    if (index != kDelay) return;  // the others are read by the processing loop
+    if (index != kDelay) {
+        updateMix();
+        return;
+    }
     StereoEngines& e = engines();
     const auto share = static_cast<float>(blockUnit(kDelay, rate()));
     e.leftDelay.setDelay(share < 0.0f ? -share : 0.0f);
@@ -80,23 +83,55 @@ void StereoBody::resetEngines() {
     engines().rightDelay.reset();
 }
 
-void StereoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float k = finiteOrZero(blockValue(kCentre));
-    const float a = finiteOrZero(blockValue(kBlend1));
+void StereoBody::updateMix() {
     const float b = finiteOrZero(blockValue(kBalance1));
     const float w = finiteOrZero(blockValue(kWet));
-    const float y = finiteOrZero(blockValue(kDry));
-    const float q = finiteOrZero(blockValue(kBlend2));
     const float d = finiteOrZero(blockValue(kBalance2));
     const float g = finiteOrZero(blockValue(kLevel));
-    const bool invert = blockValue(kPolarity) >= 0.5f;
-    StereoEngines& e = engines();
+    mix.centre = finiteOrZero(blockValue(kCentre));
+    mix.blend1 = finiteOrZero(blockValue(kBlend1));
+    mix.dry = finiteOrZero(blockValue(kDry));
+    mix.blend2 = finiteOrZero(blockValue(kBlend2));
+    mix.wetLeft = 2.0f * w * (1.0f - b);
+    mix.wetRight = 2.0f * w * b;
+    mix.levelLeft = 2.0f * g * (1.0f - d);
+    mix.levelRight = 2.0f * g * d;
+    mix.sign = blockValue(kPolarity) >= 0.5f ? -1.0f : 1.0f;
+}
 
-    const float wetLeft = 2.0f * w * (1.0f - b);
-    const float wetRight = 2.0f * w * b;
-    const float levelLeft = 2.0f * g * (1.0f - d);
-    const float levelRight = 2.0f * g * d;
-    const float sign = invert ? -1.0f : 1.0f;
+inline void StereoBody::Mix::frame(float L, float R, float dl, float dr, float& outL, float& outR) const {
+    const float m1 = (1.0f - blend1) * (dl + dr) + blend1 * dl;
+    const float m2 = (1.0f - blend1) * (dl + dr) + blend1 * dr;
+    const float x1 = wetLeft * m1 + dry * L;
+    const float x2 = wetRight * m2 + dry * R;
+    const float p1 = (1.0f - blend2) * (x1 + x2) + blend2 * x1;
+    const float p2 = (1.0f - blend2) * (x1 + x2) + blend2 * x2;
+    outL = sign * (levelLeft * p1);
+    outR = sign * (levelRight * p2);
+}
+
+void StereoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    StereoEngines& e = engines();
+    const Mix m = mix;
+    const float k = m.centre;
+    if (frames <= kFewFrames) {
+        // Frame by frame: the vectorised loops' set-up would cost more.
+        for (int32_t i = 0; i < frames; ++i) {
+            const float L = inL[i];
+            const float R = inR[i];
+            const float dl = e.leftDelay.processSample(L - k * R);
+            const float dr = e.rightDelay.processSample(R - k * L);
+            m.frame(L, R, dl, dr, outL[i], outR[i]);
+        }
+        return;
+    }
+    renderLongRun(inL, inR, outL, outR, frames);
+}
+
+void StereoBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    StereoEngines& e = engines();
+    const Mix m = mix;
+    const float k = m.centre;
     // The delay-line inputs of the run, both lines in one go, then the
     // mixing loop, which the compiler vectorises.
     float delayedL[kRunFrames];
@@ -108,17 +143,10 @@ void StereoBody::renderRun(const float* inL, const float* inR, float* outL, floa
     e.leftDelay.processRun(delayedL, frames);
     e.rightDelay.processRun(delayedR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        const float L = inL[i];
-        const float R = inR[i];
-        const float dl = delayedL[i];
-        const float dr = delayedR[i];
-        const float m1 = (1.0f - a) * (dl + dr) + a * dl;
-        const float m2 = (1.0f - a) * (dl + dr) + a * dr;
-        const float x1 = wetLeft * m1 + y * L;
-        const float x2 = wetRight * m2 + y * R;
-        const float p1 = (1.0f - q) * (x1 + x2) + q * x1;
-        const float p2 = (1.0f - q) * (x1 + x2) + q * x2;
-        outL[i] = sign * (levelLeft * p1);
-        outR[i] = sign * (levelRight * p2);
+        float l;
+        float r;
+        m.frame(inL[i], inR[i], delayedL[i], delayedR[i], l, r);
+        outL[i] = l;
+        outR[i] = r;
     }
 }

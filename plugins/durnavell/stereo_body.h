@@ -24,4 +24,23 @@ protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    // The mixing factors of the block's values, worked out when one of them
+    // changes rather than in every run (audio thread only).
+    struct Mix {
+        float centre = 0.0f, blend1 = 0.0f, dry = 0.0f, blend2 = 0.0f;
+        float wetLeft = 0.0f, wetRight = 0.0f, levelLeft = 0.0f, levelRight = 0.0f;
+        float sign = 1.0f;
+        // The output frame of input L, R and the delay lines' dl, dr.
+        inline void frame(float L, float R, float dl, float dr, float& outL, float& outR) const;
+    };
+    // Runs of at most this many frames go frame by frame.
+    static constexpr int32_t kFewFrames = 4;
+    void updateMix();
+    // renderRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
+    Mix mix;
 };
