@@ -99,8 +99,13 @@ void LfoBody::applyParameter(int32_t index, float value) {
             lfo2.setRange(value);
             break;
         case kOutput: outputGain = 2.0f * usableValue(value); break;
-        default: break;  // the blend, mode and wet share are read per block
+        default: break;
     }
+    // The blend, mode, wet share and output gain as the runs use them.
+    mix.panning = isPanning(blockValue(kEffectType));
+    mix.blend = usableValue(blockValue(kLfoMix));
+    mix.wet = usableValue(blockValue(kWet));
+    mix.dry = (1.0f - mix.wet) * outputGain;
 }
 
 void LfoBody::resetEngines() {
@@ -108,15 +113,45 @@ void LfoBody::resetEngines() {
     engines().lfo2.reset();
 }
 
+inline void LfoBody::Mix::frame(float value1, float value2, float range, float left, float right, float& outL,
+                                float& outR) const {
+    const float x = value1 * (1.0f - blend) + value2 * blend;
+    float gainL;
+    float gainR;
+    if (panning) {
+        const PanGains pan = panningGains(x, range);
+        gainL = pan.left;
+        gainR = pan.right;
+    } else {
+        gainL = gainR = tremoloGain(x, range);
+    }
+    outL = wet * gainL * left + dry * left;
+    outR = wet * gainR * right + dry * right;
+}
+
 void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (frames > kFewFrames) {
+        renderLongRun(inL, inR, outL, outR, frames);
+        return;
+    }
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
     WaveLfo& lfo1 = engines().lfo1;
     WaveLfo& lfo2 = engines().lfo2;
-    const bool panning = isPanning(blockValue(kEffectType));
-    const float mix = usableValue(blockValue(kLfoMix));
-    const float wet = usableValue(blockValue(kWet));
-    const float dry = (1.0f - wet) * outputGain;
+    const Mix m = mix;
+    const float range = lfo1.getRange();
+    float values1[kFewFrames];
+    float values2[kFewFrames];
+    lfo2.processRun(values2, frames);
+    lfo1.processRun(values1, frames);
+    for (int32_t i = 0; i < frames; ++i) m.frame(values1[i], values2[i], range, inL[i], inR[i], outL[i], outR[i]);
+}
+
+void LfoBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const DenormalGuard flushSubnormals;
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
+    const Mix m = mix;
     const float range = lfo1.getRange();
     // Both LFOs over the run first, then the gains, which the compiler
     // vectorises.
@@ -125,19 +160,10 @@ void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* 
     lfo2.processRun(values2, frames);
     lfo1.processRun(values1, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        const float x = values1[i] * (1.0f - mix) + values2[i] * mix;
-        float gainL;
-        float gainR;
-        if (panning) {
-            const PanGains pan = panningGains(x, range);
-            gainL = pan.left;
-            gainR = pan.right;
-        } else {
-            gainL = gainR = tremoloGain(x, range);
-        }
-        const float left = inL[i];
-        const float right = inR[i];
-        outL[i] = wet * gainL * left + dry * left;
-        outR[i] = wet * gainR * right + dry * right;
+        float left;
+        float right;
+        m.frame(values1[i], values2[i], range, inL[i], inR[i], left, right);
+        outL[i] = left;
+        outR[i] = right;
     }
 }

@@ -29,5 +29,21 @@ private:
     void restartLfo1();
     void restartLfo2();
 
+    // The mix of the block's values, worked out when one of them changes
+    // rather than in every run (audio thread only).
+    struct Mix {
+        bool panning = false;
+        float blend = 0.0f, wet = 0.0f, dry = 0.0f;
+        // The output frame of the LFOs' values, the range and the input frame.
+        inline void frame(float value1, float value2, float range, float left, float right, float& outL,
+                          float& outR) const;
+    };
+    // Runs of at most this many frames skip the vectorised loops' set-up.
+    static constexpr int32_t kFewFrames = 4;
+    // renderRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
     float outputGain = 1.0f;
+    Mix mix;
 };

@@ -21,6 +21,11 @@ float SineOscillator::value(float offset) const {
 }
 
 void SineOscillator::processRun(float* values, int count) {
+    // A few values cost less one by one than through the vectorised run.
+    if (count <= kFewValues) {
+        runKind<SineOscillator>(values, count);
+        return;
+    }
     // The phase steps are serial but only an add each; the angle is the one
     // value() takes.
     if (stepWithinOneCycle()) {

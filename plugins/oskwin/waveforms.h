@@ -10,8 +10,10 @@
 class SineOscillator : public WaveOscillator {
 public:
     float value(float offset) const override;
-    // The phases of the run first, then all the sines in one vectorised loop.
+    // The phases of the run first, then all the sines in one vectorised loop
+    // (runs of up to kFewValues one by one, with the same values).
     void processRun(float* values, int count) override;
+    static constexpr int kFewValues = 4;
 };
 
 // 0 -> +1 at 0.25 -> 0 at 0.5 -> -1 at 0.75 -> 0.

@@ -90,7 +90,13 @@ double FilterBody::cutoffHzFor(float cutoffFreq, float sampleRate) {
 }
 
 void FilterBody::applyParameter(int32_t index, float) {
-    if (index > kCutoffFreq) return;  // mix and gains are read by the processing loop
+    if (index > kCutoffFreq) {
+        levels.input = limitToUnit(blockValue(kInput));
+        levels.mix = limitToUnit(blockValue(kMix));
+        levels.dry = 1.0f - levels.mix;
+        levels.output = 2.0f * limitToUnit(blockValue(kOutput));
+        return;
+    }
     FilterEngines& e = engines();
     e.filter.design(responseFor(blockValue(kFilterType)), blockUnit(kCutoffFreq, e.sampleRate),
                     qFor(blockValue(kResonance)), blockUnit(kFilterGain, e.sampleRate));
@@ -99,21 +105,39 @@ void FilterBody::applyParameter(int32_t index, float) {
 void FilterBody::resetEngines() { engines().filter.reset(); }
 
 void FilterBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float input = limitToUnit(blockValue(kInput));
-    const float mix = limitToUnit(blockValue(kMix));
-    const float dry = 1.0f - mix;
-    const float outputGain = 2.0f * limitToUnit(blockValue(kOutput));
+    const Levels g = levels;
+    BiquadFilter& filter = engines().filter;
+    if (frames <= kFewFrames) {
+        // Frame by frame through the one-frame path (the same samples): the
+        // run's set-up would cost more than these frames.
+        for (int32_t i = 0; i < frames; ++i) {
+            const float xL = inL[i] * g.input;
+            const float xR = inR[i] * g.input;
+            float yL;
+            float yR;
+            filter.processStereo(xL, xR, yL, yR);
+            outL[i] = g.mixed(xL, yL);
+            outR[i] = g.mixed(xR, yR);
+        }
+        return;
+    }
+    renderLongRun(inL, inR, outL, outR, frames);
+}
+
+void FilterBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const Levels g = levels;
+    BiquadFilter& filter = engines().filter;
     // The scaled input into the outputs (each is its own channel's input at
     // most), the filter over the whole run, then the mix, which the compiler
     // vectorises.
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = inL[i] * input;
-        outR[i] = inR[i] * input;
+        outL[i] = inL[i] * g.input;
+        outR[i] = inR[i] * g.input;
     }
     float yL[kRunFrames], yR[kRunFrames];
-    engines().filter.processRun(outL, outR, yL, yR, frames);
+    filter.processRun(outL, outR, yL, yR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = (dry * outL[i] + mix * yL[i]) * outputGain;
-        outR[i] = (dry * outR[i] + mix * yR[i]) * outputGain;
+        outL[i] = g.mixed(outL[i], yL[i]);
+        outR[i] = g.mixed(outR[i], yR[i]);
     }
 }

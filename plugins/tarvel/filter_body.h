@@ -32,4 +32,20 @@ protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    // The mix and gains of the block's values, worked out when one of them
+    // changes rather than in every run (audio thread only).
+    struct Levels {
+        float input = 0.0f, mix = 0.0f, dry = 1.0f, output = 0.0f;
+        // The output of scaled input x and filtered y.
+        float mixed(float x, float y) const { return (dry * x + mix * y) * output; }
+    };
+    // Runs of at most this many frames go frame by frame.
+    static constexpr int32_t kFewFrames = 4;
+    // renderRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
+    Levels levels;
 };
