@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// One edition of one of our plug-ins, started at its first factory program
+// (an LV2 edition: its ports at their defaults) at kBenchRate, rendering
+// stereo runs of any length: what the benchmarks that compare editions
+// drive. Each format's edition is opened by its own function below.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BenchEdition {
+public:
+    virtual ~BenchEdition() = default;
+    // One processing call of `frames` frames (1 to kBenchMaxFrames).
+    virtual void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
+};
+
+constexpr int32_t kBenchMaxFrames = 8192;
+
+// The VST 2.x library from SUITE_PLUGIN_DIR through its descriptor
+// (processReplacing); throws std::runtime_error where it does not load.
+std::unique_ptr<BenchEdition> openVst2Edition(const std::string& product);
+#if defined(SUITE_LV2_DIR)
+// The LV2 bundle from SUITE_LV2_DIR through liblilv.
+std::unique_ptr<BenchEdition> openLv2Edition(const std::string& product);
+#endif

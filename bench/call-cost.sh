@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Fernwick Audio effect suite authors
+# The cost of a processing call apart from its frames, for every plug-in and
+# edition, in instructions as callgrind counts them (the machine's load does
+# not move them): each edition renders the same noise at its first program
+# in calls of 1, 16, 512 and 4096 frames, and the table gives instructions
+# per frame at each, the fixed cost of a call as the difference between
+# blocks of 1 and 4096 frames (1-frame cost less the 4096-frame cost per
+# frame), and the same from blocks of 16 (the calls hosts make when they
+# split blocks finely), which also counts what a short run costs per frame
+# beyond a long one.
+#
+#   bench/call-cost.sh [BUILD_DIR]   (default: build-bench; configured and
+#                                     built in Release when needed)
+# Needs valgrind.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j"${JOBS:-2}" --target call_cost >/dev/null
+command -v valgrind >/dev/null || { echo "call-cost.sh: needs valgrind (Debian: valgrind)" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/call-cost.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# instructions <edition> <product> <block> <frames>: what the calls cost.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/out" --collect-atstart=no \
+    --toggle-collect='measuredCall*' "$build/bench/call_cost" "$@" >/dev/null 2>"$work/log" ||
+    { cat "$work/log" >&2; exit 1; }
+  callgrind_annotate "$work/out" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
+}
+
+editions=(vst2)
+[[ -d $build/lv2 ]] && editions+=(lv2)
+mapfile -t products < <(cat "$build/suite-plugins.txt")
+
+printf '%-10s %-8s %12s %12s %12s %12s %14s %14s\n' plug-in edition 'instr/f @1' '@16' '@512' '@4096' 'fixed (1)' 'fixed (16)'
+for product in "${products[@]}"; do
+  for edition in "${editions[@]}"; do
+    one=$(instructions "$edition" "$product" 1 20000)
+    sixteen=$(instructions "$edition" "$product" 16 160000)
+    five=$(instructions "$edition" "$product" 512 409600)
+    long=$(instructions "$edition" "$product" 4096 409600)
+    python3 - "$product" "$edition" "$one" "$sixteen" "$five" "$long" <<'PY'
+import sys
+product, edition, one, sixteen, five, long = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+a, b, c, d = one / 20000, sixteen / 160000, five / 409600, long / 409600
+print('%-10s %-8s %12.1f %12.1f %12.1f %12.1f %14.0f %14.0f' % (product, edition, a, b, c, d, a - d, 16 * (b - d)))
+PY
+  done
+done

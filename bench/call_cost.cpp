@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// call_cost EDITION PRODUCT BLOCK FRAMES: renders FRAMES frames of noise
+// through one edition of one plug-in (vst2 or lv2) in processing calls of
+// BLOCK frames, each call through measuredCall, so that an instruction
+// counter can count the calls alone (bench/call-cost.sh runs it under
+// callgrind for two block sizes and works out the cost per call and per
+// frame).
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_edition.h"
+#include "bench_signal.h"
+
+// Kept out of line and named, so the counter can be switched on inside it.
+[[gnu::noinline]] void measuredCall(BenchEdition& fx, const float* inL, const float* inR, float* outL, float* outR,
+                                    int32_t frames) {
+    fx.run(inL, inR, outL, outR, frames);
+}
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: call_cost vst2|lv2 PRODUCT BLOCK FRAMES\n");
+        return 2;
+    }
+    const std::string edition = argv[1];
+    const long block = std::strtol(argv[3], nullptr, 10);
+    const long frames = std::strtol(argv[4], nullptr, 10);
+    if (block < 1 || block > kBenchMaxFrames || frames < block) {
+        std::fprintf(stderr, "call_cost: BLOCK must be 1 to %d and FRAMES at least BLOCK\n", kBenchMaxFrames);
+        return 2;
+    }
+    try {
+        std::unique_ptr<BenchEdition> fx;
+        if (edition == "vst2") fx = openVst2Edition(argv[2]);
+#if defined(SUITE_LV2_DIR)
+        if (edition == "lv2") fx = openLv2Edition(argv[2]);
+#endif
+        if (!fx) throw std::runtime_error("no edition '" + edition + "' in this build");
+        // The benchmarks' noise, repeated: a stretch of input as long as the
+        // longest call, read from the start again when it runs out.
+        const BenchNoise& noise = BenchNoise::block();
+        std::vector<float> inL(kBenchMaxFrames), inR(kBenchMaxFrames), outL(kBenchMaxFrames), outR(kBenchMaxFrames);
+        for (int32_t i = 0; i < kBenchMaxFrames; ++i) {
+            inL[i] = noise.left[i % kBenchBlock];
+            inR[i] = noise.right[i % kBenchBlock];
+        }
+        long position = 0;
+        for (long done = 0; done + block <= frames; done += block) {
+            if (position + block > kBenchMaxFrames) position = 0;
+            measuredCall(*fx, inL.data() + position, inR.data() + position, outL.data(), outR.data(),
+                         static_cast<int32_t>(block));
+            position += block;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "call_cost: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
