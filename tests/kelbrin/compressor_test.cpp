@@ -685,7 +685,7 @@ TEST(FittedGainLaw, RoundsAlikeOnlyWhereNoFloatMidpointLiesWithinTheError) {
     // within the error the check must refuse, beyond it accept.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(1e-6f, 8.0f);
-    const double e = FittedGainLaw::kStandbyError;
+    const double e = FittedGainLaw::kFitError;
     for (int i = 0; i < 20000; ++i) {
         const float f = unit(random);
         const double midpoint = 0.5 * (static_cast<double>(f) + std::nextafter(f, 2.0f * f));
