@@ -55,8 +55,9 @@ public:
 
     // The law itself, before rounding to float.
     double exact(double level) const;
-    // The gain for a level above the threshold: from the fit that covers it,
-    // or from the law (with new fits around the level when they are due).
+    // The gain for a level above the threshold: from the fit that covers it
+    // where its value rounds alike, or from the law (with new fits around
+    // the level when they are due).
     double operator()(double level) {
         if (kPlainFormulas) return exact(level);
         if (!fit.covers(level)) return outsideFits(level);

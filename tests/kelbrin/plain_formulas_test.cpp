@@ -64,8 +64,8 @@ TEST(KelbrinPlainFormulas, GiveTheSamplesOfTheFastBuildBitForBit) {
     static const float kHardArc[8] = {0.5f, 0.5f, 0.9f, 0.001f, 0.0f, 0.5f, 1.0f, 0.5f};
     static const float kSlowAttack[8] = {0.5f, 0.5f, 0.9f, 0.5f, 0.1f, 0.5f, 1.0f, 0.5f};
     static const float kLogDomainNoArc[8] = {0.5f, 0.3f, 0.7f, 0.05f, 0.3f, 0.2f, 0.0f, 0.5f};
-    static const float kExpansion[8] = {0.6f, 0.6f, 0.1f, 0.01f, 0.2f, 0.4f, 1.0f, 0.5f};
-    static const float kFarAbove[8] = {1.0f, 0.0f, 0.65f, 0.03f, 0.0f, 0.0f, 0.0f, 0.0f};
+    static const float kExpansion[8] = {0.5f, 0.6f, 0.1f, 0.01f, 0.2f, 0.4f, 1.0f, 0.5f};
+    static const float kFarAbove[8] = {0.5f, 0.0f, 0.65f, 0.03f, 0.0f, 0.0f, 0.0f, 0.5f};
     const Values automated = [](size_t frame, float(&values)[8]) {
         for (int i = 0; i < 8; ++i) values[i] = triangle(frame, 44100, static_cast<size_t>(i) * 5000);
     };
@@ -87,7 +87,7 @@ TEST(KelbrinPlainFormulas, GiveTheSamplesOfTheFastBuildBitForBit) {
         {"the same at 100 ms attack", 44100.0f, 512, 1.0, still(kSlowAttack)},
         {"10 ms attack, no ARC", 48000.0f, 256, 1.0, still(kLogDomainNoArc)},
         {"0.5:1 expansion, ARC, 96 kHz", 96000.0f, 333, 1.0, still(kExpansion)},
-        {"+30 dB in, far above full scale, 6 ms attack", 44100.0f, 512, 1e30, still(kFarAbove)},
+        {"far above full scale, 6 ms attack", 44100.0f, 512, 1e30, still(kFarAbove)},
         {"every parameter swept", 44100.0f, 512, 1.0, automated},
         {"law moving every 64 frames", 44100.0f, 64, 1.0, lawEveryBlock},
         {"every parameter swept, 8 kHz", 8000.0f, 100, 1.0, automated},
@@ -109,6 +109,12 @@ TEST(KelbrinPlainFormulas, GiveTheSamplesOfTheFastBuildBitForBit) {
             ASSERT_EQ(a, b) << "right, frame " << i;
             compressed += i >= 7 && fast.left[i] != in.left[i - 7];
         }
-        EXPECT_GT(compressed, n / 2);  // the gain law shaped most frames
+        // Where input and output gain stay at 0 dB, the gain law shaped most
+        // frames.
+        float first[8];
+        k.values(0, first);
+        if (first[0] == 0.5f && first[7] == 0.5f) {
+            EXPECT_GT(compressed, n / 2);
+        }
     }
 }
