@@ -35,8 +35,9 @@
 // The log-domain attack relies on the C library's std::pow being within 0.52
 // ulp: glibc's states 0.509 ulp (0.511 without fused multiply-adds) plus a
 // term of 2^-15 |y ln x| ulp, negligible for the exponents here. It is built
-// for AVX2 with fused multiply-adds, picked at run time.
-#if defined(SUITE_CPU_DISPATCH) && defined(__GLIBC__)
+// for AVX2 with fused multiply-adds, picked at run time (and left out of the
+// plain formulas' build, plain_formulas.h).
+#if defined(SUITE_CPU_DISPATCH) && defined(__GLIBC__) && !defined(KELBRIN_PLAIN_FORMULAS)
 #define KELBRIN_LOG_DOMAIN_ATTACK 1
 #endif
 

@@ -17,17 +17,25 @@
 // a level that never settles costs little more than the law itself.
 //
 // Where those fits leave a frame to the law (a level moving on, the frames
-// after a new law), a second, standby fit serves instead whenever its value
-// rounds to the same float as the law's: the gain only ever leaves as that
-// float (applied, and stored for the automatic release), so the frames come
-// out exactly as from the law, while a level moving through, or a law that
-// changes every block, costs a fit rather than the law on every frame.
+// after a new law), a second, standby fit serves instead, so that a level
+// moving through, or a law that changes every block, costs a fit rather
+// than the law on every frame.
 //
 // On the automatic release the frame's level is a held level less a step
 // that waits for the previous frame's gain; the covering fit's Taylor terms
 // at the held level (a Lead) give the gain from the step by a multiply-add
-// or two, wherever their value rounds to the same float with room for their
-// error, so the release waits on one polynomial step less per frame.
+// or two, so the release waits on one polynomial step less per frame.
+//
+// The gain only ever leaves as a float (applied, and stored for the
+// automatic release), and every fast value is checked before it leaves: a
+// fit's value, the main's as the standby's, only where it rounds to the same
+// float as every value within kFitError of it (roundsAlike), the lead's
+// within kLeadError; otherwise the law itself is evaluated. So each gain is
+// the float of exact(level), bit for bit, wherever a fit stays within
+// kFitError of the law over the range it covers (64 times the error its
+// checks allow; the tests measure the fits' largest error over the laws'
+// range). A build with KELBRIN_PLAIN_FORMULAS defined evaluates the law on
+// every frame; the tests compare the two builds' samples.
 #pragma once
 
 #include <cmath>
@@ -35,6 +43,7 @@
 
 #include "float_bits.h"
 #include "local_fit.h"
+#include "plain_formulas.h"
 
 class FittedGainLaw {
 public:
@@ -46,12 +55,14 @@ public:
 
     // The law itself, before rounding to float.
     double exact(double level) const;
-    // The gain for a level above the threshold: from the fit that covers it,
-    // or from the law (with new fits around the level when they are due).
+    // The gain for a level above the threshold: from the fit that covers it
+    // where its value rounds alike, or from the law (with new fits around
+    // the level when they are due).
     double operator()(double level) {
+        if (kPlainFormulas) return exact(level);
         if (!fit.covers(level)) return outsideFits(level);
         served += served < kLongestWait ? 1 : 0;
-        return fit(level);
+        return mainFitAt(level);
     }
 
     // The automatic release knows a falling frame's level as a level worked
@@ -71,7 +82,7 @@ public:
     // schedules. The lead's terms give it where the step is within their
     // reach and their value rounds alike within kLeadError; otherwise
     // operator()(level) does. (A value that passes this wider check lies more
-    // than kStandbyError from every float midpoint with room for the terms'
+    // than kFitError from every float midpoint with room for the terms'
     // error, so the standby's own value would have passed its check too, and
     // the standby counts the frame as served either way.)
     double operator()(double level, const Lead& lead, double step);
@@ -91,17 +102,17 @@ public:
     // rounds to the same float as `gain`: no midpoint between two floats lies
     // that close. Only normal gains well inside the float range qualify.
     static bool roundsAlikeWithin(double gain, double error);
-    static bool roundsAlike(double gain) { return roundsAlikeWithin(gain, kStandbyError); }
-    // What the standby fit is trusted to: 64 times the error its checks
-    // allow.
-    static constexpr double kStandbyError = 0x1p-40;
+    static bool roundsAlike(double gain) { return roundsAlikeWithin(gain, kFitError); }
+    // What a fit, the main or the standby, is trusted to: 64 times the error
+    // its checks allow.
+    static constexpr double kFitError = 0x1p-40;
     // The lead's terms drop the cube of the step and smaller terms: about
     // 2^-48 of the gain for steps of kLeadStep of the level, with the
     // rounding of both evaluations below 2^-46 over the laws' range (their
     // test), far inside half of kLeadError, which leaves the other half for
     // the standby's trust.
     static constexpr double kLeadStep = 0x1p-16;
-    static constexpr double kLeadError = 2 * kStandbyError;
+    static constexpr double kLeadError = 2 * kFitError;
 
 private:
     friend struct CompressorInspection;     // the tests read the fit's range through it
@@ -114,6 +125,12 @@ private:
     static constexpr double kHighestStandbyGain = 0x1p100;
 
     double exponent(double overshootLog) const;
+    // The main fit's value at a level it covers where it rounds alike, the
+    // law's otherwise.
+    double mainFitAt(double level) const {
+        const double gain = fit(level);
+        return roundsAlike(gain) ? gain : exact(level);
+    }
     double outsideFits(double level);
     // The law's value at the level, or the standby fit's when it rounds
     // alike (with a new standby fit around the level when one is due).
@@ -157,6 +174,7 @@ inline bool FittedGainLaw::roundsAlikeWithin(double gain, double error) {
 
 inline FittedGainLaw::Lead FittedGainLaw::leadAt(double ahead) const {
     Lead lead;
+    if (kPlainFormulas) return lead;
     if (fit.covers(ahead)) {
         lead.terms = fit.taylorAt(ahead);
         lead.reach = leadReach(fit, ahead);
@@ -179,7 +197,7 @@ inline double FittedGainLaw::operator()(double level, const Lead& lead, double s
             const double gain = lead.terms(step);
             if (roundsAlikeWithin(gain, kLeadError)) return gain;
         }
-        return fit(level);
+        return mainFitAt(level);
     }
     if (lead.from == Lead::From::kStandby && small && sinceAttempt < wait && standby.covers(level)) {
         const double gain = lead.terms(step);

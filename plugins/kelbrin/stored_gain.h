@@ -10,10 +10,11 @@
 #include <cfloat>
 
 #include "float_bits.h"
+#include "plain_formulas.h"
 
 inline double storedGainOf(double gain) {
 #if defined(__SSE2__)
-    if (gain >= float_rounding::kSmallestNormal && gain <= static_cast<double>(FLT_MAX)) {
+    if (!kPlainFormulas && gain >= float_rounding::kSmallestNormal && gain <= static_cast<double>(FLT_MAX)) {
         const __m128i bits = floatRoundedBitsTiesToEven(_mm_castpd_si128(_mm_set_sd(gain)));
         return _mm_cvtsd_f64(_mm_castsi128_pd(bits));
     }

@@ -539,14 +539,6 @@ private:
     std::deque<std::pair<float, float>> history;
 };
 
-// Distance in floats between two finite values of the same sign.
-int64_t floatSteps(float a, float b) {
-    int32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return std::llabs(static_cast<int64_t>(x) - y);
-}
-
 }  // namespace
 
 TEST(Compressor, GainLawMatchesTheReferenceLawToDoublePrecision) {
@@ -594,6 +586,13 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
     // Signals: steady noise (the level wanders a little and fits serve
     // long), noise whose loudness sweeps slowly over 30 dB with bursts, and
     // noise that hovers around the threshold (fits must stay clear of it).
+    // Every fast path's gain is the float of the law, so the samples are
+    // those of the formulas computed plainly, bit for bit. (The model here
+    // is written apart from the engine, with the C library's logarithm and
+    // power and the release in its textbook order: its levels and gains
+    // differ from the engine's in the last bits of a double, about 1e-15,
+    // so the two could round a gain apart only where the gain lies that
+    // close to a tie between two floats, which none of these frames does.)
     const size_t n = 200000;
     const std::vector<float> a = noise(n, 31), b = noise(n, 32);
     enum Shape { kSteady, kSweeping, kHovering };
@@ -623,7 +622,7 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
         SCOPED_TRACE(k.name);
         Compressor c = makeCompressor(k.rate, k.v);
         PlainCompressor plain(c);
-        size_t served = 0, differing = 0;
+        size_t served = 0;
         double worstLevel = 0.0;
         for (size_t i = 0; i < n; ++i) {
             const float l = input(k.shape, i, a[i]), r = input(k.shape, i, b[i]);
@@ -631,14 +630,12 @@ TEST(Compressor, RunsFollowThePlainFormulasWhereTheFitsStandIn) {
             c.process(l, r, outL, outR);
             const auto expected = plain.process(l, r);
             worstLevel = std::max(worstLevel, std::fabs(inspect(c).smoothedLevel() / plain.smoothedLevel() - 1.0));
-            ASSERT_LE(floatSteps(outL, expected.first), 1) << i;
-            ASSERT_LE(floatSteps(outR, expected.second), 1) << i;
-            differing += (outL != expected.first) + (outR != expected.second);
+            ASSERT_EQ(outL, expected.first) << i;
+            ASSERT_EQ(outR, expected.second) << i;
             served += inspect(c).smoothedLevel() >= inspect(c).fittedLow() &&
                       inspect(c).smoothedLevel() <= inspect(c).fittedHigh();
         }
         EXPECT_LE(worstLevel, 1e-12);
-        EXPECT_LE(differing, n / 10000);  // one float step, in near-ties only
         EXPECT_GE(static_cast<double>(served) / n, k.servedAtLeast);
     }
 }
@@ -685,7 +682,7 @@ TEST(FittedGainLaw, RoundsAlikeOnlyWhereNoFloatMidpointLiesWithinTheError) {
     // within the error the check must refuse, beyond it accept.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(1e-6f, 8.0f);
-    const double e = FittedGainLaw::kStandbyError;
+    const double e = FittedGainLaw::kFitError;
     for (int i = 0; i < 20000; ++i) {
         const float f = unit(random);
         const double midpoint = 0.5 * (static_cast<double>(f) + std::nextafter(f, 2.0f * f));

@@ -76,7 +76,11 @@ private:
     double e = 1e-6;
 };
 
-enum class Shape { Noise, Bursts, Swell, Steady, Sine };
+enum class Shape { Noise, Bursts, Swell, Steady, Sine, FarAbove };
+
+// Each burst's loudness for Shape::FarAbove: from 60 dB to 720 dB above full
+// scale, where a rise's exponent k ln(f / e) reaches past 0.3.
+constexpr float kFarAboveLoudness[] = {1e3f, 1e12f, 1e25f, 1e36f};
 
 std::vector<float> shaped(Shape shape, size_t n, uint32_t seed) {
     std::vector<float> x = noise(n, seed, 0.5f);
@@ -90,6 +94,8 @@ std::vector<float> shaped(Shape shape, size_t n, uint32_t seed) {
             // A constant: the envelope closes in on it, (f / e)^k nearly 1.
             case Shape::Steady: x[i] = 0.3f; break;
             case Shape::Sine: x[i] = 0.7f * static_cast<float>(std::sin(i * 0.05)); break;
+            // Silence, then bursts far above full scale.
+            case Shape::FarAbove: x[i] = (i / 2000) % 2 ? x[i] * kFarAboveLoudness[(i / 4000) % 4] : 0.0f; break;
         }
     }
     return x;
@@ -104,14 +110,28 @@ TEST(EnvelopeAttack, EveryFormRisesAsStdPowRoundsThePowerWhateverTheRuns) {
         Shape shape;
     };
     const Case cases[] = {
-        {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Noise},   {44100.0f, 1.0f, 0.0f, 1.0f, Shape::Noise},
-        {44100.0f, 0.125f, 0.3f, 0.0f, Shape::Noise}, {96000.0f, 0.5f, 0.0f, 1.0f, Shape::Noise},
-        {192000.0f, 0.2f, 0.1f, 0.0f, Shape::Noise},  {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Bursts},
-        {48000.0f, 1.0f, 0.02f, 1.0f, Shape::Bursts}, {44100.0f, 0.25f, 0.0f, 0.0f, Shape::Swell},
-        {96000.0f, 0.75f, 0.5f, 1.0f, Shape::Swell},  {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Steady},
-        {44100.0f, 0.3f, 0.0f, 1.0f, Shape::Sine},    {44100.0f, 0.001f, 0.0f, 1.0f, Shape::Noise},  // power
-        {44100.0f, 0.05f, 0.0f, 0.0f, Shape::Bursts}, {8000.0f, 1.0f, 0.0f, 0.0f, Shape::Noise},
-        {44100.0f, 0.02f, 0.0f, 1.0f, Shape::Noise},  {44100.0f, 0.02f, 0.0f, 0.0f, Shape::Bursts},  // power
+        {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Noise},
+        {44100.0f, 1.0f, 0.0f, 1.0f, Shape::Noise},
+        {44100.0f, 0.125f, 0.3f, 0.0f, Shape::Noise},
+        {96000.0f, 0.5f, 0.0f, 1.0f, Shape::Noise},
+        {192000.0f, 0.2f, 0.1f, 0.0f, Shape::Noise},
+        {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Bursts},
+        {48000.0f, 1.0f, 0.02f, 1.0f, Shape::Bursts},
+        {44100.0f, 0.25f, 0.0f, 0.0f, Shape::Swell},
+        {96000.0f, 0.75f, 0.5f, 1.0f, Shape::Swell},
+        {44100.0f, 0.5f, 0.0f, 0.0f, Shape::Steady},
+        {44100.0f, 0.3f, 0.0f, 1.0f, Shape::Sine},
+        {44100.0f, 0.001f, 0.0f, 1.0f, Shape::Noise},  // power
+        {44100.0f, 0.05f, 0.0f, 0.0f, Shape::Bursts},
+        {8000.0f, 1.0f, 0.0f, 0.0f, Shape::Noise},
+        {44100.0f, 0.02f, 0.0f, 1.0f, Shape::Noise},
+        {44100.0f, 0.02f, 0.0f, 0.0f, Shape::Bursts},  // power
+        // The log-domain attack's largest coefficients (2^-8 at 5.8 ms and
+        // 44.1 kHz) and smaller ones, far above full scale: exponents from
+        // small to far beyond its series' bound.
+        {44100.0f, 0.03f, 0.0f, 0.0f, Shape::FarAbove},
+        {44100.0f, 0.05f, 0.0f, 1.0f, Shape::FarAbove},
+        {96000.0f, 0.2f, 0.0f, 0.0f, Shape::FarAbove},
     };
     const size_t n = 120000;
     for (const Case& k : cases) {
@@ -178,35 +198,70 @@ TEST(LogDomainAttack, RisesAsStdPowRoundsThePowerAndCarriesTheLogarithm) {
                                   1.0f / (200.0f * 44.1f),
                                   1.0f / (200.0f * 192.0f),
                                   1.0f / (37.3f * 48.0f)};
+    // Noise, and bursts after silence far above full scale, where the
+    // exponent k g reaches far beyond the series' bound.
     const size_t n = 400000;
-    const std::vector<float> left = noise(n, 31), right = noise(n, 32);
-    for (float k : coefficients) {
-        SCOPED_TRACE(k);
-        ASSERT_TRUE(LogDomainAttack::takes(k));
-        size_t rises = 0, carried = 0;
-        long double worstLog = 0.0L;
-        runLogDomain(
-            left, right, k, 1.0 / 220.5,
-            [&](size_t frame, bool rising, double before, double input, double after, const LogDomainAttack& attack) {
-                ASSERT_EQ(rising, before < input) << frame;
-                if (!rising) return;
-                ++rises;
-                ASSERT_EQ(doubleBits(after), doubleBits(before * std::pow(input / before, static_cast<double>(k))))
-                    << frame;
-                const LogDomainAttackInspection carry(attack);
-                if (!carry.carries() || frame % PieceLogs::kLongestPiece == PieceLogs::kLongestPiece - 1) return;
-                // The carried g against ln(next input / envelope).
-                ++carried;
-                const double next = detectorInput(left[frame + 1], right[frame + 1]);
-                const long double g =
-                    std::log(static_cast<long double>(next)) - std::log(static_cast<long double>(after));
-                worstLog = std::max(worstLog, std::fabs(carry.carriedLog() - g));
-            });
-        // Most rising frames go on from the carried logarithm, which stays
-        // within its stated error (2^-49.6; long double resolves 2^-58).
-        EXPECT_GT(static_cast<double>(carried), 0.8 * static_cast<double>(rises));
-        EXPECT_LT(worstLog, 0x1p-49L);
+    const std::vector<float> noiseLeft = noise(n, 31), noiseRight = noise(n, 32);
+    const std::vector<float> farLeft = shaped(Shape::FarAbove, n, 33), farRight = shaped(Shape::FarAbove, n, 34);
+    for (int signal = 0; signal < 2; ++signal)
+        for (float k : coefficients) {
+            SCOPED_TRACE(testing::Message() << k << (signal ? ", far above full scale" : ", noise"));
+            const std::vector<float>& left = signal ? farLeft : noiseLeft;
+            const std::vector<float>& right = signal ? farRight : noiseRight;
+            ASSERT_TRUE(LogDomainAttack::takes(k));
+            size_t rises = 0, carried = 0;
+            long double worstLog = 0.0L;
+            runLogDomain(
+                left, right, k, 1.0 / 220.5,
+                [&](size_t frame, bool rising, double before, double input, double after,
+                    const LogDomainAttack& attack) {
+                    ASSERT_EQ(rising, before < input) << frame;
+                    if (!rising) return;
+                    ++rises;
+                    ASSERT_EQ(doubleBits(after), doubleBits(before * std::pow(input / before, static_cast<double>(k))))
+                        << frame;
+                    const LogDomainAttackInspection carry(attack);
+                    if (!carry.carries() || frame % PieceLogs::kLongestPiece == PieceLogs::kLongestPiece - 1) return;
+                    // The carried g against ln(next input / envelope).
+                    ++carried;
+                    const double next = detectorInput(left[frame + 1], right[frame + 1]);
+                    const long double g =
+                        std::log(static_cast<long double>(next)) - std::log(static_cast<long double>(after));
+                    worstLog = std::max(worstLog, std::fabs(carry.carriedLog() - g));
+                });
+            // Most rising frames go on from the carried logarithm, which stays
+            // within its stated error (2^-49.6; long double resolves 2^-58).
+            EXPECT_GT(static_cast<double>(carried), 0.8 * static_cast<double>(rises));
+            EXPECT_LT(worstLog, 0x1p-49L);
+        }
+}
+
+TEST(LogDomainAttack, StartsFromTheLogarithmOfInputOverEnvelopeWithBothLowParts) {
+    if (!cpuRunsAvx2WithFma()) GTEST_SKIP() << "the CPU runs no AVX2 with fused multiply-adds";
+    // A rise after a fall starts g = ln f - ln e afresh from the two
+    // logarithm pairs: within 2^-56 of it (each pair within 2^-58), where the
+    // carried logarithm's error budget leaves it room. Envelopes and inputs
+    // over the compressor's levels, from silence to far above full scale
+    // (logarithms up to about 100, whose double alone is good only to 2^-47).
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> exponent(std::log(1e-6), std::log(1e43));
+    std::uniform_real_distribution<double> above(0.0, 30.0);
+    PieceLogs logs;
+    long double worst = 0.0L;
+    for (int j = 0; j < 100000; ++j) {
+        const double envelope = std::exp(exponent(random));
+        // An input above the envelope, as a float sample gives it.
+        const float sample = static_cast<float>(std::min((envelope * std::exp(above(random))) / 65536.0, 3e38));
+        const double input = detectorInput(sample, 0.0f);
+        if (!(input > envelope)) continue;
+        const float right = 0.0f;
+        LogDomainAttack attack(0x1p-9f, logs);
+        attack.startPiece(&sample, &right, 1);
+        ASSERT_TRUE(attack.rises(envelope, input, 0)) << envelope << " " << input;
+        const long double g = std::log(static_cast<long double>(input)) - std::log(static_cast<long double>(envelope));
+        worst = std::max(worst, std::fabs(LogDomainAttackInspection(attack).carriedLog() - g));
     }
+    EXPECT_LE(worst, 0x1p-56L);
 }
 
 __attribute__((target("avx2,fma"))) void fourLogs(const double* x, LogPair* out) {

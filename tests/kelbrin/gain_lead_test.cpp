@@ -20,6 +20,11 @@
 #include "signals.h"
 
 struct FittedGainLawInspection {
+    // The polynomials' own values, before any check, and their ranges.
+    static double mainFit(const FittedGainLaw& g, double level) { return g.fit(level); }
+    static double standbyFit(const FittedGainLaw& g, double level) { return g.standby(level); }
+    static const LocalFit& main(const FittedGainLaw& g) { return g.fit; }
+    static const LocalFit& standby(const FittedGainLaw& g) { return g.standby; }
     // Both fits' ranges and schedules.
     static bool sameSchedules(const FittedGainLaw& a, const FittedGainLaw& b) {
         return a.fit.lowEnd() == b.fit.lowEnd() && a.fit.highEnd() == b.fit.highEnd() && a.served == b.served &&
@@ -215,4 +220,123 @@ TEST(GainLead, FallingFramesGetTheGainOfTheFitOrLawCoveringTheirLevel) {
         EXPECT_GE(static_cast<double>(byMainFit) / n, k.byMainFitAtLeast);
         EXPECT_GE(static_cast<double>(byStandby) / n, k.byStandbyAtLeast);
     }
+}
+
+namespace {
+
+// The two neighbouring levels a < b, within [low, high] and next to
+// `level`, between which the law's value crosses a midpoint between two
+// floats: at both the law's double lies as near that midpoint as the
+// levels' resolution allows, so a fit a little off it rounds the other way.
+// False where no crossing lies within the range.
+bool nearTieAround(const FittedGainLaw& law, double level, double low, double high, double& a, double& b) {
+    const double gain = law.exact(level);
+    const float f = static_cast<float>(gain);
+    const float neighbour = std::nextafter(f, gain > static_cast<double>(f) ? 2.0f * f : 0.0f);
+    const double midpoint = 0.5 * (static_cast<double>(f) + static_cast<double>(neighbour));
+    const bool above = gain > midpoint;
+    // Out from the level, both ways, until the law's value is on the other
+    // side of the midpoint.
+    double other = level;
+    bool found = false;
+    for (double step = level * 0x1p-44; step < level && !found; step *= 2.0) {
+        for (double sign : {1.0, -1.0}) {
+            const double x = level + sign * step;
+            if (x >= low && x <= high && (law.exact(x) > midpoint) != above) {
+                other = x;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) return false;
+    double inside = level;  // on the level's side
+    while (true) {
+        const double middle = 0.5 * (inside + other);
+        if (middle == inside || middle == other) break;
+        ((law.exact(middle) > midpoint) == above ? inside : other) = middle;
+    }
+    a = std::min(inside, other);
+    b = std::max(inside, other);
+    return true;
+}
+
+}  // namespace
+
+TEST(FittedGainLaw, EveryFastPathGivesTheLawsOwnFloatWhereTheLawNearlyTies) {
+    // Levels where the law's value lies next to a midpoint between floats,
+    // served by each fast path in turn: the main fit, the standby (beyond
+    // the main fit, where the standby leans ahead of it) and the lead's
+    // terms from either. A fit's value is within 2^-46 of the law, so at such
+    // levels it rounds to the other float about as often as not: only the
+    // check that each path makes gives the law's float there.
+    enum class Path { kMain, kStandby, kLeadFromMain, kLeadFromStandby };
+    const Path paths[] = {Path::kMain, Path::kStandby, Path::kLeadFromMain, Path::kLeadFromStandby};
+    const char* const pathNames[] = {"main fit", "standby", "lead from the main fit", "lead from the standby"};
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    size_t checked[4] = {}, rawWouldDiffer[4] = {};
+    double worstFitError = 0.0;
+    for (const Law& law : kLaws) {
+        SCOPED_TRACE(law.name);
+        const double threshold = thresholdOf(law);
+        // Just above the threshold (the narrowest fits), in the middle, far up.
+        for (double octaves : {0.05, 3.0, 40.0}) {
+            FittedGainLaw gainLaw;
+            setLaw(gainLaw, law);
+            const double centre = threshold * std::exp2(octaves);
+            gainLaw(centre);  // fits the main fit around it, the standby leaning above
+            const LocalFit& main = FittedGainLawInspection::main(gainLaw);
+            const LocalFit& standby = FittedGainLawInspection::standby(gainLaw);
+            ASSERT_TRUE(main.covers(centre)) << octaves;
+            ASSERT_GT(standby.highEnd(), main.highEnd()) << octaves;
+            for (size_t p = 0; p < 4; ++p) {
+                SCOPED_TRACE(pathNames[p]);
+                const bool fromMain = paths[p] == Path::kMain || paths[p] == Path::kLeadFromMain;
+                const bool led = paths[p] == Path::kLeadFromMain || paths[p] == Path::kLeadFromStandby;
+                // The levels the path serves; the lead's step keeps inside.
+                const double low = fromMain ? main.lowEnd() : std::nextafter(main.highEnd(), HUGE_VAL);
+                const double high = fromMain ? main.highEnd() : standby.highEnd();
+                for (int j = 0; j < 150; ++j) {
+                    double tie[2];
+                    const double start = low + (high - low) * unit(random);
+                    if (!nearTieAround(gainLaw, start, low, high, tie[0], tie[1])) continue;
+                    for (double level : tie) {
+                        double gain, raw;
+                        if (!led) {
+                            gain = gainLaw(level);
+                            raw = fromMain ? FittedGainLawInspection::mainFit(gainLaw, level)
+                                           : FittedGainLawInspection::standbyFit(gainLaw, level);
+                        } else {
+                            // A fall onto the level from a held level above it.
+                            const LocalFit& fit = fromMain ? main : standby;
+                            const double step = -0.5 * FittedGainLaw::leadReach(fit, level);
+                            const double ahead = level - step;
+                            const double at = ahead + step;
+                            if (!(ahead >= low && ahead <= high && at >= low && at <= high)) continue;
+                            const FittedGainLaw::Lead lead = gainLaw.leadAt(ahead);
+                            ASSERT_TRUE(lead.from == (fromMain ? FittedGainLaw::Lead::From::kMain
+                                                               : FittedGainLaw::Lead::From::kStandby));
+                            gain = gainLaw(at, lead, step);
+                            raw = lead.terms(step);
+                            level = at;
+                        }
+                        const double exact = gainLaw.exact(level);
+                        ASSERT_EQ(static_cast<float>(gain), static_cast<float>(exact)) << "level " << level;
+                        ++checked[p];
+                        rawWouldDiffer[p] += static_cast<float>(raw) != static_cast<float>(exact);
+                        worstFitError = std::max(worstFitError, std::fabs(raw / exact - 1.0));
+                    }
+                }
+            }
+        }
+    }
+    for (size_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(pathNames[p]);
+        EXPECT_GT(checked[p], 2000u);
+        // Unchecked, a good share of these levels would get the other float.
+        EXPECT_GT(rawWouldDiffer[p], checked[p] / 10) << rawWouldDiffer[p] << " of " << checked[p];
+    }
+    // What the checks rely on: every value within kFitError of the law.
+    EXPECT_LE(worstFitError, FittedGainLaw::kFitError / 16);
 }
