@@ -37,13 +37,14 @@ std::string rowProblem(const EffectInfo& info, int32_t index, std::set<std::stri
     const char* symbol = row.port.symbol;
     if (!isCIdentifier(symbol)) return "symbol \"" + std::string(symbol != nullptr ? symbol : "") + "\" is no C identifier";
     if (!symbols.insert(symbol).second) return std::string("symbol \"") + symbol + "\" is taken";
+    // portRange gives the ends in increasing order, so only their being
+    // finite is left to check.
     const UnitRange range = portRange(row);
-    std::ostringstream text;
-    if (!std::isfinite(range.minimum) || !std::isfinite(range.maximum))
+    if (!std::isfinite(range.minimum) || !std::isfinite(range.maximum)) {
+        std::ostringstream text;
         text << "range " << range.minimum << " .. " << range.maximum << " is not finite";
-    else if (range.minimum > range.maximum)
-        text << "minimum " << range.minimum << " lies above maximum " << range.maximum;
-    if (!text.str().empty()) return text.str();
+        return text.str();
+    }
     for (int32_t p = 0; p < info.numPrograms; ++p) {
         const float value = info.programs.valuesOf(info.programs.table, p)[index];
         const double port = portValueOf(row, value, kPortPresetRate);

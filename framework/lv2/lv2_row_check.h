@@ -13,7 +13,7 @@
 // The first row that cannot be written, as one line naming the plug-in and
 // the row ("Tarvel: row 3 CutoffFreq (cutoff): ..."), or "" when every row
 // can: a symbol that is no C identifier or is taken (by another row or by
-// one of the fixed ports), a minimum or maximum that is not finite, a
-// minimum above the maximum, a default or preset value that is not finite
-// or lies outside the range.
+// one of the fixed ports), a minimum or maximum that is not finite (the
+// ends are written in increasing order, so a falling mapping is fine), a
+// default or preset value that is not finite or lies outside the range.
 std::string lv2RowProblem(const EffectInfo& info);
