@@ -35,7 +35,8 @@ std::string valueProblem(const char* what, double value, const UnitRange& range)
 std::string rowProblem(const EffectInfo& info, int32_t index, std::set<std::string>& symbols) {
     const ParameterInfo& row = info.parameters[index];
     const char* symbol = row.port.symbol;
-    if (!isCIdentifier(symbol)) return "symbol \"" + std::string(symbol != nullptr ? symbol : "") + "\" is no C identifier";
+    if (!isCIdentifier(symbol))
+        return "symbol \"" + std::string(symbol != nullptr ? symbol : "") + "\" is no C identifier";
     if (!symbols.insert(symbol).second) return std::string("symbol \"") + symbol + "\" is taken";
     // portRange gives the ends in increasing order, so only their being
     // finite is left to check.
@@ -49,7 +50,8 @@ std::string rowProblem(const EffectInfo& info, int32_t index, std::set<std::stri
         const float value = info.programs.valuesOf(info.programs.table, p)[index];
         const double port = portValueOf(row, value, kPortPresetRate);
         const std::string what =
-            p == 0 ? "default" : "program " + std::to_string(p) + " (" + info.programs.nameOf(info.programs.table, p) + ")";
+            p == 0 ? "default"
+                   : "program " + std::to_string(p) + " (" + info.programs.nameOf(info.programs.table, p) + ")";
         const std::string problem = valueProblem(what.c_str(), port, range);
         if (!problem.empty()) return problem;
     }

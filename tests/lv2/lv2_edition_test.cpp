@@ -291,7 +291,8 @@ TEST_P(Lv2Edition, DeclaresItsVersionPortGroupsAndFeatures) {
     auto integerOf = [&](const char* predicate) {
         LilvNode* p = uriNode(predicate);
         LilvNodes* values = lilv_plugin_get_value(plugin, p);
-        const int value = values != nullptr && lilv_nodes_size(values) == 1 ? lilv_node_as_int(lilv_nodes_get_first(values)) : -1;
+        const int value =
+            values != nullptr && lilv_nodes_size(values) == 1 ? lilv_node_as_int(lilv_nodes_get_first(values)) : -1;
         lilv_nodes_free(values);
         lilv_node_free(p);
         return value;
@@ -428,8 +429,8 @@ INSTANTIATE_TEST_SUITE_P(Lv2, Lv2Midi, ::testing::ValuesIn(midiCases()), [](cons
 // renders with its blocks split where the changes take effect and the
 // changes sent at those splits (VST 2.x applies them at a block's start).
 struct TimedChange {
-    int64_t frame;      // the event's frame
-    int value;          // the controller value
+    int64_t frame;        // the event's frame
+    int value;            // the controller value
     int32_t takesEffect;  // the frame where it takes effect
 };
 
@@ -479,7 +480,8 @@ TEST_P(Lv2MidiTiming, ControlChangesTakeEffectAtTheirFrame) {
         renderVstTo(split);
         std::vector<MidiMessage> messages;
         for (; i < timing.events.size() && timing.events[i].takesEffect == split; ++i)
-            messages.push_back({0xB0, static_cast<uint8_t>(c.controller), static_cast<uint8_t>(timing.events[i].value)});
+            messages.push_back(
+                {0xB0, static_cast<uint8_t>(c.controller), static_cast<uint8_t>(timing.events[i].value)});
         vst->sendMidi(messages);
     }
     renderVstTo(kRunFrames);
@@ -487,7 +489,8 @@ TEST_P(Lv2MidiTiming, ControlChangesTakeEffectAtTheirFrame) {
     Lv2Plugin lv2(world(), e.uri, kRate);
     Lv2Plugin unchanged(world(), e.uri, kRate);
     ASSERT_TRUE(lv2.loaded() && unchanged.loaded());
-    for (const TimedChange& change : timing.events) lv2.sendControlChange(c.controller, change.value, change.frame, kChannel);
+    for (const TimedChange& change : timing.events)
+        lv2.sendControlChange(c.controller, change.value, change.frame, kChannel);
     StereoBuffer output(kRunFrames), withoutChange(kRunFrames);
     lv2.run(input.left.data(), input.right.data(), output.left.data(), output.right.data(), kRunFrames);
     unchanged.run(input.left.data(), input.right.data(), withoutChange.left.data(), withoutChange.right.data(),
@@ -499,8 +502,8 @@ TEST_P(Lv2MidiTiming, ControlChangesTakeEffectAtTheirFrame) {
     EXPECT_GE(first, timing.events.front().takesEffect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lv2, Lv2MidiTiming, ::testing::Combine(::testing::ValuesIn(midiCases()),
-                                                                 ::testing::ValuesIn(kTimingCases)),
+INSTANTIATE_TEST_SUITE_P(Lv2, Lv2MidiTiming,
+                         ::testing::Combine(::testing::ValuesIn(midiCases()), ::testing::ValuesIn(kTimingCases)),
                          [](const auto& info) {
                              const MidiCase& c = std::get<0>(info.param);
                              return c.product + "Controller" + std::to_string(c.controller) +
