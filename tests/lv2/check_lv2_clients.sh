@@ -9,7 +9,10 @@
 #   name);
 # - GStreamer's lv2 element (it registers a plug-in only when its stereo
 #   ports form port groups), defaults, in a pipeline that stays in 32-bit
-#   float from the file to the file;
+#   float from the file to the file: audioconvert passes F32LE through
+#   untouched, and with no parameter change a plug-in's samples do not
+#   depend on how the host cuts the stream into blocks, so bit for bit
+#   holds although GStreamer's buffers are not plughost's 512 frames;
 # - ffmpeg's lv2 filter, defaults, its URI's colons escaped for its option
 #   parser.
 # Exit 0 when all hold, 1 when one does not, 77 (skipped) when gst-launch-1.0
