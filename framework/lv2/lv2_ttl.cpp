@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Writes the LV2 data of a plug-in from its own tables, at build time:
-//     <name>_lv2_ttl BUNDLE URI PRODUCT LV2CLASS
-// writes BUNDLE/manifest.ttl and BUNDLE/PRODUCT.ttl: the version (the
+//     <name>_lv2_ttl BUNDLE URI PRODUCT LV2CLASS [COMMENT]
+// writes BUNDLE/manifest.ttl and BUNDLE/PRODUCT.ttl: the comment (what the
+// plug-in is, in a line), the version (the
 // suite's, SUITE_VERSION_MINOR and SUITE_VERSION_MICRO), the ports (one
 // control per parameter row with its symbol, range, default from program 0,
 // unit, scale and scale points, the audio ports as a stereo input and output
@@ -139,12 +140,14 @@ void writeGroup(std::ostream& out, const std::string& uri, bool input) {
         << "    rdfs:label \"" << (input ? "Input" : "Output") << "\" .\n";
 }
 
-void writePlugin(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& lv2Class) {
+void writePlugin(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& lv2Class,
+                 const std::string& comment) {
     const EffectInfo& info = body.description();
     const Lv2PortLayout layout(body);
     out << kPrefixes << "<" << uri << ">\n"
         << "    a lv2:Plugin, lv2:" << lv2Class << ", doap:Project ;\n"
         << "    doap:name " << quoted(info.productName) << " ;\n"
+        << (comment.empty() ? "" : "    rdfs:comment " + quoted(comment.c_str()) + " ;\n")
         << "    doap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
         << "    doap:maintainer [ foaf:name \"the Fernwick Audio effect suite authors\" ] ;\n"
         << "    lv2:minorVersion " << SUITE_VERSION_MINOR << " ;\n"
@@ -231,12 +234,13 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS [COMMENT]\n";
         return 2;
     }
     std::setlocale(LC_ALL, "C");
     const std::string bundle = argv[1], uri = argv[2], product = argv[3], lv2Class = argv[4];
+    const std::string comment = argc == 6 ? argv[5] : "";
     const std::unique_ptr<EffectBody> body = createEffectBody();
     const std::string problem = lv2RowProblem(body->description());
     if (!problem.empty()) {
@@ -244,7 +248,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ostringstream plugin, manifest;
-    writePlugin(plugin, *body, uri, lv2Class);
+    writePlugin(plugin, *body, uri, lv2Class, comment);
     writeManifest(manifest, *body, uri, product);
     if (!writeFile(bundle + "/" + product + ".ttl", plugin.str()) ||
         !writeFile(bundle + "/manifest.ttl", manifest.str())) {

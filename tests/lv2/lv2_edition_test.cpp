@@ -277,7 +277,8 @@ TEST_P(Lv2Edition, DefaultsAndPresetsRenderTheirProgramsAt44100Hz) {
     }
 }
 
-// What a host reads besides the ports: the suite's version, the stereo
+// What a host reads besides the ports: what the plug-in is (the line of
+// the package texts), the suite's version, the stereo
 // input and output as port groups with left and right designations, and
 // the features the plug-in uses (the URID map where it has a MIDI port,
 // without which it would never see a control change), none required.
@@ -297,6 +298,11 @@ TEST_P(Lv2Edition, DeclaresItsVersionPortGroupsAndFeatures) {
         lilv_node_free(p);
         return value;
     };
+    LilvNode* commentPredicate = uriNode(LILV_NS_RDFS "comment");
+    LilvNodes* comments = lilv_plugin_get_value(plugin, commentPredicate);
+    EXPECT_EQ(comments == nullptr ? "" : lilv_node_as_string(lilv_nodes_get_first(comments)), e.description);
+    lilv_nodes_free(comments);
+    lilv_node_free(commentPredicate);
     EXPECT_EQ(integerOf(LV2_CORE__minorVersion), SUITE_VERSION_MINOR);
     EXPECT_EQ(integerOf(LV2_CORE__microVersion), SUITE_VERSION_MICRO);
 
