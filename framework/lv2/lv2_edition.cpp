@@ -5,9 +5,9 @@
 // value is mapped back to the stored value and goes the way a VST 2.x
 // setParameter goes, so both editions render the same samples for the same
 // settings. MIDI control changes on the optional MIDI port set their
-// parameter the same way from the frame they carry on; the host's port
-// value takes over again the next time it changes. No host feature is required: without the URID map the
-// MIDI port is ignored.
+// parameter the same way, from the frame they carry on; the host's port
+// value takes over again the next time it changes. No host feature is
+// required: without the URID map the MIDI port is ignored.
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
@@ -88,13 +88,11 @@ struct ControlChange {
     float value;    // its new stored value
 };
 
-// The parameter a MIDI event moves and the value it sets: a control change
-// on any channel to a controller a row follows; index -1 for anything else.
-ControlChange controlChangeOf(const Lv2Instance& instance, const LV2_Atom_Event* event) {
-    if (event->body.type != instance.midiEvent || event->body.size < 3) return {-1, 0.0f};
-    const auto* message = reinterpret_cast<const uint8_t*>(event + 1);
-    if ((message[0] & 0xF0) != 0xB0) return {-1, 0.0f};
-    const EffectBody& body = *instance.body;
+// The parameter a MIDI message moves and the value it sets: a control
+// change on any channel to a controller a row follows; index -1 for
+// anything else.
+ControlChange controlChangeOf(const EffectBody& body, const uint8_t* message, uint32_t size) {
+    if (size < 3 || (message[0] & 0xF0) != 0xB0) return {-1, 0.0f};
     const int32_t index = body.parameterOfController(message[1] & 0x7F);
     if (index < 0) return {-1, 0.0f};
     return {index, body.row(index).midi.valueOf(message[2] & 0x7F)};
@@ -122,7 +120,9 @@ void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
     if (instance.midi != nullptr && instance.midiEvent != 0) {
         const uint32_t last = frames > 0 ? frames - 1 : 0;
         LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
-            const ControlChange change = controlChangeOf(instance, event);
+            if (event->body.type != instance.midiEvent) continue;
+            const ControlChange change =
+                controlChangeOf(body, reinterpret_cast<const uint8_t*>(event + 1), event->body.size);
             if (change.index < 0) continue;
             const int64_t at = event->time.frames;
             const uint32_t frame = at < done ? done : at > last ? last : static_cast<uint32_t>(at);
