@@ -164,6 +164,5 @@ const LV2_Descriptor kDescriptor = {SUITE_LV2_URI, instantiate, connectPort, act
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &kDescriptor : nullptr;
-}
+// LV2_SYMBOL_EXPORT holds the extern "C".
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) { return index == 0 ? &kDescriptor : nullptr; }
