@@ -12,9 +12,16 @@
 
 #include "effect_description.h"
 
-// Ranges and scale points of rate-dependent rows are those at this rate
-// (at a lower rate the top of such a range stands for the rate's highest).
-constexpr float kPortRangeRate = 96000.0f;
+// Ranges and scale points of rate-dependent rows are those at this rate,
+// the highest studio rate, so that every frequency a rate up to it can
+// reach has a port value (at a lower rate the top of such a range stands
+// for the rate's highest).
+constexpr float kPortRangeRate = 192000.0f;
+// Defaults and preset values of rate-dependent rows are those at this rate,
+// the rate an instance starts at, so that the defaults and presets there are
+// the factory programs' own sound (a port keeps its frequency at other
+// rates, where the same stored value would mean another one).
+constexpr float kPortPresetRate = 44100.0f;
 
 struct UnitRange {
     double minimum;

@@ -5,9 +5,9 @@
 // value is mapped back to the stored value and goes the way a VST 2.x
 // setParameter goes, so both editions render the same samples for the same
 // settings. MIDI control changes on the optional MIDI port set their
-// parameter the same way; the host's port value takes over again the next
-// time it changes. No host feature is required: without the URID map the
-// MIDI port is ignored.
+// parameter the same way, from the frame they carry on; the host's port
+// value takes over again the next time it changes. No host feature is
+// required: without the URID map the MIDI port is ignored.
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
@@ -83,15 +83,58 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
 
 void activate(LV2_Handle handle) { static_cast<Lv2Instance*>(handle)->body->requestReset(); }
 
-void takeControlChanges(Lv2Instance& instance) {
+struct ControlChange {
+    int32_t index;  // the parameter, or -1 for none
+    float value;    // its new stored value
+};
+
+// The parameter a MIDI message moves and the value it sets: a control
+// change on any channel to a controller a row follows; index -1 for
+// anything else.
+ControlChange controlChangeOf(const EffectBody& body, const uint8_t* message, uint32_t size) {
+    if (size < 3 || (message[0] & 0xF0) != 0xB0) return {-1, 0.0f};
+    const int32_t index = body.parameterOfController(message[1] & 0x7F);
+    if (index < 0) return {-1, 0.0f};
+    return {index, body.row(index).midi.valueOf(message[2] & 0x7F)};
+}
+
+// Renders frames [from, to) of the buffers, where all four are connected.
+void renderFrames(Lv2Instance& instance, uint32_t from, uint32_t to) {
+    if (to <= from || instance.inputs[0] == nullptr || instance.inputs[1] == nullptr ||
+        instance.outputs[0] == nullptr || instance.outputs[1] == nullptr)
+        return;
+    const float* inputs[2] = {instance.inputs[0] + from, instance.inputs[1] + from};
+    float* outputs[2] = {instance.outputs[0] + from, instance.outputs[1] + from};
+    instance.body->render(inputs, outputs, static_cast<int32_t>(to - from));
+}
+
+// The block, split at each control change: the frames before it render
+// with the values before it. An event's frame is taken as the block's last
+// frame where it lies beyond, and as the frame reached where it lies before
+// (out of order: the sequence's order holds); events at one frame apply in
+// their order.
+void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
     EffectBody& body = *instance.body;
-    LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
-        if (event->body.type != instance.midiEvent || event->body.size < 3) continue;
-        const auto* message = reinterpret_cast<const uint8_t*>(event + 1);
-        if ((message[0] & 0xF0) != 0xB0) continue;
-        const int32_t index = body.parameterOfController(message[1] & 0x7F);
-        if (index >= 0) body.setValue(index, body.row(index).midi.valueOf(message[2] & 0x7F));
+    body.beginBlock();
+    uint32_t done = 0;
+    if (instance.midi != nullptr && instance.midiEvent != 0) {
+        const uint32_t last = frames > 0 ? frames - 1 : 0;
+        LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
+            if (event->body.type != instance.midiEvent) continue;
+            const ControlChange change =
+                controlChangeOf(body, reinterpret_cast<const uint8_t*>(event + 1), event->body.size);
+            if (change.index < 0) continue;
+            const int64_t at = event->time.frames;
+            const uint32_t frame = at < done ? done : at > last ? last : static_cast<uint32_t>(at);
+            if (frame > done) {
+                renderFrames(instance, done, frame);
+                done = frame;
+            }
+            body.setValue(change.index, change.value);
+            body.beginBlock();
+        }
     }
+    renderFrames(instance, done, frames);
 }
 
 void run(LV2_Handle handle, uint32_t frames) {
@@ -106,16 +149,10 @@ void run(LV2_Handle handle, uint32_t frames) {
         const auto index = static_cast<int32_t>(i);
         body.setValue(index, valueOfPort(body.row(index), port, body.rate()));
     }
-    if (instance.midi != nullptr && instance.midiEvent != 0) takeControlChanges(instance);
     if (instance.latency != nullptr) *instance.latency = static_cast<float>(body.description().initialDelay);
-    if (instance.inputs[0] == nullptr || instance.inputs[1] == nullptr || instance.outputs[0] == nullptr ||
-        instance.outputs[1] == nullptr)
-        return;
-    body.beginBlock();
     // Runs of at most 256 frames; more than that in one call is a host's
     // right, so the count is limited only to what a block index can hold.
-    const auto count = static_cast<int32_t>(frames > 0x7fffffffu ? 0x7fffffffu : frames);
-    if (count > 0) body.render(instance.inputs, instance.outputs, count);
+    renderWithControlChanges(instance, frames > 0x7fffffffu ? 0x7fffffffu : frames);
 }
 
 void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }
@@ -127,6 +164,5 @@ const LV2_Descriptor kDescriptor = {SUITE_LV2_URI, instantiate, connectPort, act
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &kDescriptor : nullptr;
-}
+// LV2_SYMBOL_EXPORT holds the extern "C".
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) { return index == 0 ? &kDescriptor : nullptr; }

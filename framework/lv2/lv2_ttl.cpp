@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Writes the LV2 data of a plug-in from its own tables, at build time:
-//     <name>_lv2_ttl BUNDLE URI PRODUCT LV2CLASS
-// writes BUNDLE/manifest.ttl and BUNDLE/PRODUCT.ttl: the ports (one control
-// per parameter row with its symbol, range, default from program 0, unit,
-// scale and scale points, the audio ports, the latency and MIDI ports where
-// the plug-in has them) and the factory programs as presets in the ports'
-// units (a program equal in name and values to an earlier one is left out).
+//     <name>_lv2_ttl BUNDLE URI PRODUCT LV2CLASS [COMMENT]
+// writes BUNDLE/manifest.ttl and BUNDLE/PRODUCT.ttl: the comment (what the
+// plug-in is, in a line), the version (the
+// suite's, SUITE_VERSION_MINOR and SUITE_VERSION_MICRO), the ports (one
+// control per parameter row with its symbol, range, default from program 0,
+// unit, scale and scale points, the audio ports as a stereo input and output
+// group, the latency and MIDI ports where the plug-in has them) and the
+// factory programs as presets in the ports' units (a program equal in name
+// and values to an earlier one is left out). A row it cannot write stops it
+// with one line naming the plug-in and the row (lv2_row_check.h).
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +22,7 @@
 
 #include "body_factory.h"
 #include "lv2_port_layout.h"
+#include "lv2_row_check.h"
 #include "parameter_ports.h"
 
 namespace {
@@ -28,6 +33,7 @@ const char* const kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -92,7 +98,7 @@ void writeControlPort(std::ostream& out, const ParameterInfo& row, uint32_t inde
         << "    lv2:index " << index << " ;\n"
         << "    lv2:symbol " << quoted(row.port.symbol) << " ;\n"
         << "    lv2:name " << quoted(row.name) << " ;\n"
-        << "    lv2:default " << number(portValueOf(row, programValue, kPortRangeRate)) << " ;\n"
+        << "    lv2:default " << number(portValueOf(row, programValue, kPortPresetRate)) << " ;\n"
         << "    lv2:minimum " << number(range.minimum) << " ;\n"
         << "    lv2:maximum " << number(range.maximum);
     if (const char* unit = unitName(row.port.unit)) out << " ;\n    units:unit " << unit;
@@ -112,21 +118,42 @@ void writeControlPort(std::ostream& out, const ParameterInfo& row, uint32_t inde
     out << "\n";
 }
 
-void writeAudioPort(std::ostream& out, bool input, uint32_t index, const char* symbol, const char* name) {
+// The stereo input and output: each a port group (which hosts that take
+// a plug-in as one multichannel stream need), its ports designated left and
+// right.
+std::string groupUri(const std::string& uri, bool input) { return uri + (input ? "#main_in" : "#main_out"); }
+
+void writeAudioPort(std::ostream& out, const std::string& uri, bool input, int channel, uint32_t index) {
+    const char* side = channel == 0 ? "l" : "r";
     out << "    a lv2:" << (input ? "Input" : "Output") << "Port, lv2:AudioPort ;\n"
         << "    lv2:index " << index << " ;\n"
-        << "    lv2:symbol \"" << symbol << "\" ;\n"
-        << "    lv2:name \"" << name << "\"\n";
+        << "    lv2:symbol \"" << (input ? "in_" : "out_") << side << "\" ;\n"
+        << "    lv2:name \"" << (input ? "In " : "Out ") << (channel == 0 ? "L" : "R") << "\" ;\n"
+        << "    pg:group <" << groupUri(uri, input) << "> ;\n"
+        << "    lv2:designation pg:" << (channel == 0 ? "left" : "right") << "\n";
 }
 
-void writePlugin(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& lv2Class) {
+void writeGroup(std::ostream& out, const std::string& uri, bool input) {
+    out << "\n<" << groupUri(uri, input) << ">\n"
+        << "    a pg:" << (input ? "Input" : "Output") << "Group, pg:StereoGroup ;\n"
+        << "    lv2:symbol \"" << (input ? "main_in" : "main_out") << "\" ;\n"
+        << "    rdfs:label \"" << (input ? "Input" : "Output") << "\" .\n";
+}
+
+void writePlugin(std::ostream& out, const EffectBody& body, const std::string& uri, const std::string& lv2Class,
+                 const std::string& comment) {
     const EffectInfo& info = body.description();
     const Lv2PortLayout layout(body);
     out << kPrefixes << "<" << uri << ">\n"
         << "    a lv2:Plugin, lv2:" << lv2Class << ", doap:Project ;\n"
         << "    doap:name " << quoted(info.productName) << " ;\n"
+        << (comment.empty() ? "" : "    rdfs:comment " + quoted(comment.c_str()) + " ;\n")
         << "    doap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
         << "    doap:maintainer [ foaf:name \"the Fernwick Audio effect suite authors\" ] ;\n"
+        << "    lv2:minorVersion " << SUITE_VERSION_MINOR << " ;\n"
+        << "    lv2:microVersion " << SUITE_VERSION_MICRO << " ;\n"
+        << "    pg:mainInput <" << groupUri(uri, true) << "> ;\n"
+        << "    pg:mainOutput <" << groupUri(uri, false) << "> ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable" << (layout.hasMidi ? ", urid:map" : "") << " ;\n"
         << "    lv2:port [\n";
     const float* program = info.programs.valuesOf(info.programs.table, 0);
@@ -134,13 +161,12 @@ void writePlugin(std::ostream& out, const EffectBody& body, const std::string& u
         writeControlPort(out, body.row(static_cast<int32_t>(i)), i, program[i]);
         out << "    ] , [\n";
     }
-    writeAudioPort(out, true, layout.audioIn(0), "in_l", "In L");
-    out << "    ] , [\n";
-    writeAudioPort(out, true, layout.audioIn(1), "in_r", "In R");
-    out << "    ] , [\n";
-    writeAudioPort(out, false, layout.audioOut(0), "out_l", "Out L");
-    out << "    ] , [\n";
-    writeAudioPort(out, false, layout.audioOut(1), "out_r", "Out R");
+    for (bool input : {true, false}) {
+        for (int channel = 0; channel < 2; ++channel) {
+            writeAudioPort(out, uri, input, channel, input ? layout.audioIn(channel) : layout.audioOut(channel));
+            if (input || channel == 0) out << "    ] , [\n";
+        }
+    }
     if (layout.hasLatency) {
         out << "    ] , [\n"
             << "    a lv2:OutputPort, lv2:ControlPort ;\n"
@@ -165,6 +191,8 @@ void writePlugin(std::ostream& out, const EffectBody& body, const std::string& u
             << "    lv2:name \"MIDI In\"\n";
     }
     out << "    ] .\n";
+    writeGroup(out, uri, true);
+    writeGroup(out, uri, false);
     for (int32_t p = 0; p < info.numPrograms; ++p) {
         if (!firstOfItsKind(info, p)) continue;
         const float* values = info.programs.valuesOf(info.programs.table, p);
@@ -176,7 +204,7 @@ void writePlugin(std::ostream& out, const EffectBody& body, const std::string& u
         for (int32_t i = 0; i < info.numParameters; ++i) {
             const ParameterInfo& row = body.row(i);
             out << (i == 0 ? "" : "    ] , [\n") << "        lv2:symbol " << quoted(row.port.symbol) << " ;\n"
-                << "        pset:value " << number(portValueOf(row, values[i], kPortRangeRate)) << "\n";
+                << "        pset:value " << number(portValueOf(row, values[i], kPortPresetRate)) << "\n";
         }
         out << "    ] .\n";
     }
@@ -206,15 +234,21 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS [COMMENT]\n";
         return 2;
     }
     std::setlocale(LC_ALL, "C");
     const std::string bundle = argv[1], uri = argv[2], product = argv[3], lv2Class = argv[4];
+    const std::string comment = argc == 6 ? argv[5] : "";
     const std::unique_ptr<EffectBody> body = createEffectBody();
+    const std::string problem = lv2RowProblem(body->description());
+    if (!problem.empty()) {
+        std::cerr << "LV2 data of " << problem << "\n";
+        return 1;
+    }
     std::ostringstream plugin, manifest;
-    writePlugin(plugin, *body, uri, lv2Class);
+    writePlugin(plugin, *body, uri, lv2Class, comment);
     writeManifest(manifest, *body, uri, product);
     if (!writeFile(bundle + "/" + product + ".ttl", plugin.str()) ||
         !writeFile(bundle + "/manifest.ttl", manifest.str())) {

@@ -3,20 +3,25 @@
 // The LV2 edition renders, bit for bit, what the VST 2.x edition renders
 // for the same settings: every factory program, the extremes and seeded
 // random settings, at 44.1, 48 and 96 kHz, in blocks of 1, 256 and 173
-// frames, with separate and shared buffers; MIDI control changes reach
-// the same parameters; latency is reported as the VST 2.x edition reports
-// it.
+// frames, with separate and shared buffers; the defaults and presets at
+// 44.1 kHz; MIDI control changes reach the same parameters, at the frame
+// they carry, on any channel; latency is reported as the VST 2.x edition
+// reports it; the bundle declares its version, port groups and features.
 #include <gtest/gtest.h>
 
 #include <lilv/lilv.h>
+#include <lv2/port-groups/port-groups.h>
 #include <lv2/presets/presets.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "editions.h"
@@ -34,11 +39,11 @@ Lv2World& world() {
 }
 
 // A sweep of sines over noise, loud enough to make the compressor work.
-StereoBuffer testSignal() {
-    StereoBuffer signal(kFrames);
+StereoBuffer testSignal(int32_t frames = kFrames) {
+    StereoBuffer signal(static_cast<size_t>(frames));
     std::minstd_rand noise(7);
     std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
-    for (int32_t i = 0; i < kFrames; ++i) {
+    for (int32_t i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i);
         signal.left[static_cast<size_t>(i)] = 0.6f * std::sin(0.01f * t + 0.00002f * t * t) + uniform(noise);
         signal.right[static_cast<size_t>(i)] = 0.5f * std::sin(0.031f * t) + uniform(noise);
@@ -215,6 +220,132 @@ TEST_P(Lv2Edition, ItsBundleShowsThePortsAndProgramsOfTheVst2Edition) {
     EXPECT_EQ(shownNames, expectedNames);
 }
 
+// At 44.1 kHz, where an instance starts, the ports' defaults render what
+// the VST 2.x edition renders with program 0, and each preset as lilv reads
+// it for a host renders what its program renders (a preset's URI ends in
+// its program's number).
+TEST_P(Lv2Edition, DefaultsAndPresetsRenderTheirProgramsAt44100Hz) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kBlock = 512;
+    const StereoBuffer input = testSignal();
+    auto render = [&](auto&& runBlock) {
+        StereoBuffer output(kFrames);
+        for (int32_t done = 0; done < kFrames; done += kBlock) {
+            const size_t at = static_cast<size_t>(done);
+            runBlock(&input.left[at], &input.right[at], &output.left[at], &output.right[at],
+                     std::min(kBlock, kFrames - done));
+        }
+        return output;
+    };
+    auto renderProgram = [&](int32_t program) {
+        auto vst = startPlugin(e.product, kRate, kBlock);
+        vst->setProgram(program);
+        return render([&](const float* inL, const float* inR, float* outL, float* outR, int32_t n) {
+            vst->processReplacing(inL, inR, outL, outR, n);
+        });
+    };
+    auto renderLv2 = [&](const std::vector<std::pair<std::string, float>>& values) {
+        Lv2Plugin fx(world(), e.uri, kRate);
+        EXPECT_TRUE(fx.loaded());
+        if (!fx.loaded()) return StereoBuffer();
+        for (const auto& [symbol, value] : values) fx.setControl(symbol, value);
+        return render([&](const float* inL, const float* inR, float* outL, float* outR, int32_t n) {
+            fx.run(inL, inR, outL, outR, static_cast<uint32_t>(n));
+        });
+    };
+    EXPECT_EQ(firstDifference(renderProgram(0), renderLv2({})), -1) << "the defaults";
+
+    const LilvPlugin* plugin = world().plugin(e.uri);
+    ASSERT_NE(plugin, nullptr);
+    LilvNode* presetClass = lilv_new_uri(world().world(), LV2_PRESETS__Preset);
+    LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+    std::vector<std::string> uris;
+    LILV_FOREACH(nodes, i, presets) uris.emplace_back(lilv_node_as_uri(lilv_nodes_get(presets, i)));
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
+    ASSERT_FALSE(uris.empty());
+    const std::string stem = e.uri + ":preset:";
+    for (const std::string& uri : uris) {
+        SCOPED_TRACE(uri);
+        ASSERT_EQ(uri.compare(0, stem.size(), stem), 0);
+        const int32_t program = std::stoi(uri.substr(stem.size()));
+        const auto values = world().presetValues(uri);
+        EXPECT_EQ(values.size(), static_cast<size_t>(body->parameterCount));
+        EXPECT_EQ(firstDifference(renderProgram(program), renderLv2(values)), -1);
+    }
+}
+
+// What a host reads besides the ports: what the plug-in is (the line of
+// the package texts), the suite's version, the stereo
+// input and output as port groups with left and right designations, and
+// the features the plug-in uses (the URID map where it has a MIDI port,
+// without which it would never see a control change), none required.
+TEST_P(Lv2Edition, DeclaresItsVersionPortGroupsAndFeatures) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    const LilvPlugin* plugin = world().plugin(e.uri);
+    ASSERT_NE(plugin, nullptr);
+    LilvWorld* w = world().world();
+    auto uriNode = [&](const char* uri) { return lilv_new_uri(w, uri); };
+    auto integerOf = [&](const char* predicate) {
+        LilvNode* p = uriNode(predicate);
+        LilvNodes* values = lilv_plugin_get_value(plugin, p);
+        const int value =
+            values != nullptr && lilv_nodes_size(values) == 1 ? lilv_node_as_int(lilv_nodes_get_first(values)) : -1;
+        lilv_nodes_free(values);
+        lilv_node_free(p);
+        return value;
+    };
+    LilvNode* commentPredicate = uriNode(LILV_NS_RDFS "comment");
+    LilvNodes* comments = lilv_plugin_get_value(plugin, commentPredicate);
+    EXPECT_EQ(comments == nullptr ? "" : lilv_node_as_string(lilv_nodes_get_first(comments)), e.description);
+    lilv_nodes_free(comments);
+    lilv_node_free(commentPredicate);
+    EXPECT_EQ(integerOf(LV2_CORE__minorVersion), SUITE_VERSION_MINOR);
+    EXPECT_EQ(integerOf(LV2_CORE__microVersion), SUITE_VERSION_MICRO);
+
+    LilvNode* group = uriNode(LV2_PORT_GROUPS__group);
+    LilvNode* stereo = uriNode(LV2_PORT_GROUPS__StereoGroup);
+    LilvNode* type = uriNode(LILV_NS_RDF "type");
+    for (bool input : {true, false}) {
+        LilvNode* portClass = uriNode(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort);
+        LilvNode* main = uriNode(input ? LV2_PORT_GROUPS__mainInput : LV2_PORT_GROUPS__mainOutput);
+        LilvNodes* mains = lilv_plugin_get_value(plugin, main);
+        ASSERT_NE(mains, nullptr);
+        const LilvNode* mainGroup = lilv_nodes_get_first(mains);
+        EXPECT_TRUE(lilv_world_ask(w, mainGroup, type, stereo));
+        for (const bool left : {true, false}) {
+            const char* side = left ? LV2_PORT_GROUPS__left : LV2_PORT_GROUPS__right;
+            LilvNode* designation = uriNode(side);
+            const LilvPort* port = lilv_plugin_get_port_by_designation(plugin, portClass, designation);
+            ASSERT_NE(port, nullptr) << side;
+            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+            EXPECT_EQ(symbol, std::string(input ? "in_" : "out_") + (left ? "l" : "r"));
+            LilvNodes* groups = lilv_port_get_value(plugin, port, group);
+            EXPECT_TRUE(groups != nullptr && lilv_node_equals(lilv_nodes_get_first(groups), mainGroup)) << symbol;
+            lilv_nodes_free(groups);
+            lilv_node_free(designation);
+        }
+        lilv_nodes_free(mains);
+        lilv_node_free(main);
+        lilv_node_free(portClass);
+    }
+    lilv_node_free(type);
+    lilv_node_free(stereo);
+    lilv_node_free(group);
+
+    LilvNodes* optional = lilv_plugin_get_optional_features(plugin);
+    LilvNode* map = uriNode(LV2_URID__map);
+    EXPECT_EQ(lilv_nodes_contains(optional, map), body->receivesMidi());
+    lilv_node_free(map);
+    lilv_nodes_free(optional);
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(required == nullptr ? 0u : lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+}
+
 TEST_P(Lv2Edition, TakesBlocksOfNoFramesAndLongBlocks) {
     const Edition& e = edition(GetParam());
     Lv2Plugin fx(world(), e.uri, 44100.0);
@@ -298,5 +429,133 @@ std::vector<MidiCase> midiCases() {
 INSTANTIATE_TEST_SUITE_P(Lv2, Lv2Midi, ::testing::ValuesIn(midiCases()), [](const auto& info) {
     return info.param.product + "Controller" + std::to_string(info.param.controller);
 });
+
+// Control changes take effect at the frame their event carries. One run of
+// 4096 frames with the events in it renders what the VST 2.x edition
+// renders with its blocks split where the changes take effect and the
+// changes sent at those splits (VST 2.x applies them at a block's start).
+struct TimedChange {
+    int64_t frame;        // the event's frame
+    int value;            // the controller value
+    int32_t takesEffect;  // the frame where it takes effect
+};
+
+struct TimingCase {
+    const char* name;
+    std::vector<TimedChange> events;  // in sequence order
+};
+
+constexpr int32_t kRunFrames = 4096;
+
+void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.name; }
+
+const TimingCase kTimingCases[] = {
+    {"MidBlock", {{1000, 40, 1000}}},
+    {"FirstFrame", {{0, 40, 0}}},
+    {"LastFrame", {{4095, 40, 4095}}},
+    {"TwoInOneBlock", {{500, 20, 500}, {3000, 100, 3000}}},
+    // Both apply, the later one last.
+    {"SameFrameInOrder", {{1000, 10, 1000}, {1000, 90, 1000}}},
+    // Beyond the block: at its last frame.
+    {"BeyondTheBlock", {{5000, 40, 4095}}},
+    // An event before the frame reached takes effect there: the sequence's order holds.
+    {"OutOfOrder", {{2000, 10, 2000}, {1000, 90, 2000}}},
+};
+
+class Lv2MidiTiming : public ::testing::TestWithParam<std::tuple<MidiCase, TimingCase>> {};
+
+TEST_P(Lv2MidiTiming, ControlChangesTakeEffectAtTheirFrame) {
+    const MidiCase& c = std::get<0>(GetParam());
+    const TimingCase& timing = std::get<1>(GetParam());
+    const Edition& e = edition(c.product);
+    constexpr float kRate = 44100.0f;
+    constexpr int kChannel = 9;
+    const StereoBuffer input = testSignal(kRunFrames);
+
+    auto vst = startPlugin(c.product, kRate, kRunFrames);
+    StereoBuffer reference(kRunFrames);
+    int32_t done = 0;
+    auto renderVstTo = [&](int32_t end) {
+        if (end <= done) return;
+        const size_t at = static_cast<size_t>(done);
+        vst->processReplacing(&input.left[at], &input.right[at], &reference.left[at], &reference.right[at], end - done);
+        done = end;
+    };
+    for (size_t i = 0; i < timing.events.size();) {
+        const int32_t split = timing.events[i].takesEffect;
+        renderVstTo(split);
+        std::vector<MidiMessage> messages;
+        for (; i < timing.events.size() && timing.events[i].takesEffect == split; ++i)
+            messages.push_back(
+                {0xB0, static_cast<uint8_t>(c.controller), static_cast<uint8_t>(timing.events[i].value)});
+        vst->sendMidi(messages);
+    }
+    renderVstTo(kRunFrames);
+
+    Lv2Plugin lv2(world(), e.uri, kRate);
+    Lv2Plugin unchanged(world(), e.uri, kRate);
+    ASSERT_TRUE(lv2.loaded() && unchanged.loaded());
+    for (const TimedChange& change : timing.events)
+        lv2.sendControlChange(c.controller, change.value, change.frame, kChannel);
+    StereoBuffer output(kRunFrames), withoutChange(kRunFrames);
+    lv2.run(input.left.data(), input.right.data(), output.left.data(), output.right.data(), kRunFrames);
+    unchanged.run(input.left.data(), input.right.data(), withoutChange.left.data(), withoutChange.right.data(),
+                  kRunFrames);
+    EXPECT_EQ(firstDifference(reference, output), -1);
+    // Up to the first change the output is that of no change; from it on, not.
+    const int32_t first = firstDifference(output, withoutChange);
+    EXPECT_NE(first, -1) << "the changes changed nothing";
+    EXPECT_GE(first, timing.events.front().takesEffect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lv2, Lv2MidiTiming,
+                         ::testing::Combine(::testing::ValuesIn(midiCases()), ::testing::ValuesIn(kTimingCases)),
+                         [](const auto& info) {
+                             const MidiCase& c = std::get<0>(info.param);
+                             return c.product + "Controller" + std::to_string(c.controller) +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A control change counts on every MIDI channel: each of the 16 renders
+// what the VST 2.x edition renders with the change on channel 1.
+TEST_P(Lv2Midi, ControlChangesCountOnEveryChannel) {
+    const MidiCase& c = GetParam();
+    const Edition& e = edition(c.product);
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kFrame = 700;
+    const StereoBuffer input = testSignal();
+    auto vst = startPlugin(c.product, kRate, kFrames);
+    StereoBuffer reference(kFrames);
+    vst->processReplacing(input.left.data(), input.right.data(), reference.left.data(), reference.right.data(), kFrame);
+    vst->sendMidi({{0xB0, static_cast<uint8_t>(c.controller), 100}});
+    vst->processReplacing(&input.left[kFrame], &input.right[kFrame], &reference.left[kFrame], &reference.right[kFrame],
+                          kFrames - kFrame);
+    for (int channel = 0; channel < 16; ++channel) {
+        Lv2Plugin lv2(world(), e.uri, kRate);
+        ASSERT_TRUE(lv2.loaded());
+        lv2.sendControlChange(c.controller, 100, kFrame, channel);
+        StereoBuffer output(kFrames);
+        lv2.run(input.left.data(), input.right.data(), output.left.data(), output.right.data(), kFrames);
+        EXPECT_EQ(firstDifference(reference, output), -1) << "channel " << channel + 1;
+    }
+}
+
+// A port value between two stored values' units goes to the nearer one, as
+// a host that types 10.4 frames expects: an impulse comes out 10 frames
+// late (10.6 gives 11; the ends beyond the range give the range's ends).
+TEST(Lv2Ports, AValueBetweenTwoStepsGoesToTheNearer) {
+    const Edition& e = edition("Pindrel");
+    for (const auto& [port, frames] : {std::pair{10.4f, 10}, {10.6f, 11}, {0.3f, 0}, {126.7f, 127}, {500.0f, 127}}) {
+        Lv2Plugin fx(world(), e.uri, 44100.0);
+        ASSERT_TRUE(fx.loaded());
+        fx.setControl("delay", port);
+        StereoBuffer buffer(256, 0.0f);
+        buffer.left[0] = buffer.right[0] = 1.0f;
+        fx.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 256);
+        const auto peak = std::max_element(buffer.left.begin(), buffer.left.end()) - buffer.left.begin();
+        EXPECT_EQ(peak, frames) << "delay port " << port;
+        EXPECT_EQ(buffer.left[static_cast<size_t>(peak)], 1.0f);
+    }
+}
 
 }  // namespace

@@ -37,6 +37,24 @@ const LilvPlugin* Lv2World::plugin(const std::string& uri) const {
 
 LV2_URID Lv2World::map(const char* uri) { return mapUri(this, uri); }
 
+std::vector<std::pair<std::string, float>> Lv2World::presetValues(const std::string& presetUri) {
+    std::vector<std::pair<std::string, float>> values;
+    LilvNode* preset = lilv_new_uri(lilvWorld, presetUri.c_str());
+    lilv_world_load_resource(lilvWorld, preset);
+    LilvState* state = lilv_state_new_from_world(lilvWorld, &uridMap, preset);
+    lilv_node_free(preset);
+    if (state == nullptr) return values;
+    const LV2_URID floatType = map(LV2_ATOM__Float);
+    auto take = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
+        auto& [list, expected] = *static_cast<std::pair<decltype(values)*, LV2_URID>*>(data);
+        if (type == expected && size == sizeof(float)) list->emplace_back(symbol, *static_cast<const float*>(value));
+    };
+    std::pair<decltype(values)*, LV2_URID> sink{&values, floatType};
+    lilv_state_emit_port_values(state, take, &sink);
+    lilv_state_free(state);
+    return values;
+}
+
 LV2_URID Lv2World::mapUri(LV2_URID_Map_Handle handle, const char* uri) {
     auto& world = *static_cast<Lv2World*>(handle);
     for (size_t i = 0; i < world.uris.size(); ++i) {
@@ -59,7 +77,16 @@ Lv2Plugin::Lv2Plugin(Lv2World& world, const std::string& uri, double rate) : hos
     symbols.resize(count);
     std::vector<float> defaults(count);
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
-    instance = lilv_plugin_instantiate(plugin, rate, world.features());
+    // Only the features the plug-in declares, as a strict host gives them.
+    LilvNodes* declared = lilv_plugin_get_supported_features(plugin);
+    for (const LV2_Feature* const* f = world.features(); *f != nullptr; ++f) {
+        LilvNode* feature = lilv_new_uri(w, (*f)->URI);
+        if (lilv_nodes_contains(declared, feature)) features.push_back(*f);
+        lilv_node_free(feature);
+    }
+    features.push_back(nullptr);
+    lilv_nodes_free(declared);
+    instance = lilv_plugin_instantiate(plugin, rate, features.data());
     if (instance == nullptr) return;
     midiBuffer.assign(1024, 0);
     for (uint32_t i = 0; i < count; ++i) {
@@ -110,10 +137,9 @@ float Lv2Plugin::control(const std::string& symbol) const {
     throw std::invalid_argument("no control port " + symbol);
 }
 
-void Lv2Plugin::sendControlChange(int controller, int value) {
-    pendingMidi.push_back(0xB0);
-    pendingMidi.push_back(static_cast<uint8_t>(controller));
-    pendingMidi.push_back(static_cast<uint8_t>(value));
+void Lv2Plugin::sendControlChange(int controller, int value, int64_t frame, int channel) {
+    pendingMidi.push_back(
+        {frame, {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)}});
 }
 
 void Lv2Plugin::run(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames) {
@@ -124,13 +150,13 @@ void Lv2Plugin::run(const float* inL, const float* inR, float* outL, float* outR
         sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
         sequence->body.unit = 0;
         sequence->body.pad = 0;
-        for (size_t m = 0; m + 2 < pendingMidi.size(); m += 3) {
+        for (const MidiEvent& message : pendingMidi) {
             auto* event =
                 reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
-            event->time.frames = 0;
+            event->time.frames = message.frame;
             event->body.type = host.map(LV2_MIDI__MidiEvent);
             event->body.size = 3;
-            std::memcpy(event + 1, &pendingMidi[m], 3);
+            std::memcpy(event + 1, message.bytes, 3);
             sequence->atom.size += static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + 3));
         }
         pendingMidi.clear();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A small LV2 host on liblilv for the tests: loads the built bundles,
-// instantiates a plug-in, sets its control ports by symbol, sends MIDI
-// control changes through its MIDI port and renders blocks with separate
-// or shared (in-place) buffers.
+// instantiates a plug-in (with only the host features it declares), sets its control ports by symbol, sends MIDI
+// control changes at given frames through its MIDI port and renders blocks
+// with separate or shared (in-place) buffers.
 #pragma once
 
 #include <lilv/lilv.h>
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Lv2World {
@@ -25,6 +26,8 @@ public:
     const LilvPlugin* plugin(const std::string& uri) const;
     LV2_URID map(const char* uri);
     const LV2_Feature* const* features() const { return featureList; }
+    // The port values a preset sets, by symbol, as lilv reads them for a host.
+    std::vector<std::pair<std::string, float>> presetValues(const std::string& presetUri);
 
 private:
     static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
@@ -46,8 +49,10 @@ public:
     bool loaded() const { return instance != nullptr; }
     void setControl(const std::string& symbol, float value);
     float control(const std::string& symbol) const;
-    // Queued for the next run.
-    void sendControlChange(int controller, int value);
+    // Queued for the next run, in the order sent, at `frame` of that run
+    // (events are given any frame, so a test can place them out of order or
+    // beyond the run); channel 0..15.
+    void sendControlChange(int controller, int value, int64_t frame = 0, int channel = 0);
     // Renders `frames` through one run; output == input pointers in place.
     void run(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames);
     float latency() const { return latencyValue; }
@@ -56,11 +61,16 @@ private:
     Lv2World& host;
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
+    std::vector<const LV2_Feature*> features;
     std::vector<float> controls;
     std::vector<std::string> symbols;
     std::vector<uint32_t> audioIn, audioOut;
     float latencyValue = -1.0f;
     int32_t midiPort = -1;
     std::vector<uint64_t> midiBuffer;  // an atom sequence, 8-byte aligned
-    std::vector<uint8_t> pendingMidi;
+    struct MidiEvent {
+        int64_t frame;
+        uint8_t bytes[3];
+    };
+    std::vector<MidiEvent> pendingMidi;
 };

@@ -103,6 +103,29 @@ TEST_P(Ports, ProgramValuesComeBackFromTheirPortValues) {
     }
 }
 
+// A port value goes to a stored value whose unit is nearest to it: neither
+// float neighbour of the stored value found comes nearer (at 44.1 and
+// 96 kHz, on a grid that mostly falls between two stored values' units).
+TEST_P(Ports, APortValueGivesAStoredValueOfTheNearestUnit) {
+    for (float rate : {44100.0f, 96000.0f}) {
+        for (int32_t i = 0; i < body->parameterCount; ++i) {
+            const ParameterInfo& row = body->row(i);
+            const float low = std::fmin(portValueOf(row, 0.0f, rate), portValueOf(row, 1.0f, rate));
+            const float high = std::fmax(portValueOf(row, 0.0f, rate), portValueOf(row, 1.0f, rate));
+            for (int k = 1; k < 64; ++k) {
+                const float port = low + (high - low) * (static_cast<float>(k) + 0.37f) / 64.0f;
+                const float value = valueOfPort(row, port, rate);
+                const double distance = std::fabs(static_cast<double>(portValueOf(row, value, rate)) - port);
+                for (float neighbour : {std::nextafter(value, -1.0f), std::nextafter(value, 2.0f)}) {
+                    if (neighbour < 0.0f || neighbour > 1.0f) continue;
+                    EXPECT_LE(distance, std::fabs(static_cast<double>(portValueOf(row, neighbour, rate)) - port))
+                        << row.port.symbol << " at " << rate << " Hz, port " << port;
+                }
+            }
+        }
+    }
+}
+
 TEST_P(Ports, HostilePortValuesGiveStoredValuesInsideTheTable) {
     for (int32_t i = 0; i < body->parameterCount; ++i) {
         const ParameterInfo& row = body->row(i);
