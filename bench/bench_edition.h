@@ -15,6 +15,10 @@ public:
     virtual ~BenchEdition() = default;
     // One processing call of `frames` frames (1 to kBenchMaxFrames).
     virtual void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
+    // The plug-in's own function that a processing call enters, as a
+    // callgrind --toggle-collect pattern: what it costs is the plug-in's,
+    // not the host's.
+    virtual const char* entryPattern() const = 0;
 };
 
 constexpr int32_t kBenchMaxFrames = 8192;

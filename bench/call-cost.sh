@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
 # The cost of a processing call apart from its frames, for every plug-in and
-# edition, in instructions as callgrind counts them (the machine's load does
-# not move them): each edition renders the same noise at its first program
+# edition, in instructions as callgrind counts them inside the plug-in's
+# processing entry (the machine's load does not move them): each edition renders the same noise at its first program
 # in calls of 1, 16, 512 and 4096 frames, and the table gives instructions
 # per frame at each, the fixed cost of a call as the difference between
 # blocks of 1 and 4096 frames (1-frame cost less the 4096-frame cost per
@@ -29,8 +29,10 @@ trap 'rm -rf "$work"' EXIT
 
 # instructions <edition> <product> <block> <frames>: what the calls cost.
 instructions() {
+  local entry
+  entry=$("$build/bench/call_cost" "$1" "$2" --entry)
   valgrind --tool=callgrind --callgrind-out-file="$work/out" --collect-atstart=no \
-    --toggle-collect='measuredCall*' "$build/bench/call_cost" "$@" >/dev/null 2>"$work/log" ||
+    --toggle-collect="$entry" "$build/bench/call_cost" "$@" >/dev/null 2>"$work/log" ||
     { cat "$work/log" >&2; exit 1; }
   callgrind_annotate "$work/out" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
 }

@@ -2,10 +2,11 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // call_cost EDITION PRODUCT BLOCK FRAMES: renders FRAMES frames of noise
 // through one edition of one plug-in (vst2 or lv2) in processing calls of
-// BLOCK frames, each call through measuredCall, so that an instruction
-// counter can count the calls alone (bench/call-cost.sh runs it under
-// callgrind for two block sizes and works out the cost per call and per
-// frame).
+// BLOCK frames (bench/call-cost.sh runs it under callgrind for several block
+// sizes and works out the cost per call and per frame).
+// call_cost EDITION PRODUCT --entry: prints the callgrind pattern of the
+// plug-in's own processing entry, so that the counter counts the plug-in's
+// instructions alone.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,20 +16,15 @@
 #include "bench_edition.h"
 #include "bench_signal.h"
 
-// Kept out of line and named, so the counter can be switched on inside it.
-[[gnu::noinline]] void measuredCall(BenchEdition& fx, const float* inL, const float* inR, float* outL, float* outR,
-                                    int32_t frames) {
-    fx.run(inL, inR, outL, outR, frames);
-}
-
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: call_cost vst2|lv2 PRODUCT BLOCK FRAMES\n");
+    const bool entryOnly = argc == 4 && std::string(argv[3]) == "--entry";
+    if (argc != 5 && !entryOnly) {
+        std::fprintf(stderr, "usage: call_cost vst2|lv2 PRODUCT BLOCK FRAMES | call_cost vst2|lv2 PRODUCT --entry\n");
         return 2;
     }
     const std::string edition = argv[1];
-    const long block = std::strtol(argv[3], nullptr, 10);
-    const long frames = std::strtol(argv[4], nullptr, 10);
+    const long block = entryOnly ? 1 : std::strtol(argv[3], nullptr, 10);
+    const long frames = entryOnly ? 1 : std::strtol(argv[4], nullptr, 10);
     if (block < 1 || block > kBenchMaxFrames || frames < block) {
         std::fprintf(stderr, "call_cost: BLOCK must be 1 to %d and FRAMES at least BLOCK\n", kBenchMaxFrames);
         return 2;
@@ -40,6 +36,10 @@ int main(int argc, char** argv) {
         if (edition == "lv2") fx = openLv2Edition(argv[2]);
 #endif
         if (!fx) throw std::runtime_error("no edition '" + edition + "' in this build");
+        if (entryOnly) {
+            std::printf("%s\n", fx->entryPattern());
+            return 0;
+        }
         // The benchmarks' noise, repeated: a stretch of input as long as the
         // longest call, read from the start again when it runs out.
         const BenchNoise& noise = BenchNoise::block();
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
         long position = 0;
         for (long done = 0; done + block <= frames; done += block) {
             if (position + block > kBenchMaxFrames) position = 0;
-            measuredCall(*fx, inL.data() + position, inR.data() + position, outL.data(), outR.data(),
-                         static_cast<int32_t>(block));
+            fx->run(inL.data() + position, inR.data() + position, outL.data(), outR.data(),
+                    static_cast<int32_t>(block));
             position += block;
         }
     } catch (const std::exception& e) {

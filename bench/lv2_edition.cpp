@@ -67,6 +67,9 @@ public:
         connect(3, audioOuts[1], outR);
         lilv_instance_run(fx, static_cast<uint32_t>(frames));
     }
+    // The descriptor's run, whatever its name: every call the measured
+    // code makes into the plug-in is the run or a port connection.
+    const char* entryPattern() const override { return "*run(void*, unsigned int)"; }
 
 private:
     void connect(int slot, uint32_t port, float* buffer) {

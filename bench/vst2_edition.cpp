@@ -11,6 +11,7 @@ public:
     void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
         plugin.instance->processReplacing(inL, inR, outL, outR, frames);
     }
+    const char* entryPattern() const override { return "*processReplacingEntry*"; }
 
 private:
     BenchPlugin plugin;

@@ -27,17 +27,18 @@ namespace {
 
 struct Lv2Instance {
     explicit Lv2Instance(std::unique_ptr<EffectBody> effectBody)
-        : body(std::move(effectBody)),
-          layout(*body),
-          controls(new const float*[layout.controls]()),
-          applied(new uint32_t[layout.controls]()),
-          known(new bool[layout.controls]()) {}
+        : body(std::move(effectBody)), layout(*body), controls(new ControlPort[layout.controls]) {}
 
     std::unique_ptr<EffectBody> body;
     const Lv2PortLayout layout;
-    std::unique_ptr<const float*[]> controls;
-    std::unique_ptr<uint32_t[]> applied;  // the bits of the port value last applied
-    std::unique_ptr<bool[]> known;        // whether `applied` holds one
+    // A control input and the bits of the value last applied from it; no
+    // float has kNoneApplied's bits, so the first value always applies.
+    struct ControlPort {
+        static constexpr uint64_t kNoneApplied = uint64_t{1} << 32;
+        const float* value = nullptr;
+        uint64_t applied = kNoneApplied;
+    };
+    std::unique_ptr<ControlPort[]> controls;
     const float* inputs[2] = {nullptr, nullptr};
     float* outputs[2] = {nullptr, nullptr};
     float* latency = nullptr;
@@ -69,7 +70,7 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
     auto& instance = *static_cast<Lv2Instance*>(handle);
     const Lv2PortLayout& layout = instance.layout;
     if (port < layout.controls) {
-        instance.controls[port] = static_cast<const float*>(data);
+        instance.controls[port].value = static_cast<const float*>(data);
     } else if (port == layout.audioIn(0) || port == layout.audioIn(1)) {
         instance.inputs[port - layout.audioIn(0)] = static_cast<const float*>(data);
     } else if (port == layout.audioOut(0) || port == layout.audioOut(1)) {
@@ -140,12 +141,13 @@ void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
 void run(LV2_Handle handle, uint32_t frames) {
     auto& instance = *static_cast<Lv2Instance*>(handle);
     EffectBody& body = *instance.body;
-    for (uint32_t i = 0; i < instance.layout.controls; ++i) {
-        if (instance.controls[i] == nullptr) continue;
-        const float port = *instance.controls[i];
-        if (instance.known[i] && instance.applied[i] == floatBits(port)) continue;
-        instance.known[i] = true;
-        instance.applied[i] = floatBits(port);
+    Lv2Instance::ControlPort* const controls = instance.controls.get();
+    const uint32_t count = instance.layout.controls;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (controls[i].value == nullptr) continue;
+        const float port = *controls[i].value;
+        if (controls[i].applied == floatBits(port)) continue;  // the usual case: unchanged
+        controls[i].applied = floatBits(port);
         const auto index = static_cast<int32_t>(i);
         body.setValue(index, valueOfPort(body.row(index), port, body.rate()));
     }
