@@ -94,6 +94,20 @@ void expectDisplays(const ExpectedDeliverable& expected) {
 
 TEST_P(Texts, ValueTexts) { expectDisplays(deliverable()); }
 
+// The texts that depend on the sample rate follow the rate the instance
+// runs at: a host's rate beyond the range shows as the range's end.
+TEST_P(Texts, ValueTextsAtTheRatesAHostSets) {
+    const ExpectedDeliverable& expected = deliverable();
+    if (expected.rateDisplays.empty()) GTEST_SKIP() << expected.product << " has no rate-bound text";
+    for (const RateDisplayCase& c : expected.rateDisplays) {
+        auto plugin = startPlugin(expected.product, c.rate);
+        ASSERT_TRUE(plugin);
+        plugin->setParameter(c.index, c.value);
+        EXPECT_EQ(plugin->paramDisplay(c.index), c.text)
+            << "parameter " << c.index << " at " << c.value << ", " << c.rate << " Hz";
+    }
+}
+
 // Host texts use '.' whatever locale the host process runs in.
 TEST_P(Texts, ValueTextsInACommaLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
