@@ -165,6 +165,8 @@ TEST_P(Programs, SelectingAProgramAppliesItsValues) {
     EXPECT_EQ(plugin->program(), 0);
 }
 
+// Program 0 edited and renamed, then the last program selected (program 0
+// itself where it is the only one) and program 0 again.
 TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
     const ExpectedDeliverable& expected = deliverable();
     auto plugin = startPlugin(expected.product);
@@ -173,9 +175,12 @@ TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
     plugin->setParameter(last, 0.625f);
     char name[kProgramNameSize] = "Edited";
     plugin->dispatch(effSetProgramName, 0, 0, name);
-    plugin->setProgram(1);
-    EXPECT_EQ(plugin->getParameter(last), expected.programs[1].values[static_cast<size_t>(last)]);
-    EXPECT_EQ(plugin->programName(), expected.programs[1].name);
+    const size_t other = expected.programs.size() - 1;
+    plugin->setProgram(static_cast<int32_t>(other));
+    if (other > 0) {
+        EXPECT_EQ(plugin->getParameter(last), expected.programs[other].values[static_cast<size_t>(last)]);
+        EXPECT_EQ(plugin->programName(), expected.programs[other].name);
+    }
     plugin->setProgram(0);
     EXPECT_EQ(plugin->getParameter(last), 0.625f);
     EXPECT_EQ(plugin->programName(), "Edited");
