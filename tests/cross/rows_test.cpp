@@ -50,6 +50,26 @@ TEST_P(Controllers, RowsAndTheBuildDeclareTheSameControllers) {
     EXPECT_EQ(declared, exercised) << "add_vst_plugin's MIDI_CONTROLLERS and the rows' controllers differ";
 }
 
+// A controller the build does not declare moves nothing: every other
+// controller number, at both ends, on two channels, leaves every parameter
+// where it was.
+TEST_P(Controllers, NoUndeclaredControllerMovesAParameter) {
+    std::set<int> declared;
+    for (const DeclaredController& c : declaredControllers())
+        if (c.product == GetParam()) declared.insert(c.controller);
+    auto plugin = startPlugin(GetParam());
+    ASSERT_TRUE(plugin);
+    const int32_t count = plugin->effect()->numParams;
+    for (int controller = 0; controller < 128; ++controller) {
+        if (declared.count(controller) != 0) continue;
+        for (int32_t i = 0; i < count; ++i) plugin->setParameter(i, 0.5f);
+        const auto number = static_cast<uint8_t>(controller);
+        plugin->sendMidi({{0xB0, number, 0}, {0xB9, number, 127}});
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(plugin->getParameter(i), 0.5f) << "controller " << controller << " moved parameter " << i;
+    }
+}
+
 INSTANTIATE_BUILT_PRODUCTS(Controllers);
 
 }  // namespace
