@@ -28,7 +28,8 @@
 # TEST_FIXTURE: a plug-in that exists only to exercise the tests (folders
 # under tests/plugins/, built with the tests). It lands in
 # build/test-plugins/, is neither installed nor packaged nor known to
-# plughost, and its PLUGHOST_SOURCES are linked into plughost's tests only.
+# plughost, gets no LV2 edition (its BODY is not used), and its
+# PLUGHOST_SOURCES are linked into plughost's tests only.
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(SUITE_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)

@@ -132,7 +132,10 @@ intptr_t VST_CALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, 
 
 // Whichever allocation of the construction fails (the instance, its values,
 // the program bank, the scratch, the first engine set), main either hands
-// the host no instance or one that processes: never one without engines.
+// the host no instance or a whole one: it renders, replacing and
+// accumulating, exactly what an instance built with all its memory renders
+// (never one without engines, nor one whose accumulating process adds
+// nothing for want of its scratch).
 TEST_P(AudioPathHeap, ConstructionWithoutMemoryGivesNoInstanceOrAWorkingOne) {
     const PluginLibrary& library = pluginLibrary(product());
     startCountingHeapCalls();
@@ -153,15 +156,22 @@ TEST_P(AudioPathHeap, ConstructionWithoutMemoryGivesNoInstanceOrAWorkingOne) {
             ++refused;
             continue;
         }
-        // A host may process at the default rate without setting one, which
-        // would otherwise build what the construction could not.
+        // A host may process at the default rate without setting one (or a
+        // block size), which would otherwise build what the construction
+        // could not.
         PluginInstance fx(e);
-        fx.dispatch(effOpen);
-        fx.resume();
+        PluginInstance reference(library.entry()(quietHost));
+        ASSERT_NE(reference.effect(), nullptr);
         std::string problem;
+        for (PluginInstance* instance : {&fx, &reference}) {
+            instance->dispatch(effOpen);
+            instance->resume();
+        }
         for (bool accumulating : {false, true}) {
+            SCOPED_TRACE(accumulating ? "process" : "processReplacing");
             const StereoBuffer out = renderWith(fx, input, 512, accumulating);
             EXPECT_TRUE(outputsSane(out, GetParam().outputBound, problem)) << problem;
+            EXPECT_TRUE(sameSamples(out, renderWith(reference, input, 512, accumulating), problem)) << problem;
         }
     }
     EXPECT_GT(refused, 0u);  // the rationing reached the construction

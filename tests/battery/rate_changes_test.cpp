@@ -88,5 +88,34 @@ TEST_P(RateChanges, HostThreadSwitchesRateAndBlockSizeWhileAudioRuns) {
     EXPECT_TRUE(sameSamples(renderFromSilence(*fx, input), renderFromSilence(*fresh, input), problem)) << problem;
 }
 
+// A host's rate beyond the range the engines are built for runs at the
+// range's end: the same value texts and the same samples as an instance
+// told that end.
+TEST_P(RateChanges, RatesBeyondTheRangeRunAsItsEnds) {
+    struct Case {
+        float asked, end;
+    };
+    for (const Case& c : {Case{2.0e6f, 1536000.0f}, Case{1.0e9f, 1536000.0f}, Case{500.0f, 1000.0f}}) {
+        SCOPED_TRACE(std::to_string(c.asked) + " Hz");
+        auto beyond = startPlugin(product(), c.asked, 256);
+        auto atEnd = startPlugin(product(), c.end, 256);
+        ASSERT_TRUE(beyond && atEnd);
+        std::mt19937 random(5);
+        setAllParametersValid(*beyond, random);
+        for (int32_t i = 0; i < beyond->effect()->numParams; ++i) atEnd->setParameter(i, beyond->getParameter(i));
+        for (int32_t i = 0; i < beyond->effect()->numParams; ++i) {
+            for (float value : {0.0f, 0.3f, 0.5f, 1.0f, beyond->getParameter(i)}) {
+                beyond->setParameter(i, value);
+                atEnd->setParameter(i, value);
+                EXPECT_EQ(beyond->paramDisplay(i), atEnd->paramDisplay(i)) << "parameter " << i << " at " << value;
+            }
+        }
+        const StereoBuffer input = noiseBlock(3000, 8);
+        std::string problem;
+        EXPECT_TRUE(sameSamples(renderFromSilence(*beyond, input), renderFromSilence(*atEnd, input), problem))
+            << problem;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPlugins, RateChanges, ::testing::ValuesIn(batteryPlugins()),
                          [](const auto& info) { return productName(info.param); });

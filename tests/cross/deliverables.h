@@ -23,6 +23,16 @@ struct DisplayCase {
     const char* text;
 };
 
+// A value text at a sample rate the host sets, for the displays that
+// depend on the rate; the text is the one the rate the instance runs at
+// gives (rates beyond the range run at its ends).
+struct RateDisplayCase {
+    float rate;
+    int32_t index;
+    float value;
+    const char* text;
+};
+
 struct ControllerCase {
     int controller;
     int value;
@@ -56,8 +66,9 @@ struct ExpectedDeliverable {
     std::vector<const char*> paramNames;
     std::vector<const char*> paramLabels;  // nullptr: the label text is left untouched
     std::vector<ExpectedProgram> programs;
-    std::vector<DisplayCase> displays;
-    std::vector<ControllerCase> controllers;  // none: it takes no MIDI
+    std::vector<DisplayCase> displays;          // at 44100 Hz
+    std::vector<RateDisplayCase> rateDisplays;  // optional
+    std::vector<ControllerCase> controllers;    // none: it takes no MIDI
     SignalCheck signal;
 };
 

@@ -94,6 +94,20 @@ void expectDisplays(const ExpectedDeliverable& expected) {
 
 TEST_P(Texts, ValueTexts) { expectDisplays(deliverable()); }
 
+// The texts that depend on the sample rate follow the rate the instance
+// runs at: a host's rate beyond the range shows as the range's end.
+TEST_P(Texts, ValueTextsAtTheRatesAHostSets) {
+    const ExpectedDeliverable& expected = deliverable();
+    if (expected.rateDisplays.empty()) GTEST_SKIP() << expected.product << " has no rate-bound text";
+    for (const RateDisplayCase& c : expected.rateDisplays) {
+        auto plugin = startPlugin(expected.product, c.rate);
+        ASSERT_TRUE(plugin);
+        plugin->setParameter(c.index, c.value);
+        EXPECT_EQ(plugin->paramDisplay(c.index), c.text)
+            << "parameter " << c.index << " at " << c.value << ", " << c.rate << " Hz";
+    }
+}
+
 // Host texts use '.' whatever locale the host process runs in.
 TEST_P(Texts, ValueTextsInACommaLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
@@ -151,6 +165,8 @@ TEST_P(Programs, SelectingAProgramAppliesItsValues) {
     EXPECT_EQ(plugin->program(), 0);
 }
 
+// Program 0 edited and renamed, then the last program selected (program 0
+// itself where it is the only one) and program 0 again.
 TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
     const ExpectedDeliverable& expected = deliverable();
     auto plugin = startPlugin(expected.product);
@@ -159,9 +175,12 @@ TEST_P(Programs, EditsAndNamesStayWithTheirProgram) {
     plugin->setParameter(last, 0.625f);
     char name[kProgramNameSize] = "Edited";
     plugin->dispatch(effSetProgramName, 0, 0, name);
-    plugin->setProgram(1);
-    EXPECT_EQ(plugin->getParameter(last), expected.programs[1].values[static_cast<size_t>(last)]);
-    EXPECT_EQ(plugin->programName(), expected.programs[1].name);
+    const size_t other = expected.programs.size() - 1;
+    plugin->setProgram(static_cast<int32_t>(other));
+    if (other > 0) {
+        EXPECT_EQ(plugin->getParameter(last), expected.programs[other].values[static_cast<size_t>(last)]);
+        EXPECT_EQ(plugin->programName(), expected.programs[other].name);
+    }
     plugin->setProgram(0);
     EXPECT_EQ(plugin->getParameter(last), 0.625f);
     EXPECT_EQ(plugin->programName(), "Edited");

@@ -23,6 +23,14 @@ const DeliverableRegistration rows([] {
     d.displays = {{0, 0.0f, "20"},    {0, 1.0f, "22000"}, {1, 0.5f, "X2"},       {9, 1.0f, "X4"},
                   {2, 1.0f, "50.00"}, {3, 0.1f, "10"},    {4, 0.5f, "Triangle"}, {12, 0.51f, "Sine"},
                   {6, 1.0f, "10.00"}, {14, 0.0f, "0.10"}, {16, 1.0f, "100"}};
+    // Crossover shown as (1000 k - 20) v + 20 Hz, k the whole kilohertz in
+    // half the rate the instance runs at (768 at 2 MHz, run at 1536000 Hz;
+    // 0 at 500 Hz, run at 1000 Hz).
+    d.rateDisplays = {{2.0e6f, 0, 1.0f, "768000"},
+                      {2.0e6f, 0, 0.5f, "384010"},
+                      {500.0f, 0, 1.0f, "0"},
+                      {500.0f, 0, 0.0f, "20"},
+                      {96000.0f, 0, 1.0f, "48000"}};
     // Both bands dry, no voices: low + (delayed - low) is the input 25 frames late.
     d.signal.setUp = [](PluginInstance& p) {
         for (int32_t wet : {7, 15}) p.setParameter(wet, 0.0f);

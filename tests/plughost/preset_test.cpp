@@ -5,6 +5,7 @@
 // round trips, and corrupt or unfitting files refused in one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -268,7 +269,11 @@ TEST(PlughostPreset, RoundTripsThroughOurPlugins) {
     for (const std::string& product : suitePlugins()) {
         const std::string name = pluginPath(product);
         ScratchDir dir;
-        const RunResult first = runPlughost({"preset", name, dir.file("a.fxb"), "--program", "3"});
+        // A program other than the first where the plug-in has one (up to the fourth).
+        const auto plugin = openPlugin(product);
+        ASSERT_TRUE(plugin);
+        const std::string program = std::to_string(std::min(3, plugin->effect()->numPrograms - 1));
+        const RunResult first = runPlughost({"preset", name, dir.file("a.fxb"), "--program", program});
         ASSERT_EQ(first.exitCode, 0) << name << ": " << first.err;
         const RunResult second = runPlughost({"preset", name, dir.file("b.fxb"), "--preset", dir.file("a.fxb")});
         ASSERT_EQ(second.exitCode, 0) << name << ": " << second.err;

@@ -20,6 +20,11 @@ const DeliverableRegistration rows([] {
     d.displays = {{0, 0.0f, "Lo-Pass"}, {0, 0.125f, "Hi-Pass"}, {0, 0.999f, "Hi-Shelf"}, {0, 1.0f, "Hi-Shelf"},
                   {1, 0.0f, "-15.00"},  {1, 0.5f, "0.00"},      {1, 1.0f, "15.00"},      {2, 0.06f, "5"},
                   {3, 0.0f, "20"},      {3, 1.0f, "22000"},     {6, 0.5f, "100"},        {6, 1.0f, "200"}};
+    // Cutoff 20 + (1000 k - 20) v sin^2(v pi/2) Hz, k the whole kilohertz in
+    // half the rate the instance runs at: 768 at 2 MHz (run at 1536000 Hz),
+    // 0 at 500 Hz (run at 1000 Hz), 24 at 48000 Hz.
+    d.rateDisplays = {{2.0e6f, 3, 1.0f, "768000"}, {2.0e6f, 3, 0.75f, "491653"}, {1536000.0f, 3, 1.0f, "768000"},
+                      {500.0f, 3, 1.0f, "0"},      {500.0f, 3, 0.75f, "7"},      {48000.0f, 3, 1.0f, "24000"}};
     d.controllers = {{74, 127, 3, 1.0f}, {71, 0, 2, 0.0f}, {71, 64, 2, 64 * kControllerStep}};
     // Mix 0: the input times Input times 2 x Output, whatever the filter does.
     d.signal.setUp = [](PluginInstance& p) {
