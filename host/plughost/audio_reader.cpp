@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 // A header length from here up means "until the end" (libsndfile's streams).
 constexpr int64_t kUnknownLength = int64_t(1) << 62;
+// Samples decoded at a time: a file of many channels is read in fewer frames
+// per call, so the buffer stays this size whatever the block or channels.
+constexpr int64_t kPieceSamples = 65536;
 }  // namespace
 
 AudioReader::AudioReader(const std::string& name) : path(name) {
@@ -72,6 +75,7 @@ AudioReader::~AudioReader() {
 }
 
 int64_t AudioReader::read(float* left, float* right, int64_t frames) {
+    frames = std::min(frames, std::max<int64_t>(1, kPieceSamples / info.channels));
     interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
     const sf_count_t got = sf_readf_float(file, interleaved.data(), frames);
     if (got < 0 || (got == 0 && sf_error(file) != SF_ERR_NO_ERROR))
