@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host_error.h"
+
 class AudioReader {
 public:
     // Throws HostError (input/output) for a missing, unreadable or
@@ -38,6 +40,7 @@ public:
 
 private:
     void open();
+    HostError endsEarly(int64_t held, int64_t declared) const;
 
     std::string path;
     SF_INFO info{};

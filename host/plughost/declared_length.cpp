@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -29,40 +31,50 @@ uint64_t big(const uint8_t* p, int bytes) {
     return value;
 }
 
-int64_t framesOf(uint64_t dataBytes, uint64_t frameBytes) {
-    if (frameBytes == 0) return -1;
-    return static_cast<int64_t>(dataBytes / frameBytes);
+// `frameBytes` 0: the samples are not of a constant size per frame.
+DeclaredLength claim(uint64_t dataBytes, uint64_t blockBytes, uint64_t dataOffset, bool constantFrames) {
+    DeclaredLength length;
+    if (blockBytes == 0 || dataBytes / blockBytes > uint64_t(INT64_MAX)) return length;
+    length.frames = static_cast<int64_t>(dataBytes / blockBytes);
+    length.dataOffset = dataOffset;
+    length.frameBytes = constantFrames ? blockBytes : 0;
+    return length;
 }
+
+// WAVE_FORMAT_ tags whose block is one frame: PCM, float, A-law, mu-law and
+// the extensible form (whose subformat is one of those for what we read).
+bool framesAreBlocks(uint64_t tag) { return tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE; }
 
 // WAV (RIFF, or RIFX with big-endian numbers) and RF64/BW64, whose data size
 // is in the ds64 chunk when the data chunk's own says 0xFFFFFFFF. Chunks of
 // an odd size are followed by a pad byte.
-int64_t riffFrames(int fd, bool rf64, bool bigEndian) {
+DeclaredLength riffLength(int fd, bool rf64, bool bigEndian) {
     const auto number = [bigEndian](const uint8_t* p, int bytes) {
         return bigEndian ? big(p, bytes) : little(p, bytes);
     };
-    uint64_t blockAlign = 0, rf64DataBytes = kUnknown64;
+    uint64_t blockAlign = 0, tag = 0, rf64DataBytes = kUnknown64;
     uint64_t at = 12;
     for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
         uint8_t head[8];
-        if (!readAt(fd, at, head, 8)) return -1;
+        if (!readAt(fd, at, head, 8)) return {};
         const uint64_t size = number(head + 4, 4);
         uint8_t body[16] = {};
         if (std::memcmp(head, "fmt ", 4) == 0) {
-            if (size < 16 || !readAt(fd, at + 8, body, 16)) return -1;
+            if (size < 16 || !readAt(fd, at + 8, body, 16)) return {};
+            tag = number(body, 2);
             blockAlign = number(body + 12, 2);
         } else if (std::memcmp(head, "ds64", 4) == 0) {
-            if (size < 24 || !readAt(fd, at + 8, body, 16)) return -1;
+            if (size < 24 || !readAt(fd, at + 8, body, 16)) return {};
             rf64DataBytes = little(body + 8, 8);
         } else if (std::memcmp(head, "data", 4) == 0) {
             // 0xFFFFFFFF: a stream's "until the end", or RF64's "see ds64".
-            if (size != kUnknown32) return framesOf(size, blockAlign);
-            if (!rf64 || rf64DataBytes == kUnknown64) return -1;
-            return framesOf(rf64DataBytes, blockAlign);
+            const uint64_t bytes = size != kUnknown32 ? size : rf64 ? rf64DataBytes : kUnknown64;
+            if (bytes == kUnknown64) return {};
+            return claim(bytes, blockAlign, at + 8, framesAreBlocks(tag));
         }
         at += 8 + size + (size & 1);
     }
-    return -1;
+    return {};
 }
 
 // Wave64: 16-byte GUIDs naming the chunks, 64-bit sizes that count the
@@ -74,98 +86,123 @@ bool isWave64Chunk(const uint8_t* guid, const char* name) {
     return std::memcmp(guid, name, 4) == 0 && std::memcmp(guid + 4, kWave64Tail, 12) == 0;
 }
 
-int64_t wave64Frames(int fd) {
-    uint64_t blockAlign = 0;
+DeclaredLength wave64Length(int fd) {
+    uint64_t blockAlign = 0, tag = 0;
     uint64_t at = 40;
     for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
         uint8_t head[24];
-        if (!readAt(fd, at, head, 24)) return -1;
+        if (!readAt(fd, at, head, 24)) return {};
         const uint64_t size = little(head + 16, 8);
-        if (size < 24) return -1;
+        if (size < 24) return {};
         if (isWave64Chunk(head, "fmt ")) {
             uint8_t body[16];
-            if (size < 24 + 16 || !readAt(fd, at + 24, body, 16)) return -1;
+            if (size < 24 + 16 || !readAt(fd, at + 24, body, 16)) return {};
+            tag = little(body, 2);
             blockAlign = little(body + 12, 2);
         } else if (isWave64Chunk(head, "data")) {
-            return framesOf(size - 24, blockAlign);
+            return claim(size - 24, blockAlign, at + 24, framesAreBlocks(tag));
         }
-        if (size > kUnknown64 - at - 7) return -1;
+        if (size > kUnknown64 - at - 7) return {};
         at += (size + 7) & ~uint64_t(7);
     }
-    return -1;
+    return {};
+}
+
+// AIFC compression types whose frames are channels x whole bytes of the
+// COMM chunk's sample size.
+bool uncompressed(const uint8_t* type) {
+    for (const char* name : {"NONE", "sowt", "twos", "raw ", "in24", "in32", "fl32", "FL32", "fl64", "FL64"})
+        if (std::memcmp(type, name, 4) == 0) return true;
+    return false;
 }
 
 // AIFF and AIFC: COMM counts the frames itself; the format has no "until
-// the end".
-int64_t aiffFrames(int fd) {
+// the end". The samples start after SSND's offset and block size.
+DeclaredLength aiffLength(int fd, bool aifc) {
+    DeclaredLength length;
+    uint64_t frameBytes = 0;
     uint64_t at = 12;
     for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
         uint8_t head[8];
-        if (!readAt(fd, at, head, 8)) return -1;
+        if (!readAt(fd, at, head, 8)) return length;
         const uint64_t size = big(head + 4, 4);
         if (std::memcmp(head, "COMM", 4) == 0) {
-            uint8_t body[6];
-            if (size < 8 || !readAt(fd, at + 8, body, 6)) return -1;
-            return static_cast<int64_t>(big(body + 2, 4));
+            uint8_t body[22] = {};
+            if (size < 18 || !readAt(fd, at + 8, body, size >= 22 ? 22 : 18)) return {};
+            length.frames = static_cast<int64_t>(big(body + 2, 4));
+            if (!aifc || (size >= 22 && uncompressed(body + 18)))
+                frameBytes = big(body, 2) * ((big(body + 6, 2) + 7) / 8);
+        } else if (std::memcmp(head, "SSND", 4) == 0) {
+            uint8_t offset[4];
+            if (length.frames < 0 || size < 8 || !readAt(fd, at + 8, offset, 4)) return length;
+            length.dataOffset = at + 16 + big(offset, 4);
+            length.frameBytes = frameBytes;
+            return length;
         }
         at += 8 + size + (size & 1);
     }
-    return -1;
+    return length;
 }
 
 // CAF: 64-bit big-endian sizes; the data chunk (after a 4-byte edit count)
 // may say -1, "until the end". Only constant-size packets are counted here.
-int64_t cafFrames(int fd) {
+DeclaredLength cafLength(int fd) {
     uint64_t bytesPerPacket = 0, framesPerPacket = 0;
     uint64_t at = 8;
     for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
         uint8_t head[12];
-        if (!readAt(fd, at, head, 12)) return -1;
+        if (!readAt(fd, at, head, 12)) return {};
         const uint64_t size = big(head + 4, 8);
         if (std::memcmp(head, "desc", 4) == 0) {
             uint8_t body[32];
-            if (size < 32 || !readAt(fd, at + 12, body, 32)) return -1;
+            if (size < 32 || !readAt(fd, at + 12, body, 32)) return {};
             bytesPerPacket = big(body + 16, 4);
             framesPerPacket = big(body + 20, 4);
         } else if (std::memcmp(head, "data", 4) == 0) {
-            if (size == kUnknown64 || size < 4 || framesPerPacket == 0) return -1;
-            const int64_t packets = framesOf(size - 4, bytesPerPacket);
-            return packets < 0 ? -1 : packets * static_cast<int64_t>(framesPerPacket);
+            if (size == kUnknown64 || size < 4 || framesPerPacket != 1) return {};
+            return claim(size - 4, bytesPerPacket, at + 16, true);
         }
-        if (size > kUnknown64 - at - 12) return -1;
+        if (size > kUnknown64 - at - 12) return {};
         at += 12 + size;
     }
-    return -1;
+    return {};
 }
 
 // Sun/NeXT AU, either byte order: a data size of 0xFFFFFFFF is "unknown".
-int64_t auFrames(int fd, bool bigEndian) {
+DeclaredLength auLength(int fd, bool bigEndian) {
     uint8_t head[24];
-    if (!readAt(fd, 0, head, 24)) return -1;
+    if (!readAt(fd, 0, head, 24)) return {};
     const auto number = [&](int at) { return bigEndian ? big(head + at, 4) : little(head + at, 4); };
-    const uint64_t size = number(8), encoding = number(12), channels = number(20);
-    if (size == kUnknown32) return -1;
+    const uint64_t offset = number(4), size = number(8), encoding = number(12), channels = number(20);
+    if (size == kUnknown32) return {};
     const uint64_t sampleBytes = encoding == 1 || encoding == 2 || encoding == 27 ? 1
                                  : encoding == 3                                  ? 2
                                  : encoding == 4                                  ? 3
                                  : encoding == 5 || encoding == 6                 ? 4
                                  : encoding == 7                                  ? 8
                                                                                   : 0;
-    return framesOf(size, sampleBytes * channels);
+    return claim(size, sampleBytes * channels, offset, true);
 }
 
 }  // namespace
 
-int64_t declaredFrames(int fd) {
+DeclaredLength declaredLength(int fd) {
     uint8_t head[16];
-    if (!readAt(fd, 0, head, 16)) return -1;
+    if (!readAt(fd, 0, head, 16)) return {};
     const auto is = [&](const char* mark, int at = 0) { return std::memcmp(head + at, mark, 4) == 0; };
     const bool wave = is("WAVE", 8);
-    if ((is("RIFF") || is("RIFX")) && wave) return riffFrames(fd, false, is("RIFX"));
-    if ((is("RF64") || is("BW64")) && wave) return riffFrames(fd, true, false);
-    if (std::memcmp(head, kWave64Riff, 16) == 0) return wave64Frames(fd);
-    if (is("FORM") && (is("AIFF", 8) || is("AIFC", 8))) return aiffFrames(fd);
-    if (is("caff")) return cafFrames(fd);
-    if (is(".snd") || is("dns.")) return auFrames(fd, is(".snd"));
-    return -1;
+    if ((is("RIFF") || is("RIFX")) && wave) return riffLength(fd, false, is("RIFX"));
+    if ((is("RF64") || is("BW64")) && wave) return riffLength(fd, true, false);
+    if (std::memcmp(head, kWave64Riff, 16) == 0) return wave64Length(fd);
+    if (is("FORM") && (is("AIFF", 8) || is("AIFC", 8))) return aiffLength(fd, is("AIFC", 8));
+    if (is("caff")) return cafLength(fd);
+    if (is(".snd") || is("dns.")) return auLength(fd, is(".snd"));
+    return {};
+}
+
+int64_t heldFrames(const DeclaredLength& length, uint64_t fileBytes) {
+    if (length.frames < 0 || length.frameBytes == 0) return -1;
+    if (fileBytes <= length.dataOffset) return 0;
+    return static_cast<int64_t>(
+        std::min<uint64_t>((fileBytes - length.dataOffset) / length.frameBytes, static_cast<uint64_t>(length.frames)));
 }

@@ -11,7 +11,17 @@
 
 #include <cstdint>
 
-// The frames the header of the file open on `fd` claims (read with pread, so
-// the descriptor's position stays); -1 for another type, a header that says
-// "until the end", or one that cannot be read.
-int64_t declaredFrames(int fd);
+struct DeclaredLength {
+    int64_t frames = -1;      // the frames the header claims; -1: no claim
+    uint64_t dataOffset = 0;  // where the samples start
+    uint64_t frameBytes = 0;  // bytes a frame takes; 0: not constant (compressed)
+};
+
+// What the header of the file open on `fd` claims (read with pread, so the
+// descriptor's position stays); no claim for another type, a header that
+// says "until the end", or one that cannot be read.
+DeclaredLength declaredLength(int fd);
+
+// The frames a file of `fileBytes` holds of what `length` claims (at most the
+// claim); -1 when that cannot be told from the sizes alone.
+int64_t heldFrames(const DeclaredLength& length, uint64_t fileBytes);
