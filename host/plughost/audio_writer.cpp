@@ -57,8 +57,8 @@ void refuseOverSizeLimit(const OutputFormat& format, const std::string& out, int
     const double gib = static_cast<double>(frames) * kChannels * format.bytesPerSample() / (1 << 30);
     char size[32];
     std::snprintf(size, sizeof size, "%.2f", gib);
-    throw fileError("cannot write " + out + " as " + format.describe() + ": its " + std::to_string(frames) +
-                    " frames need " + size +
+    throw fileError("cannot write " + out + " as " + format.describe() + ": " + std::to_string(frames) +
+                    " frames of stereo need " + size +
                     " GiB, past the 4 GiB an AIFF file can hold; write it as WAV "
                     "(RF64 past 4 GiB) or FLAC");
 }

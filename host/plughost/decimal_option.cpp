@@ -30,5 +30,5 @@ CLI::Validator decimalNumber(bool fraction) {
                    (point == std::string::npos ? "" : "." + part);
             return "";
         },
-        fraction ? "DECIMAL" : "INTEGER");
+        "");  // the help's INT or FLOAT says enough
 }
