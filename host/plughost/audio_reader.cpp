@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 // A header length from here up means "until the end" (libsndfile's streams).
 constexpr int64_t kUnknownLength = int64_t(1) << 62;
+// Samples decoded at a time: a file of many channels is read in fewer frames
+// per call, so the buffer stays this size whatever the block or channels.
+constexpr int64_t kPieceSamples = 65536;
 }  // namespace
 
 AudioReader::AudioReader(const std::string& name) : path(name) {
@@ -50,20 +53,27 @@ void AudioReader::open() {
         if (ownedFd >= 0) close(ownedFd);
         ownedFd = fd = spool;
     }
+    // A file is held to what its header claims, and one that ends before
+    // it is refused before anything is rendered (or libsndfile, which
+    // refuses some such files itself, says less): it is most often a copy or
+    // download cut short. A stream's header cannot know its length (streamed
+    // WAV says 0xFFFFFFFF bytes): it lasts until it ends.
+    const DeclaredLength declared = stream ? DeclaredLength{} : declaredLength(fd);
+    const int64_t held = heldFrames(declared, static_cast<uint64_t>(input.st_size));
+    if (held >= 0 && held < declared.frames) throw endsEarly(held, declared.frames);
     file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (file == nullptr) throw fileError(what + ": cannot read it as audio: " + sf_strerror(nullptr));
     if (info.channels < 1 || info.samplerate < 1)
         throw fileError(path + ": unsupported audio format (no channels or no sample rate)");
-    // A stream's header cannot know its length (streamed WAV says 0xFFFFFFFF
-    // bytes): it lasts until it ends. Files are held to what they claim, and
-    // one whose header claims more than it holds is refused before anything
-    // is rendered: it is most often a copy or download cut short.
     if (stream) return;
     if (info.frames >= 0 && info.frames < kUnknownLength) claimed = info.frames;
-    const int64_t declared = declaredFrames(fd);
-    if (claimed >= 0 && declared > claimed)
-        throw fileError(what + ": the file ends early (" + std::to_string(claimed) + " of the " +
-                        std::to_string(declared) + " frames its header claims)");
+    // Where the sizes alone cannot tell (compressed samples), libsndfile's count.
+    if (claimed >= 0 && declared.frames > claimed) throw endsEarly(claimed, declared.frames);
+}
+
+HostError AudioReader::endsEarly(int64_t held, int64_t declared) const {
+    return fileError((path == "-" ? std::string("standard input") : path) + ": the file ends early (" +
+                     std::to_string(held) + " of the " + std::to_string(declared) + " frames its header claims)");
 }
 
 AudioReader::~AudioReader() {
@@ -72,6 +82,7 @@ AudioReader::~AudioReader() {
 }
 
 int64_t AudioReader::read(float* left, float* right, int64_t frames) {
+    frames = std::min(frames, std::max<int64_t>(1, kPieceSamples / info.channels));
     interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
     const sf_count_t got = sf_readf_float(file, interleaved.data(), frames);
     if (got < 0 || (got == 0 && sf_error(file) != SF_ERR_NO_ERROR))

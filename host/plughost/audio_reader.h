@@ -2,8 +2,9 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Reads an audio file (any type libsndfile reads; "-" is standard input)
 // block by block as a stereo signal: a mono file feeds both sides and channels
-// beyond two are left out. Nothing is sized by the header's length, so a file
-// claiming any length costs one block of memory. A file that holds less than
+// beyond two are left out. Nothing is sized by the header's length or the
+// block asked for: samples are decoded a fixed number at a time (fewer frames
+// per call for a file of many channels). A file that holds less than
 // its header claims is refused when opened (see declared_length.h); a FLAC
 // stream on a pipe is read through a temporary file (see pipe_spool.h).
 #pragma once
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host_error.h"
 
 class AudioReader {
 public:
@@ -27,8 +30,8 @@ public:
     int channels() const { return info.channels; }
     // The length the header claims; -1 when it does not say (a stream).
     int64_t claimedFrames() const { return claimed; }
-    // Up to `frames` frames into left and right; 0 at the end. Throws
-    // HostError when the data cannot be decoded.
+    // Up to `frames` frames into left and right (perhaps fewer before the
+    // end); 0 at the end. Throws HostError when the data cannot be decoded.
     int64_t read(float* left, float* right, int64_t frames);
     // Throws HostError when the file ended before the length it claimed.
     void checkComplete() const;
@@ -37,6 +40,7 @@ public:
 
 private:
     void open();
+    HostError endsEarly(int64_t held, int64_t declared) const;
 
     std::string path;
     SF_INFO info{};

@@ -2,11 +2,14 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "audio_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "empty_audio_files.h"
@@ -17,8 +20,48 @@
 namespace {
 
 constexpr int kChannels = 2;
+// Samples are converted and written this many frames at a time, so a large
+// --block costs no more memory here than a small one.
+constexpr int64_t kPieceFrames = 16384;
+
+// Where the header of a WAV written to `target` can be filled in at the end:
+// the start of a file of ours, or where a regular file on standard output
+// stood when we began (not one opened for appending, where every write goes
+// to the end); -1 for a pipe or a device.
+int64_t headerOffset(const OutputTarget& target) {
+    if (!target.isStream()) return 0;
+    struct stat file {};
+    if (fstat(target.fd(), &file) != 0 || !S_ISREG(file.st_mode)) return -1;
+    const int flags = fcntl(target.fd(), F_GETFL);
+    if (flags < 0 || (flags & O_APPEND)) return -1;
+    const off_t at = lseek(target.fd(), 0, SEEK_CUR);
+    return at < 0 ? -1 : static_cast<int64_t>(at);
+}
+
+bool writeFullyAt(int fd, const std::vector<uint8_t>& bytes, int64_t offset) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
 
 }  // namespace
+
+void refuseOverSizeLimit(const OutputFormat& format, const std::string& out, int64_t frames) {
+    const int64_t most = format.maxStereoFrames();
+    if (most < 0 || frames <= most) return;
+    const double gib = static_cast<double>(frames) * kChannels * format.bytesPerSample() / (1 << 30);
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2f", gib);
+    throw fileError("cannot write " + out + " as " + format.describe() + ": " + std::to_string(frames) +
+                    " frames of stereo need " + size +
+                    " GiB, past the 4 GiB an AIFF file can hold; write it as WAV "
+                    "(RF64 past 4 GiB) or FLAC");
+}
 
 AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& chosen, bool dither)
     : target(out), format(chosen), rate(sampleRate) {
@@ -28,10 +71,12 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
     info.format = format.libsndfileFormat();
     if (target.isStream() && format.type == FileType::Aiff)
         throw HostError("cannot write " + target.name() + " as AIFF: a stream needs wav, flac or ogg");
-    if (target.isStream() && format.type == FileType::Wav) {
-        // libsndfile cannot stream WAV: our header, then the samples.
-        const int bits = format.isInteger() ? format.integerBits() : 32;
-        const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, bits);
+    if (format.type == FileType::Wav) {
+        // WAV is ours, stream or file (libsndfile cannot stream it, and its
+        // RF64 carries a dated PEAK chunk): the header, then the samples,
+        // then the header again with the sizes where we can go back.
+        headerAt = headerOffset(target);
+        const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, wavBits());
         if (!writeFully(target.fd(), header.data(), header.size())) fail(std::strerror(errno));
     } else {
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
@@ -55,7 +100,15 @@ float AudioWriter::checked(float sample, int64_t frame) {
     return 0.0f;
 }
 
+int AudioWriter::wavBits() const { return format.isInteger() ? format.integerBits() : 32; }
+
 void AudioWriter::write(const float* left, const float* right, int64_t frames) {
+    refuseOverSizeLimit(format, target.name(), written.frames + frames);
+    for (int64_t done = 0; done < frames; done += kPieceFrames)
+        writePiece(left + done, right + done, std::min(kPieceFrames, frames - done));
+}
+
+void AudioWriter::writePiece(const float* left, const float* right, int64_t frames) {
     const size_t samples = static_cast<size_t>(frames) * kChannels;
     sf_count_t wrote = 0;
     if (quantizer) {
@@ -112,6 +165,11 @@ void AudioWriter::finish() {
         return;
     }
     if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
+    if (format.type == FileType::Wav && headerAt >= 0) {
+        const int64_t dataBytes = written.frames * kChannels * format.bytesPerSample();
+        if (!writeFullyAt(target.fd(), wavHeader(rate, kChannels, wavBits(), dataBytes), headerAt))
+            fail(std::strerror(errno));
+    }
     target.commit();
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // Writes a stereo rendering block by block to an OutputTarget, in the chosen
-// type and sample format, so memory stays the size of one block. Integer
+// type and sample format, converting a fixed number of frames at a time, so
+// its memory stays the same whatever the block. WAV becomes RF64 when it
+// passes 4 GiB (see wav_stream_header.h); AIFF, which cannot, is refused. Integer
 // formats are quantised here (clipping counted, optional dither); samples
 // that are not finite are written as 0 and counted. No PEAK chunk is written,
 // so the same rendering gives the same bytes.
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "output_format.h"
@@ -39,6 +42,8 @@ public:
 
 private:
     float checked(float sample, int64_t frame);
+    void writePiece(const float* left, const float* right, int64_t frames);
+    int wavBits() const;
     // Streamed WAV: the samples as little-endian bytes straight to the target.
     void writeRaw(int64_t frames);
     [[noreturn]] void fail(const std::string& cause);
@@ -46,13 +51,18 @@ private:
     OutputTarget& target;
     OutputFormat format;
     int rate;
-    SNDFILE* file = nullptr;  // null when streaming WAV ourselves
+    SNDFILE* file = nullptr;  // null for WAV, which we write ourselves
+    int64_t headerAt = -1;    // where a WAV's header is filled in at the end; -1: never
     std::unique_ptr<SampleQuantizer> quantizer;
     std::vector<float> floats;
     std::vector<int32_t> integers;
     std::vector<uint8_t> bytes;
     WriteReport written;
 };
+
+// Throws HostError (input/output) when `frames` of stereo cannot fit in a
+// file of `format` (AIFF past 4 GiB), naming OUT and a type that can.
+void refuseOverSizeLimit(const OutputFormat& format, const std::string& out, int64_t frames);
 
 // The warnings a finished write deserves (clipping, non-finite samples), one
 // line each, without the "plughost: " prefix.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "decimal_option.h"
 #include "host_error.h"
 #include "hosted_plugin.h"
 #include "plugin_locator.h"
@@ -201,7 +202,9 @@ void addBenchCommand(CLI::App& app) {
     command->add_option("--preset", options->preset,
                         "FILE: a .fxp or .fxb loaded into every plug-in benched (before --set)");
     command->add_option("--seconds", options->seconds, "seconds of audio per pass")->capture_default_str();
-    command->add_option("--block", options->block, "block size in frames")->capture_default_str();
+    command->add_option("--block", options->block, "block size in frames")
+        ->transform(decimalNumber(false))
+        ->capture_default_str();
     command->add_option("--passes", options->passes, "timed passes after one warm-up pass")->capture_default_str();
     // Zero or more names after the flag: the plug-ins come before it.
     CLI::Option* automate = command->add_option(

@@ -4,6 +4,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "host_error.h"
+
+void refuseLatencyPastTheEnd(int64_t latency, int64_t frames, double sampleRate) {
+    if (latency <= frames) return;
+    std::string tail;
+    if (sampleRate > 0) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", std::ceil(1000.0 * (latency - frames) / sampleRate) / 1000.0);
+        tail = " (at least " + std::string(seconds) + " s more)";
+    }
+    throw HostError("--compensate: the reported latency (" + std::to_string(latency) +
+                    " frames) is longer than the rendering (" + std::to_string(frames) +
+                    " frames of input and tail), which would hold nothing but it; lengthen --tail" + tail +
+                    " or leave --compensate out");
+}
 
 RenderResult renderStream(HostedPlugin& plugin, const BlockReader& read, const BlockWriter& write, const RenderJob& job,
                           const RenderProgress& progress) {
@@ -39,6 +58,7 @@ RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const Bl
             filled += std::max<int64_t>(0, got);
         }
         inputFrames += filled;
+        if (inputEnded && skip > 0) refuseLatencyPastTheEnd(skip, inputFrames + tail, job.sampleRate);
         std::fill(in.left.begin() + filled, in.left.end(), 0.0f);
         std::fill(in.right.begin() + filled, in.right.end(), 0.0f);
         const int64_t frames = inputEnded ? std::min(block, inputFrames + tail + skip - start) : block;

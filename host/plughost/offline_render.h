@@ -16,6 +16,7 @@
 
 struct RenderJob {
     std::vector<ControlChange> controls;  // frames on the input's time line
+    double sampleRate = 0;                // for messages; 0: unknown
     bool compensate = false;              // drop the reported latency from the start
     int64_t tailFrames = 0;               // silence rendered after the input
 };
@@ -33,6 +34,12 @@ using BlockReader = std::function<int64_t(float* left, float* right, int64_t fra
 using BlockWriter = std::function<void(const float* left, const float* right, int64_t frames)>;
 // Gets the frames processed so far.
 using RenderProgress = std::function<void(int64_t framesProcessed)>;
+
+// Throws HostError (usage) when --compensate would drop more frames than the
+// rendering has (`frames`: the input and the tail): the whole output would
+// be latency. Called before rendering when the input's length is known, and
+// by renderStream when a stream ends.
+void refuseLatencyPastTheEnd(int64_t latency, int64_t frames, double sampleRate);
 
 // The plug-ins must be resumed. A chain's latency is the sum of its links'.
 RenderResult renderStream(PluginChain& chain, const BlockReader& read, const BlockWriter& write, const RenderJob& job,

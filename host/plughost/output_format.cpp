@@ -53,7 +53,16 @@ SampleFormat defaultSamples(FileType type) {
     return SampleFormat::Float32;
 }
 
+// AIFF's sizes are 32 bits; its header before the samples (FORM, FVER,
+// COMM, the head of SSND) takes far less than this.
+constexpr int64_t kAiffHeaderAllowance = 4096;
+
 }  // namespace
+
+int64_t OutputFormat::maxStereoFrames() const {
+    if (type != FileType::Aiff) return -1;
+    return (int64_t(0xFFFFFFFF) - kAiffHeaderAllowance) / (2 * bytesPerSample());
+}
 
 int OutputFormat::libsndfileFormat() const {
     const int major = type == FileType::Flac   ? SF_FORMAT_FLAC

@@ -7,6 +7,7 @@
 // by commas: a type, an encoding or both ("flac", "pcm16", "aiff,pcm24").
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class FileType { Wav, Flac, Ogg, Aiff };
@@ -18,6 +19,10 @@ struct OutputFormat {
 
     bool isInteger() const { return samples == SampleFormat::Pcm16 || samples == SampleFormat::Pcm24; }
     int integerBits() const { return samples == SampleFormat::Pcm16 ? 16 : 24; }
+    int bytesPerSample() const { return samples == SampleFormat::Pcm16 ? 2 : samples == SampleFormat::Pcm24 ? 3 : 4; }
+    // The most stereo frames a file of this type holds; -1: no limit that a
+    // rendering could reach (RF64 takes over from WAV at 4 GiB).
+    int64_t maxStereoFrames() const;
     int libsndfileFormat() const;
     std::string describe() const;  // "FLAC, 24-bit", for messages
 };

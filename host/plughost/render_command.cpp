@@ -14,6 +14,7 @@
 #include "audio_reader.h"
 #include "audio_writer.h"
 #include "commands.h"
+#include "decimal_option.h"
 #include "host_error.h"
 #include "offline_render.h"
 #include "output_format.h"
@@ -78,6 +79,8 @@ void renderFile(const RenderOptions& options) {
     refuseOutputOverInput(options.input, options.output);
     job.tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * reader.sampleRate()));
     const int64_t length = reader.claimedFrames() < 0 ? -1 : reader.claimedFrames() + job.tailFrames;
+    job.sampleRate = reader.sampleRate();
+    if (length >= 0) refuseOverSizeLimit(format, options.output, length);
     if (length >= 0)
         for (const ControlChange& change : job.controls)
             if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
@@ -91,6 +94,7 @@ void renderFile(const RenderOptions& options) {
     }
     for (const auto& plugin : plugins) plugin->resume();
     PluginChain chain(links);
+    if (job.compensate && length >= 0) refuseLatencyPastTheEnd(chain.latency(), length, job.sampleRate);
     // Notes only once the settings are taken, so a mistake stays one line.
     if (!reader.channelNote().empty()) std::cerr << "plughost: note: " << reader.channelNote() << "\n";
     for (size_t i = 0; i < plugins.size(); ++i)
@@ -163,7 +167,9 @@ void addRenderCommand(CLI::App& app) {
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--block", options->block, "block size in frames")->capture_default_str();
+    command->add_option("--block", options->block, "block size in frames")
+        ->transform(decimalNumber(false))
+        ->capture_default_str();
     command
         ->add_option("--cc", options->controls,
                      "[N:]CHANNEL:CONTROLLER:VALUE[@FRAME]: MIDI control change sent with the block holding FRAME")
@@ -173,6 +179,7 @@ void addRenderCommand(CLI::App& app) {
     command->add_flag("--compensate", options->compensate,
                       "drop the reported latency (a chain's: the sum) from the start");
     command->add_option("--tail", options->tailSeconds, "seconds of silence rendered after the input")
+        ->transform(decimalNumber(true))
         ->capture_default_str();
     command->add_option("--format", options->format,
                         "TYPE and/or SAMPLES, comma-separated: wav, flac, ogg, aiff; float, pcm16, pcm24");

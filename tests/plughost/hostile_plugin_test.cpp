@@ -11,6 +11,7 @@
 
 #include "exit_codes.h"
 #include "plughost_run.h"
+#include "wav_stream_header.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(PlughostHostilePlugin, WhatAPluginPrintsGoesToStandardErrorNeverIntoOurOutp
         setting.pipes = pipes;
         const RunResult render = runPlughost({"render", plugin, dir.file("in.wav"), "-"}, setting);
         ASSERT_EQ(render.exitCode, 0) << what << ": " << render.err;
-        ASSERT_EQ(render.out.size(), 44u + frames * 8u) << what;
+        ASSERT_EQ(render.out.size(), streamingWavHeader(44100, 2, 32).size() + frames * 8u) << what;
         std::ofstream(dir.file("got.wav"), std::ios::binary) << render.out;
         const WavData got = readTestWav(dir.file("got.wav"));
         ASSERT_EQ(got.audio.frames(), frames) << what;

@@ -12,34 +12,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio_fixtures.h"
 #include "exit_codes.h"
 #include "plughost_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What libsndfile finds in the file: its rate and channels, and how many
-// frames it can actually read (the header's count may say "unknown").
-struct Opened {
-    bool ok = false;
-    int rate = 0, channels = 0;
-    int64_t frames = 0;
-};
-
-Opened openWithLibsndfile(const std::string& path) {
-    Opened result;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return result;
-    result.ok = true;
-    result.rate = info.samplerate;
-    result.channels = info.channels;
-    std::vector<float> block(2 * 4096 * static_cast<size_t>(info.channels));
-    for (sf_count_t got; (got = sf_readf_float(file, block.data(), 4096)) > 0;) result.frames += got;
-    sf_close(file);
-    return result;
-}
 
 TEST(PlughostInputEdges, AnInputWithoutFramesGivesAValidEmptyFileOfEveryType) {
     struct Case {
@@ -74,24 +53,6 @@ TEST(PlughostInputEdges, AnInputWithoutFramesGivesAValidEmptyFileOfEveryType) {
             fs::remove(out);
         }
     }
-}
-
-// Writes `frames` frames of the ramp in libsndfile's `format`.
-void writeWithLibsndfile(const std::string& path, int format, size_t frames) {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const StereoBuffer audio = rampSignal(frames);
-    std::vector<float> interleaved;
-    for (size_t i = 0; i < frames; ++i) {
-        interleaved.push_back(audio.left[i]);
-        interleaved.push_back(audio.right[i]);
-    }
-    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
-    sf_close(file);
 }
 
 TEST(PlughostInputEdges, AFileThatEndsBeforeItsHeaderSaysIsRefusedWithBothCounts) {

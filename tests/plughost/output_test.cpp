@@ -174,7 +174,7 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
         int format;
     };
     const Case cases[] = {
-        {"a.wav", {}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"a.wav", {}, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
         {"a.WAV", {"--format", "pcm16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
         {"a.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
         {"a.flac", {"--format", "pcm16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
@@ -182,7 +182,7 @@ TEST(PlughostOutput, TheTypeFollowsTheExtensionOrFormatAndTheBytesRepeat) {
         {"a.aif", {"--format", "pcm24"}, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
         {"a.ogg", {}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         {"a.wav", {"--format", "flac,pcm16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-        {"noextension", {}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"noextension", {}, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

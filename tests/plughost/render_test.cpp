@@ -98,7 +98,7 @@ TEST(PlughostRender, OptionsShapeTheOutputAsTheFixtureSays) {
         const WavData out = readTestWav(dir.file("out.wav"));
         EXPECT_EQ(out.sampleRate, kRate) << c.what;
         EXPECT_EQ(out.channels, 2) << c.what;
-        EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT) << c.what;
+        EXPECT_EQ(out.format, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT) << c.what;
         expectSignal(out.audio, expected(in, c.length, c.delay, c.gain), 1e-6, c.what);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"})) << c.what;
     }

@@ -16,6 +16,7 @@
 
 #include "exit_codes.h"
 #include "plughost_run.h"
+#include "wav_stream_header.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +110,7 @@ TEST(PlughostSameFile, TheNamesOfStandardOutputAreStandardOutput) {
             const std::string what = out + (pipes ? " (pipe)" : " (file)");
             ASSERT_EQ(run.exitCode, 0) << what << ": " << run.err;
             EXPECT_EQ(run.err, "") << what;
-            ASSERT_EQ(run.out.size(), 44u + 1500u * 8u) << what;
+            ASSERT_EQ(run.out.size(), streamingWavHeader(44100, 2, 32).size() + 1500u * 8u) << what;
             EXPECT_EQ(run.out.compare(0, 4, "RIFF"), 0) << what;
             std::ofstream(dir.file("got.wav"), std::ios::binary) << run.out;
             const WavData got = readTestWav(dir.file("got.wav"));
