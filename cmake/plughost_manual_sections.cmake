@@ -95,7 +95,7 @@ endforeach()
 
 string(APPEND page "[SEE ALSO]
 The README in ${DOC_DIR} describes every subcommand at length, and the
-plug-ins in /usr/lib/vst and /usr/lib/lv2; each plug-in's own README, with
-its parameters and programs, is in ${DOC_DIR}/plugins/<name>/.
+plug-ins and their editions; each plug-in's own README, with its parameters
+and programs, is in ${DOC_DIR}/plugins/<name>/.
 ")
 file(WRITE ${OUTPUT} "${page}")

@@ -29,7 +29,6 @@
 # lines are shown) or a table entry matched nothing; 2: bad use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 
 # Commands not run: a regular expression (bash, on the whole command) and why.
 skips=(
@@ -146,11 +145,15 @@ if [[ ! -s $work/commands ]]; then
   exit 1
 fi
 
+# le <value> <bytes>: the value as that many bytes, least significant first.
+le() {
+  local value=$1 bytes=$2 i
+  for ((i = 0; i < bytes; ++i)); do printf '%b' "\\x$(printf %02x $(((value >> (8 * i)) & 255)))"; done
+}
 # The inputs the READMEs name: 16-bit PCM noise, 3 s at 44.1 kHz.
 write_wav() {  # write_wav <file> <channels>
   local file=$1 channels=$2 rate=44100 frames=$((3 * 44100))
   local data=$((frames * channels * 2))
-  le() { local value=$1 bytes=$2 i; for ((i = 0; i < bytes; ++i)); do printf "\\x$(printf %02x $(((value >> (8 * i)) & 255)))"; done; }
   {
     printf RIFF; le $((36 + data)) 4; printf WAVEfmt' '; le 16 4; le 1 2; le "$channels" 2
     le $rate 4; le $((rate * channels * 2)) 4; le $((channels * 2)) 2; le 16 2
