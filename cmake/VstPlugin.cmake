@@ -33,6 +33,10 @@
 set(SUITE_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(SUITE_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
+# The VST 2.x edition's line in the package texts (cmake/packaging.cmake).
+if(NOT WIN32)
+  set_property(GLOBAL APPEND PROPERTY SUITE_PACKAGE_EDITIONS "VST 2.x|lib/vst|a <Name>.so each")
+endif()
 
 
 function(add_vst_plugin product)

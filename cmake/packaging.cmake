@@ -34,6 +34,21 @@ else()
 endif()
 string(TOLOWER ${suite_count_word} suite_count_word_lower)
 
+# The editions a Linux package installs, in the order their CMake files add
+# them: each format adds one entry to the global property
+# SUITE_PACKAGE_EDITIONS where its install rule is, as
+# "<name>|<folder under the prefix>|<what each plug-in has there>"
+# (cmake/VstPlugin.cmake: VST 2.x; framework/lv2/CMakeLists.txt: LV2; a new
+# format's CMake file adds its own line the same way). The package texts
+# name every one.
+get_property(suite_package_editions GLOBAL PROPERTY SUITE_PACKAGE_EDITIONS)
+set(suite_edition_names)
+foreach(edition ${suite_package_editions})
+  string(REGEX REPLACE "\\|.*" "" name "${edition}")
+  list(APPEND suite_edition_names "${name}")
+endforeach()
+list(JOIN suite_edition_names ", " suite_edition_names)
+
 # The plug-in list for scripts/package.sh and scripts/test-package.sh, one a line.
 list(JOIN suite_plugins "\n" suite_plugin_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/suite-plugins.txt "${suite_plugin_lines}\n")
@@ -120,28 +135,28 @@ else()
       list(APPEND suite_defs "SUITE_PLUGIN_DIR=\"${suite_package_prefix}/lib/vst\"")
       set_property(TARGET plughost_core PROPERTY COMPILE_DEFINITIONS ${suite_defs})
 
-      # Its manual page, made by help2man from `plughost --help`, so it
-      # follows the subcommands as they change.
+      # Its manual page, made by help2man from `plughost --help`, with a
+      # section per subcommand from `plughost <subcommand> --help`
+      # (plughost_manual_sections.cmake), so it follows the subcommands as
+      # they change.
       find_program(SUITE_HELP2MAN help2man)
       find_program(SUITE_GZIP gzip)
       if(SUITE_HELP2MAN AND SUITE_GZIP)
         set(suite_man ${CMAKE_BINARY_DIR}/packaging/plughost.1)
-        file(WRITE ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
-"[SEE ALSO]
-.B plughost
-.I SUBCOMMAND
-.B \\-\\-help
-shows the options of each subcommand.
-The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
-/usr/lib/vst and every subcommand.
-")
+        set(suite_man_sections ${CMAKE_BINARY_DIR}/packaging/plughost.h2m)
+        add_custom_command(OUTPUT ${suite_man_sections}
+          COMMAND ${CMAKE_COMMAND} -DPLUGHOST=$<TARGET_FILE:plughost>
+                  -DDOC_DIR=${suite_package_prefix}/${SUITE_PACKAGE_DOC_DIR} -DOUTPUT=${suite_man_sections}
+                  -P ${CMAKE_CURRENT_LIST_DIR}/plughost_manual_sections.cmake
+          DEPENDS plughost ${CMAKE_CURRENT_LIST_DIR}/plughost_manual_sections.cmake
+          VERBATIM)
         add_custom_command(OUTPUT ${suite_man}.gz
           COMMAND ${SUITE_HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
                   --name=command-line\ host\ for\ VST\ 2.x\ effect\ plug-ins
-                  --include=${CMAKE_BINARY_DIR}/packaging/plughost.h2m --output=${suite_man} ./plughost
+                  --include=${suite_man_sections} --output=${suite_man} ./plughost
           COMMAND ${SUITE_GZIP} -9nf ${suite_man}
           WORKING_DIRECTORY $<TARGET_FILE_DIR:plughost>
-          DEPENDS plughost ${CMAKE_BINARY_DIR}/packaging/plughost.h2m
+          DEPENDS plughost ${suite_man_sections}
           VERBATIM)
         add_custom_target(plughost_manual ALL DEPENDS ${suite_man}.gz)
         install(FILES ${suite_man}.gz DESTINATION share/man/man1)
@@ -149,6 +164,15 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
     endif()
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SUITE_PACKAGE_DOC_DIR})
+  # Each plug-in's README beside it, where the suite's README points
+  # (plugins/<name>/README.md).
+  foreach(plugin ${suite_plugins})
+    get_target_property(plugin_dir ${plugin} SOURCE_DIR)
+    string(TOLOWER ${plugin} lower)
+    if(EXISTS ${plugin_dir}/README.md)
+      install(FILES ${plugin_dir}/README.md DESTINATION ${SUITE_PACKAGE_DOC_DIR}/plugins/${lower})
+    endif()
+  endforeach()
   # The machine-readable (DEP-5) copyright file: Debian points at its own copy
   # of the licence text rather than shipping it again.
   install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian-copyright DESTINATION ${SUITE_PACKAGE_DOC_DIR} RENAME copyright)
@@ -188,12 +212,23 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
     get_target_property(description ${plugin} SUITE_DESCRIPTION)
     string(APPEND suite_plugin_items " - ${plugin}: ${description}\n")
   endforeach()
+  # The editions, as their CMake files list them (SUITE_PACKAGE_EDITIONS,
+  # "<name>|<folder under the prefix>|<what each plug-in has there>").
+  set(suite_edition_items "")
+  foreach(edition ${suite_package_editions})
+    string(REPLACE "|" ";" fields "${edition}")
+    list(GET fields 0 name)
+    list(GET fields 1 folder)
+    list(GET fields 2 what)
+    string(APPEND suite_edition_items " - ${name}, in ${suite_package_prefix}/${folder}: ${what}\n")
+  endforeach()
   # The long description only: CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY
   # first and starts every line with a space.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${suite_count_word} stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
-installed in /usr/lib/vst:
+"${suite_count_word} stereo effect plug-ins for Linux hosts, each in every edition below:
 ${suite_plugin_items}.
+The editions (the same engines and the same samples in each):
+${suite_edition_items}.
 Also plughost, a command-line host that shows a plug-in's parameters and
 programs, renders audio files through any VST 2.x effect and draws plots.")
 endif()
@@ -201,7 +236,8 @@ endif()
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Fernwick Audio")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fernwick Audio effect suite: ${suite_count_word_lower} VST 2.x effect plug-ins")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Fernwick Audio effect suite: ${suite_count_word_lower} effect plug-ins (${suite_edition_names})")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")

@@ -7,8 +7,12 @@
 # tree's render_fingerprints (every factory program, parameter extremes and
 # random settings, 44.1 and 96 kHz, both processing calls, a switch of rate
 # halfway with processing stopped, and automated renders with every
-# parameter changed before every block) and compares.
-# Exit 0: identical; 1: the renders differ (the differing lines are shown).
+# parameter changed before every block) and compares them render by render
+# (scripts/lib/compare-fingerprints.sh).
+# Exit 0: every render of BASE gives the same samples here; renders BASE
+# lacks (a plug-in, parameter or setting added) are counted, per plug-in, and
+# are no failure. 1: a render changed or is no longer made (the lines are
+# shown).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 base=${1:-HEAD}
@@ -26,8 +30,8 @@ build/tests/renders/render_fingerprints "$work/build/plugins" > "$work/base.txt"
 build/tests/renders/render_fingerprints build/plugins > "$work/here.txt"
 # Parameter changes must keep their samples too: no comparison without them.
 grep -q ' automated ' "$work/here.txt" || { echo "compare-renders.sh: no automated renders to compare" >&2; exit 1; }
-if diff "$work/base.txt" "$work/here.txt"; then
-  echo "same samples as $base: $(wc -l < "$work/here.txt") renders"
+if scripts/lib/compare-fingerprints.sh "$work/base.txt" "$work/here.txt" "$base"; then
+  echo "same samples as $base"
 else
   echo "renders differ from $base (< $base, > this tree)" >&2
   exit 1

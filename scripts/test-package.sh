@@ -65,9 +65,16 @@ expected_files=$( {
   for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
   for p in "${plugins[@]}"; do for f in $p.so $p.ttl manifest.ttl; do echo "./usr/lib/lv2/$p.lv2/$f"; done; done
   for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
+  for p in "${plugins[@]}"; do echo "./usr/share/doc/$name/plugins/${p,,}/README.md"; done
 } | sort)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 check "file list of $deb" same "$files" "$expected_files"
+# The description names every edition: each folder of /usr/lib the plug-ins
+# go into (vst, lv2, ...).
+description=$(dpkg-deb -f "$deb" Description)
+for folder in $(sed -n 's#^\./usr/lib/\([^/]*\)/.*#\1#p' <<<"$files" | sort -u); do
+  check "the description names /usr/lib/$folder" grep -qF "/usr/lib/$folder" <<<"$description"
+done
 
 echo "=== the Windows zips ==="
 for bits in 32 64; do
@@ -143,6 +150,16 @@ for p in "${plugins[@]}"; do
     <(lv2info "urn:fernwick-audio:suite:${p,,}" 2>&1)
 done
 check "README installed" test -s /usr/share/doc/$name/README.md
+for p in "${plugins[@]}"; do
+  check "$p's README installed" cmp -s "plugins/${p,,}/README.md" "/usr/share/doc/$name/plugins/${p,,}/README.md"
+done
+# The manual page has a section for every subcommand plughost lists.
+manual=$(zcat /usr/share/man/man1/plughost.1.gz)
+subcommands=$(/usr/bin/plughost --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
+check "plughost --help lists its subcommands" test -n "$subcommands"
+for subcommand in $subcommands; do
+  check "man plughost has a section for $subcommand" grep -qxF ".SS \"$subcommand\"" <<<"$manual"
+done
 check "copyright installed" test -s /usr/share/doc/$name/copyright
 # Machine-readable (DEP-5), naming the licence and Debian's copy of its text.
 check "copyright is machine-readable" grep -q '^Format: .*copyright-format/1.0/' /usr/share/doc/$name/copyright
