@@ -12,6 +12,7 @@
 #include "empty_audio_files.h"
 #include "host_error.h"
 #include "wav_stream_header.h"
+#include "write_failure.h"
 #include "write_fully.h"
 
 namespace {
@@ -35,8 +36,9 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
         if (!writeFully(target.fd(), header.data(), header.size())) fail(std::strerror(errno));
     } else {
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
+        errno = 0;
         file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
-        if (file == nullptr) fail(sf_strerror(nullptr));
+        if (file == nullptr) failWithErrno(sf_strerror(nullptr));
         // The PEAK chunk carries the time of writing: leave it out.
         sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     }
@@ -49,6 +51,13 @@ AudioWriter::~AudioWriter() {
 
 void AudioWriter::fail(const std::string& cause) { throw fileError("cannot write " + target.name() + ": " + cause); }
 
+// What the system said, where it said anything: libsndfile's own texts name
+// its internals ("problem with initialization of the flac decoder").
+void AudioWriter::failWithErrno(const std::string& library) {
+    if (errno != 0) throw fileError(writeFailure(target.name(), errno));
+    fail(library);
+}
+
 float AudioWriter::checked(float sample, int64_t frame) {
     if (std::isfinite(sample)) return sample;
     if (written.nonFinite++ == 0) written.firstNonFiniteFrame = frame;
@@ -58,6 +67,7 @@ float AudioWriter::checked(float sample, int64_t frame) {
 void AudioWriter::write(const float* left, const float* right, int64_t frames) {
     const size_t samples = static_cast<size_t>(frames) * kChannels;
     sf_count_t wrote = 0;
+    errno = 0;
     if (quantizer) {
         integers.resize(samples);
         for (int64_t i = 0; i < frames; ++i) {
@@ -75,7 +85,7 @@ void AudioWriter::write(const float* left, const float* right, int64_t frames) {
         wrote = file ? sf_writef_float(file, floats.data(), frames) : frames;
     }
     if (!file) writeRaw(frames);
-    if (wrote != frames) fail(sf_strerror(file));
+    if (wrote != frames) failWithErrno(sf_strerror(file));
     written.frames += frames;
 }
 
@@ -111,7 +121,8 @@ void AudioWriter::finish() {
         target.commit();
         return;
     }
-    if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
+    errno = 0;
+    if (closing && sf_close(closing) != 0) failWithErrno("the write failed");
     target.commit();
 }
 

@@ -42,6 +42,7 @@ private:
     // Streamed WAV: the samples as little-endian bytes straight to the target.
     void writeRaw(int64_t frames);
     [[noreturn]] void fail(const std::string& cause);
+    [[noreturn]] void failWithErrno(const std::string& library);
 
     OutputTarget& target;
     OutputFormat format;

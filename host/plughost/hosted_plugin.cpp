@@ -21,6 +21,25 @@ constexpr int32_t kMaxChannels = 4096;
 constexpr int32_t kMaxParametersOrPrograms = 1 << 20;
 // Channel buffers (inputs and outputs times the block) stay below 256 MB.
 constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
+// Each channel buffer has this many floats of guard past the block, so a
+// plug-in that writes a little too far hits our guard, not the heap; the
+// first few are checked after every block (an overrun starts there).
+constexpr size_t kGuardFloats = 8192;
+constexpr size_t kGuardChecked = 64;
+constexpr uint32_t kGuardBits = 0x7fc0f00du;  // a NaN no plug-in computes
+
+float guardValue() {
+    float value;
+    std::memcpy(&value, &kGuardBits, sizeof value);
+    return value;
+}
+
+bool guardIntact(const std::vector<float>& channel, size_t frames) {
+    const float guard = guardValue();
+    for (size_t i = frames; i < frames + kGuardChecked; ++i)
+        if (std::memcmp(&channel[i], &guard, sizeof guard) != 0) return false;
+    return true;
+}
 
 // A whole number (optionally signed) filling the text; false otherwise.
 bool parseWholeNumber(const std::string& text, long long& number) {
@@ -68,8 +87,10 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
     const AEffect& fx = *effect;
 
     // At least two of each, so the stereo copies below always have a target.
-    inputs.assign(std::max(2, fx.numInputs), std::vector<float>(maxFrames, 0.0f));
-    outputs.assign(std::max(2, fx.numOutputs), std::vector<float>(maxFrames, 0.0f));
+    std::vector<float> guarded(static_cast<size_t>(maxFrames) + kGuardFloats, guardValue());
+    std::fill(guarded.begin(), guarded.begin() + maxFrames, 0.0f);
+    inputs.assign(std::max(2, fx.numInputs), guarded);
+    outputs.assign(std::max(2, fx.numOutputs), guarded);
     for (auto& channel : inputs) inputPointers.push_back(channel.data());
     for (auto& channel : outputs) outputPointers.push_back(channel.data());
 
@@ -236,6 +257,15 @@ void HostedPlugin::process(const float* inL, const float* inR, float* outL, floa
             effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
         }
     }
+    const PluginStep::Where forked = PluginStep::takeFork();
+    if (forked.plugin != nullptr)
+        throw pluginError(std::string("plug-in ") + forked.plugin + " started a process of its own (fork) while " +
+                          forked.step + "; plughost does not go on with a plug-in that does");
+    for (const auto* channels : {&inputs, &outputs})
+        for (const std::vector<float>& channel : *channels)
+            if (!guardIntact(channel, static_cast<size_t>(maxFrames)))
+                throw pluginError("plug-in " + libraryPath + " wrote past the end of the " + std::to_string(maxFrames) +
+                                  "-frame buffers it was given while processing audio");
     if (fx.numOutputs == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);

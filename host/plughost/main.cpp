@@ -13,6 +13,8 @@
 #include "commands.h"
 #include "exit_codes.h"
 #include "host_error.h"
+#include "plugin_step.h"
+#include "printable_text.h"
 #include "sanitizer_build.h"
 #include "signal_handlers.h"
 #include "standard_output.h"
@@ -49,6 +51,15 @@ std::string subcommandNames(const CLI::App& app) {
     return names;
 }
 
+// A C++ exception that came out of a plug-in's call: the plug-in's fault.
+int pluginThrew(const char* what) {
+    const PluginStep::Where source = PluginStep::exceptionSource();
+    std::cerr << "plughost: plug-in " << source.plugin << " threw a C++ exception";
+    if (what != nullptr) std::cerr << " (" << printableText(what) << ")";
+    std::cerr << " while " << (source.step ? source.step : "in use") << "\n";
+    return exitStatus(ExitCode::PluginFailed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
     }
     try {
         app.parse(argc, argv);
+        finishStandardOutput();
     } catch (const CLI::ParseError& error) {
         // --help and --version end parsing with success; every other is a usage error.
         const int status = app.exit(error);
@@ -80,11 +92,14 @@ int main(int argc, char** argv) {
     } catch (const HostError& error) {
         std::cerr << "plughost: " << error.what() << "\n";
         return exitStatus(error.code());
-    } catch (const std::bad_alloc&) {
-        std::cerr << "plughost: out of memory\n";
-        return exitStatus(ExitCode::InputOutput);
     } catch (const std::exception& error) {
-        std::cerr << "plughost: " << error.what() << "\n";
+        if (PluginStep::exceptionSource().plugin != nullptr) return pluginThrew(error.what());
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+        std::cerr << "plughost: " << (memory ? "out of memory" : error.what()) << "\n";
+        return exitStatus(ExitCode::InputOutput);
+    } catch (...) {
+        if (PluginStep::exceptionSource().plugin != nullptr) return pluginThrew(nullptr);
+        std::cerr << "plughost: an unknown exception ended the run\n";
         return exitStatus(ExitCode::InputOutput);
     }
     return 0;

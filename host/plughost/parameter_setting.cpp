@@ -124,7 +124,9 @@ ResolvedSetting resolveSetting(PluginInstance& plugin, int parameterCount, const
     plugin.setParameter(index, 1.0f);
     const double atOne = displayedNumber(plugin.paramDisplay(index));
     plugin.setParameter(index, original);
-    if (!std::isfinite(atZero) || !std::isfinite(atOne))
+    // One end may read infinite ("-inf" for a gain of 0): the search reaches
+    // every finite value short of it.
+    if (std::isnan(atZero) || std::isnan(atOne) || (std::isinf(atZero) && std::isinf(atOne)))
         throw HostError("--set " + setting.parameter + "=" + wanted + ": '" + name +
                         "' does not show its value as a number; give the host value 0..1");
     const double low = std::min(atZero, atOne), high = std::max(atZero, atOne);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// The signals that end plughost. An interrupt (SIGINT, SIGTERM, SIGHUP)
-// removes the output's temporary file and ends the process as the signal
-// would. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in
+// The signals that end plughost. An interrupt (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF)
+// removes a named temporary file of the output (an unnamed one goes with the
+// process anyway) and ends the process as the signal would. SIGXFSZ is
+// ignored, so a file-size limit makes the write fail with an error we report. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in
 // step (see plugin_step.h) prints one line naming the plug-in and the step,
 // removes the temporary file and exits with ExitCode::PluginFailed; a crash
 // anywhere else is plughost's own and ends as the signal would. A plug-in that
@@ -11,8 +13,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 void installSignalHandlers();
+
+// The interrupts above, which a named temporary file's creation holds back.
+const std::vector<int>& endingSignals();
 
 // The temporary file a signal should remove (one at a time); forgetting it
 // means it has been renamed into place or removed already.
