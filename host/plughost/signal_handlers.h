@@ -9,7 +9,9 @@
 // removes the temporary file and exits with ExitCode::PluginFailed; a crash
 // anywhere else is plughost's own and ends as the signal would. A plug-in that
 // calls exit() or quick_exit() inside a step is reported the same way (it
-// cannot be told from success otherwise); _exit() is beyond reach.
+// cannot be told from success otherwise); _exit() is beyond reach. In a
+// child process a plug-in forked, the handlers only end it: its parent's
+// temporary file and report are not its own.
 #pragma once
 
 #include <string>
