@@ -34,11 +34,10 @@ float guardValue() {
     return value;
 }
 
+// Compared bit for bit (the guard is a NaN, which compares unequal as a float).
 bool guardIntact(const std::vector<float>& channel, size_t frames) {
-    const float guard = guardValue();
-    for (size_t i = frames; i < frames + kGuardChecked; ++i)
-        if (std::memcmp(&channel[i], &guard, sizeof guard) != 0) return false;
-    return true;
+    static const std::vector<float> untouched(kGuardChecked, guardValue());
+    return std::memcmp(channel.data() + frames, untouched.data(), sizeof(float) * kGuardChecked) == 0;
 }
 
 // A whole number (optionally signed) filling the text; false otherwise.

@@ -25,6 +25,10 @@
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n";
 }
+// ...and says nothing of it, so an error stays one line on stderr.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 #if defined(SUITE_TSAN_BUILD)
 // Thread-sanitizer builds: pango's font thread and the font libraries under

@@ -205,8 +205,8 @@ TEST(PlughostCommitSafety, APluginWritingPastItsBlockNeverGetsOutReplaced) {
 }
 
 TEST(PlughostCommitSafety, HeapCorruptionCaughtByTheAllocatorIsReportedAsThePluginsCrash) {
-#if defined(SUITE_ASAN_BUILD)
-    GTEST_SKIP() << "the address sanitizer reports the overflow itself, before the allocator could";
+#if defined(SUITE_ASAN_BUILD) || defined(SUITE_TSAN_BUILD)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for glibc's, whose check this is";
 #endif
     ScratchDir dir;
     writeTestWav(dir.file("in.wav"), StereoBuffer(3000, 0.25f), 44100);
