@@ -114,7 +114,14 @@ void installSignalHandlers() {
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
-    for (int signal : endingSignals()) handle(signal, onInterrupt, 0);
+    // Only where the signal would end us: one ignored (nohup, a background
+    // job) stays ignored, and a profiler's own handler stays in place.
+    for (int signal : endingSignals()) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_DFL)
+            handle(signal, onInterrupt, 0);
+    }
     // A file-size limit then fails the write (EFBIG), reported in one line.
     handle(SIGXFSZ, SIG_IGN, 0);
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) handle(signal, onCrash, SA_ONSTACK | SA_NODEFER);

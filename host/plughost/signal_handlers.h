@@ -3,7 +3,8 @@
 // The signals that end plughost. An interrupt (SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF)
 // removes a named temporary file of the output (an unnamed one goes with the
-// process anyway) and ends the process as the signal would. SIGXFSZ is
+// process anyway) and ends the process as the signal would; a signal that
+// was ignored or handled when plughost started is left so. SIGXFSZ is
 // ignored, so a file-size limit makes the write fail with an error we report. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) inside a plug-in
 // step (see plugin_step.h) prints one line naming the plug-in and the step,
 // removes the temporary file and exits with ExitCode::PluginFailed; a crash

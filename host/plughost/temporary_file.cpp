@@ -85,14 +85,17 @@ int TemporaryFile::createSibling(mode_t mode) {
             removeOnSignal(temporaryPath);
             return 0;
         }
-        if (error != EEXIST || attempt > 100) return error;
+        if (error != EEXIST || attempt > 100) {
+            temporaryPath.clear();  // not ours to remove
+            return error;
+        }
     }
 }
 
 TemporaryFile::~TemporaryFile() {
     if (committed) return;
     if (descriptor >= 0) close(descriptor);
-    if (!unnamed || !temporaryPath.empty()) {
+    if (!temporaryPath.empty()) {  // named, or given its name at commit
         forgetTemporaryFile();
         unlink(temporaryPath.c_str());
     }

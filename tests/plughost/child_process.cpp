@@ -23,6 +23,8 @@ RunningPlughost::RunningPlughost(const std::vector<std::string>& args, const std
                                 shellQuoted(capture.file("out")) + " 2>" + shellQuoted(capture.file("err"));
     child = fork();
     if (child == 0) {
+        // A test that ignores SIGPIPE for itself must not pass that on.
+        signal(SIGPIPE, SIG_DFL);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

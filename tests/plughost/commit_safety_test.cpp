@@ -8,16 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "child_process.h"
 #include "exit_codes.h"
 #include "plughost_run.h"
 #include "sanitizer_build.h"
+#include "wav_stream_header.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +238,29 @@ TEST(PlughostCommitSafety, APluginsUnderscoreExitLeavesNoTemporaryFile) {
                     {{"FIXTURE_HOSTILE=underscore-exit-in-process"}, "", ""});
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"}));
     EXPECT_EQ(fileBytes(dir.file("out.wav")), "previous");
+}
+
+TEST(PlughostCommitSafety, ASignalIgnoredAtStartStaysIgnored) {
+    // nohup's way: a hangup then neither ends the run nor loses its output.
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("feed").c_str(), 0600), 0);
+    // Close-on-exec: plughost must not hold a writer of its own input.
+    FILE* feed = std::fopen(dir.file("feed").c_str(), "r+e");
+    ASSERT_NE(feed, nullptr);
+    const std::vector<uint8_t> header = streamingWavHeader(44100, 2, 32);
+    std::fwrite(header.data(), 1, header.size(), feed);
+    const std::vector<float> audio(2 * 4096, 0.125f);
+    std::fwrite(audio.data(), sizeof(float), audio.size(), feed);
+    std::fflush(feed);
+    RunSetting ignoring;
+    ignoring.limits = "trap '' HUP";
+    RunningPlughost run({"render", fixturePath("fixture_thru"), "-", dir.file("out.wav")}, dir.file("feed"), ignoring);
+    ASSERT_TRUE(waitForTemporaryFile(run.pid(), dir, 30.0)) << run.err();
+    kill(run.pid(), SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::fclose(feed);  // the end of the stream: the run completes
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(readTestWav(dir.file("out.wav")).audio.frames(), 4096u);
 }
 
 TEST(PlughostCommitSafety, APluginThatForksIsAtFaultAndOnlyTheFirstProcessWrites) {
