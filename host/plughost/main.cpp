@@ -92,7 +92,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         // --help and --version end parsing with success; every other is a usage error.
         const int status = app.exit(error);
-        return status == 0 ? 0 : exitStatus(ExitCode::Usage);
+        if (status != 0) return exitStatus(ExitCode::Usage);
+        try {
+            finishStandardOutput();  // the help or version text must arrive too
+        } catch (const HostError& failed) {
+            std::cerr << "plughost: " << failed.what() << "\n";
+            return exitStatus(failed.code());
+        }
+        return 0;
     } catch (const HostError& error) {
         std::cerr << "plughost: " << error.what() << "\n";
         return exitStatus(error.code());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A write to standard output that fails is an error in every command that
-// prints (info, info --json, list, bench), as it is for `render IN -`: a full
-// device or a closed standard output gives exit 2 and one line, never a
-// success with the output lost.
+// prints (info, info --json, list, bench, the help), as it is for `render IN
+// -`: a full device or a closed standard output gives exit 2 and one line,
+// never a success with the output lost.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -40,10 +40,9 @@ TEST(PlughostStandardOutputErrors, AFullOrClosedStandardOutputFailsEveryPrinting
     fs::copy_file(fixturePath("fixture_thru"), dir.file("fixture_thru.so"));
     const std::string plugin = fixturePath("fixture_thru");
     const std::vector<std::vector<std::string>> commands = {
-        {"info", plugin},
-        {"info", plugin, "--json"},
-        {"list", dir.path},
-        {"bench", plugin, "--seconds", "0.1", "--passes", "1"},
+        {"info", plugin},   {"info", plugin, "--json"},
+        {"list", dir.path}, {"bench", plugin, "--seconds", "0.1", "--passes", "1"},
+        {"info", "--help"},
     };
     const struct {
         const char* redirect;
