@@ -38,7 +38,7 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
         errno = 0;
         file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
-        if (file == nullptr) failWithErrno(sf_strerror(nullptr));
+        if (file == nullptr) failWrite(errno, sf_error(nullptr));
         // The PEAK chunk carries the time of writing: leave it out.
         sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     }
@@ -52,10 +52,11 @@ AudioWriter::~AudioWriter() {
 void AudioWriter::fail(const std::string& cause) { throw fileError("cannot write " + target.name() + ": " + cause); }
 
 // What the system said, where it said anything: libsndfile's own texts name
-// its internals ("problem with initialization of the flac decoder").
-void AudioWriter::failWithErrno(const std::string& library) {
-    if (errno != 0) throw fileError(writeFailure(target.name(), errno));
-    fail(library);
+// its insides ("problem with initialization of the flac decoder"), and asking
+// it for the text of a code it does not know prints a complaint of its own.
+void AudioWriter::failWrite(int error, int libraryCode) {
+    if (error != 0) throw fileError(writeFailure(target.name(), error));
+    fail(libraryCode > 0 ? sf_error_number(libraryCode) : "the write failed");
 }
 
 float AudioWriter::checked(float sample, int64_t frame) {
@@ -85,7 +86,7 @@ void AudioWriter::write(const float* left, const float* right, int64_t frames) {
         wrote = file ? sf_writef_float(file, floats.data(), frames) : frames;
     }
     if (!file) writeRaw(frames);
-    if (wrote != frames) failWithErrno(sf_strerror(file));
+    if (wrote != frames) failWrite(errno, sf_error(file));
     written.frames += frames;
 }
 
@@ -122,7 +123,8 @@ void AudioWriter::finish() {
         return;
     }
     errno = 0;
-    if (closing && sf_close(closing) != 0) failWithErrno("the write failed");
+    const int closed = closing ? sf_close(closing) : 0;
+    if (closed != 0) failWrite(errno, closed);
     target.commit();
 }
 

@@ -23,9 +23,10 @@ constexpr int32_t kMaxParametersOrPrograms = 1 << 20;
 constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
 // Each channel buffer has this many floats of guard past the block, so a
 // plug-in that writes a little too far hits our guard, not the heap; the
-// first few are checked after every block (an overrun starts there).
+// first few are checked after every block (an overrun starts right there),
+// which costs next to nothing beside the block's copies.
 constexpr size_t kGuardFloats = 8192;
-constexpr size_t kGuardChecked = 64;
+constexpr size_t kGuardChecked = 16;
 constexpr uint32_t kGuardBits = 0x7fc0f00du;  // a NaN no plug-in computes
 
 float guardValue() {

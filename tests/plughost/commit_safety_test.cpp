@@ -78,6 +78,7 @@ std::vector<Writer> writers() {
     return {
         {"a float WAV render", {"render", thru, "IN", "DIR/out.wav"}, "out.wav", "8"},
         {"a FLAC render", {"render", thru, "IN", "DIR/out.flac"}, "out.flac", "8"},
+        {"an Ogg render", {"render", thru, "IN", "DIR/out.ogg"}, "out.ogg", "8"},
         {"an AIFF render", {"render", thru, "IN", "DIR/out.aiff", "--format", "pcm24"}, "out.aiff", "8"},
         {"the plots", {"plot", "DIR", "--only", "Tarvel"}, "tarvel-responses.png", "8"},
         // Marovex's bank is 1396 bytes; the limit leaves room for the error line.
