@@ -21,9 +21,11 @@
 
 #if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
-// cache for the life of the process on purpose; that is not our leak.
+// cache for the life of the process on purpose; libsndfile's Ogg writer,
+// closed after a failed write (a full disk), leaves its encoder's buffers.
+// Neither is our leak.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libogg\nleak:libvorbis\n";
 }
 // ...and says nothing of it, so an error stays one line on stderr.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
