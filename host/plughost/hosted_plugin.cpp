@@ -10,6 +10,7 @@
 #include "host_callback.h"
 #include "host_error.h"
 #include "plugin_step.h"
+#include "printable_text.h"
 #include "text_case.h"
 
 namespace {
@@ -193,7 +194,7 @@ void HostedPlugin::selectProgram(const std::string& numberOrName) {
     std::string valid;
     for (int32_t i = 0; i < static_cast<int32_t>(names.size()); ++i) {
         if (lowerCase(names[i]) == lowerCase(numberOrName)) matches.push_back(i);
-        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + names[i] + "'";
+        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + printableText(names[i]) + "'";
     }
     if (matches.size() > 1) throw HostError("program name '" + numberOrName + "' is ambiguous: use its number");
     if (matches.empty())

@@ -3,7 +3,8 @@
 // What a plug-in does wrong is reported as the plug-in's fault (exit 3, one
 // line naming it and the step): a C++ exception out of any call, a preset
 // state that could not restore it. What it says is shown safely: control
-// characters and bytes that are not UTF-8 are escaped in info and list.
+// characters and bytes that are not UTF-8 are escaped in info, list and the
+// error lines that name them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,18 @@ TEST(PlughostPluginFaults, ControlCharactersAndBadBytesInPluginTextsAreEscapedIn
         EXPECT_EQ(lineCount(run.out), lineCount(plain.out)) << run.out;
         EXPECT_EQ(firstUnsafe(run.out), "") << run.out;
         EXPECT_NE(run.out.find(c.shows), std::string::npos) << run.out;
+    }
+    // Errors that list the plug-in's names stay one line too.
+    writeTestWav(dir.file("in.wav"), StereoBuffer(100, 0.25f), 44100);
+    for (const char* option : {"--program", "--set"}) {
+        const RunResult run = runPlughost(
+            {"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav"), option, "nope=1"},
+            hostile);
+        EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Usage)) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(firstUnsafe(run.err), "") << run.err;
+        EXPECT_NE(run.err.find("0 '" + std::string(option[2] == 'p' ? "Unity" : "Gain") + "\\nfake"), std::string::npos)
+            << run.err;
     }
     // Every kind of text info shows: parameter names, displays, labels and programs.
     const RunResult info = runPlughost({"info", fixturePath("fixture_thru")}, hostile);
