@@ -31,7 +31,9 @@ public:
     void commit();
 
 private:
-    // Creates the hidden sibling with `flags`; the error number on failure.
+    // Gives the file its hidden sibling's name (creating a named file with
+    // `mode`, or linking the unnamed one there) and tells the signal handlers;
+    // 0, or the error number of the failure.
     int createSibling(mode_t mode);
     [[noreturn]] void fail(int error) const;
 
