@@ -54,6 +54,16 @@ std::string RunningPlughost::err() const {
     return text.str();
 }
 
+bool waitForEntry(const ScratchDir& folder, const std::string& part, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        for (const std::string& name : folder.entries())
+            if (name.find(part) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool waitForTemporaryFile(pid_t pid, const ScratchDir& folder, double seconds) {
     namespace fs = std::filesystem;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -30,6 +30,9 @@ private:
     long peakKiB = 0;
 };
 
+// Waits (at most `seconds`) for a file whose name contains `part` in `folder`.
+bool waitForEntry(const ScratchDir& folder, const std::string& part, double seconds);
+
 // Waits (at most `seconds`) until process `pid` holds a temporary file open in
 // `folder`: an unnamed one (O_TMPFILE) or a named ".partial-" one.
 bool waitForTemporaryFile(pid_t pid, const ScratchDir& folder, double seconds);

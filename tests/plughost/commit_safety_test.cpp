@@ -241,18 +241,62 @@ TEST(PlughostCommitSafety, APluginsUnderscoreExitLeavesNoTemporaryFile) {
     EXPECT_EQ(fileBytes(dir.file("out.wav")), "previous");
 }
 
-TEST(PlughostCommitSafety, ASignalIgnoredAtStartStaysIgnored) {
-    // nohup's way: a hangup then neither ends the run nor loses its output.
-    ScratchDir dir;
-    ASSERT_EQ(mkfifo(dir.file("feed").c_str(), 0600), 0);
-    // Close-on-exec: plughost must not hold a writer of its own input.
+// A FIFO "feed" in `dir` holding a streamed WAV's header and 4096 frames, kept
+// open for writing (so plughost waits for more) until the caller closes it.
+FILE* startedFeed(const ScratchDir& dir) {
+    if (mkfifo(dir.file("feed").c_str(), 0600) != 0) return nullptr;
+    // Read-write, so opening does not wait; close-on-exec, so plughost holds
+    // no writer of its own input.
     FILE* feed = std::fopen(dir.file("feed").c_str(), "r+e");
-    ASSERT_NE(feed, nullptr);
+    if (feed == nullptr) return nullptr;
     const std::vector<uint8_t> header = streamingWavHeader(44100, 2, 32);
     std::fwrite(header.data(), 1, header.size(), feed);
     const std::vector<float> audio(2 * 4096, 0.125f);
     std::fwrite(audio.data(), sizeof(float), audio.size(), feed);
     std::fflush(feed);
+    return feed;
+}
+
+TEST(PlughostCommitSafety, WhereNoUnnamedFileCanBeMadeTheNamedOneGoesOnEveryEnd) {
+#if defined(SUITE_ASAN_BUILD) || defined(SUITE_TSAN_BUILD)
+    GTEST_SKIP() << "a sanitizer's own open() comes before the preloaded one";
+#endif
+    // The shim refuses O_TMPFILE, as an older network or FAT file system does.
+    const std::string shim = "LD_PRELOAD=" + fixturePath("named_temporary_shim");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+        ScratchDir dir;
+        writeFileBytes(dir.file("out.wav"), "previous");
+        FILE* feed = startedFeed(dir);
+        ASSERT_NE(feed, nullptr);
+        RunningPlughost run({"render", fixturePath("fixture_thru"), "-", dir.file("out.wav")}, dir.file("feed"),
+                            RunSetting{{shim}, "", ""});
+        ASSERT_TRUE(waitForEntry(dir, ".partial-", 30.0)) << "no named temporary file: " << run.err();
+        kill(run.pid(), signal);
+        EXPECT_EQ(run.wait(), 128 + signal) << run.err();
+        std::fclose(feed);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"feed", "out.wav"})) << strsignal(signal);
+        EXPECT_EQ(fileBytes(dir.file("out.wav")), "previous");
+    }
+    // A complete run puts it in place; a file-size limit leaves nothing.
+    ScratchDir dir;
+    writeTestWav(dir.file("in.wav"), noise(20000), 44100);
+    const RunResult done =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("out.wav")}, {{shim}, "", ""});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(readTestWav(dir.file("out.wav")).audio.frames(), 20000u);
+    RunSetting limited{{shim}, "", ""};
+    limited.limits = "ulimit -f 8";
+    const RunResult cut =
+        runPlughost({"render", fixturePath("fixture_thru"), dir.file("in.wav"), dir.file("new.wav")}, limited);
+    EXPECT_EQ(cut.exitCode, exitStatus(ExitCode::InputOutput)) << cut.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"}));
+}
+
+TEST(PlughostCommitSafety, ASignalIgnoredAtStartStaysIgnored) {
+    // nohup's way: a hangup then neither ends the run nor loses its output.
+    ScratchDir dir;
+    FILE* feed = startedFeed(dir);
+    ASSERT_NE(feed, nullptr);
     RunSetting ignoring;
     ignoring.limits = "trap '' HUP";
     RunningPlughost run({"render", fixturePath("fixture_thru"), "-", dir.file("out.wav")}, dir.file("feed"), ignoring);
