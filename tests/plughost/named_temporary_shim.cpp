@@ -37,11 +37,5 @@ extern "C" __attribute__((visibility("default"))) int open(const char* path, int
     return openUnlessUnnamed(real, path, flags, mode);
 }
 
-extern "C" __attribute__((visibility("default"))) int open64(const char* path, int flags, ...) {
-    static const OpenFunction real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open64"));
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return openUnlessUnnamed(real, path, flags, mode);
-}
+// The same function under its large-file name (one and the same on 64-bit systems).
+extern "C" __attribute__((visibility("default"), alias("open"))) int open64(const char* path, int flags, ...);
