@@ -15,6 +15,7 @@
 #include "empty_audio_files.h"
 #include "host_error.h"
 #include "wav_stream_header.h"
+#include "write_failure.h"
 #include "write_fully.h"
 
 namespace {
@@ -77,11 +78,12 @@ AudioWriter::AudioWriter(OutputTarget& out, int sampleRate, const OutputFormat& 
         // then the header again with the sizes where we can go back.
         headerAt = headerOffset(target);
         const std::vector<uint8_t> header = streamingWavHeader(sampleRate, kChannels, wavBits());
-        if (!writeFully(target.fd(), header.data(), header.size())) fail(std::strerror(errno));
+        if (!writeFully(target.fd(), header.data(), header.size())) failWrite(errno, 0);
     } else {
         if (!sf_format_check(&info)) throw HostError("cannot write " + format.describe() + " at this sample rate");
+        errno = 0;
         file = sf_open_fd(target.fd(), SFM_WRITE, &info, SF_FALSE);
-        if (file == nullptr) fail(sf_strerror(nullptr));
+        if (file == nullptr) failWrite(errno, sf_error(nullptr));
         // The PEAK chunk carries the time of writing: leave it out.
         sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     }
@@ -93,6 +95,14 @@ AudioWriter::~AudioWriter() {
 }
 
 void AudioWriter::fail(const std::string& cause) { throw fileError("cannot write " + target.name() + ": " + cause); }
+
+// What the system said, where it said anything: libsndfile's own texts name
+// its insides ("problem with initialization of the flac decoder"), and asking
+// it for the text of a code it does not know prints a complaint of its own.
+void AudioWriter::failWrite(int error, int libraryCode) {
+    if (error != 0) throw fileError(writeFailure(target.name(), error));
+    fail(libraryCode > 0 ? sf_error_number(libraryCode) : "the write failed");
+}
 
 float AudioWriter::checked(float sample, int64_t frame) {
     if (std::isfinite(sample)) return sample;
@@ -111,6 +121,7 @@ void AudioWriter::write(const float* left, const float* right, int64_t frames) {
 void AudioWriter::writePiece(const float* left, const float* right, int64_t frames) {
     const size_t samples = static_cast<size_t>(frames) * kChannels;
     sf_count_t wrote = 0;
+    errno = 0;
     if (quantizer) {
         integers.resize(samples);
         for (int64_t i = 0; i < frames; ++i) {
@@ -128,7 +139,7 @@ void AudioWriter::writePiece(const float* left, const float* right, int64_t fram
         wrote = file ? sf_writef_float(file, floats.data(), frames) : frames;
     }
     if (!file) writeRaw(frames);
-    if (wrote != frames) fail(sf_strerror(file));
+    if (wrote != frames) failWrite(errno, sf_error(file));
     written.frames += frames;
 }
 
@@ -145,7 +156,7 @@ void AudioWriter::writeRaw(int64_t frames) {
             std::memcpy(&word, &floats[i], sizeof word);
         for (int b = 0; b < width; ++b) *out++ = static_cast<uint8_t>(word >> (8 * b));
     }
-    if (!writeFully(target.fd(), bytes.data(), bytes.size())) fail(std::strerror(errno));
+    if (!writeFully(target.fd(), bytes.data(), bytes.size())) failWrite(errno, 0);
 }
 
 void AudioWriter::finish() {
@@ -158,17 +169,18 @@ void AudioWriter::finish() {
         sf_close(closing);
         const std::vector<uint8_t> empty =
             flac ? emptyFlacFile(rate, kChannels, format.integerBits()) : emptyFloatAiffFile(rate, kChannels);
-        if (ftruncate(target.fd(), 0) != 0 && !target.isStream()) fail(std::strerror(errno));
-        if (lseek(target.fd(), 0, SEEK_SET) < 0 && !target.isStream()) fail(std::strerror(errno));
-        if (!writeFully(target.fd(), empty.data(), empty.size())) fail(std::strerror(errno));
+        if (ftruncate(target.fd(), 0) != 0 && !target.isStream()) failWrite(errno, 0);
+        if (lseek(target.fd(), 0, SEEK_SET) < 0 && !target.isStream()) failWrite(errno, 0);
+        if (!writeFully(target.fd(), empty.data(), empty.size())) failWrite(errno, 0);
         target.commit();
         return;
     }
-    if (closing && sf_close(closing) != 0) fail("the write failed (disk full?)");
+    errno = 0;
+    const int closed = closing ? sf_close(closing) : 0;
+    if (closed != 0) failWrite(errno, closed);
     if (format.type == FileType::Wav && headerAt >= 0) {
         const int64_t dataBytes = written.frames * kChannels * format.bytesPerSample();
-        if (!writeFullyAt(target.fd(), wavHeader(rate, kChannels, wavBits(), dataBytes), headerAt))
-            fail(std::strerror(errno));
+        if (!writeFullyAt(target.fd(), wavHeader(rate, kChannels, wavBits(), dataBytes), headerAt)) failWrite(errno, 0);
     }
     target.commit();
 }

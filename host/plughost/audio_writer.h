@@ -47,6 +47,8 @@ private:
     // Streamed WAV: the samples as little-endian bytes straight to the target.
     void writeRaw(int64_t frames);
     [[noreturn]] void fail(const std::string& cause);
+    // `error`: errno after the failed call; `libraryCode`: libsndfile's code.
+    [[noreturn]] void failWrite(int error, int libraryCode);
 
     OutputTarget& target;
     OutputFormat format;

@@ -19,6 +19,7 @@
 #include "demo_showcase.h"
 #include "host_error.h"
 #include "offline_render.h"
+#include "output_folder.h"
 #include "plugin_locator.h"
 #include "signal_stats.h"
 #include "suite_plots.h"
@@ -63,7 +64,7 @@ std::string tableRow(const std::string& plugin, const std::string& program, cons
 void runDemo(const std::string& outDir) {
     std::error_code error;
     fs::create_directories(outDir, error);
-    if (error || !fs::is_directory(outDir)) throw HostError("cannot create " + outDir + ": " + error.message());
+    if (error || !fs::is_directory(outDir)) throw folderError(outDir, error);
 
     const StereoBuffer material = demoMaterial();
     writeWavFile((fs::path(outDir) / "input.wav").string(), material, kDemoSampleRate);
@@ -81,11 +82,17 @@ void runDemo(const std::string& outDir) {
         }
         const int32_t programs = HostedPlugin(path, kDemoSampleRate, kDemoBlock).programCount();
         for (int32_t program = 0; program < programs; ++program) {
-            HostedPlugin plugin(path, kDemoSampleRate, kDemoBlock);
-            plugin.selectProgram(program);
-            const std::string name = plugin.instance().programName();
-            plugin.resume();
-            const RenderResult result = renderOffline(plugin, material, RenderJob{});
+            std::string name;
+            RenderResult result;
+            int32_t latency = 0;
+            {  // closed before its file is written
+                HostedPlugin plugin(path, kDemoSampleRate, kDemoBlock);
+                plugin.selectProgram(program);
+                name = plugin.instance().programName();
+                plugin.resume();
+                result = renderOffline(plugin, material, RenderJob{});
+                latency = plugin.latency();
+            }
             char number[16];
             std::snprintf(number, sizeof number, "%02d", program);
             const std::string file = product + "-" + number + "-" + fileSafe(name) + ".wav";
@@ -100,8 +107,7 @@ void runDemo(const std::string& outDir) {
                               result.framesProcessed / static_cast<double>(kDemoSampleRate) / result.processSeconds);
             }
             table += tableRow(product, std::to_string(program), name, decibels(inLevels.peak), decibels(inLevels.rms),
-                              decibels(outLevels.peak), decibels(outLevels.rms), std::to_string(plugin.latency()), ns,
-                              realTime);
+                              decibels(outLevels.peak), decibels(outLevels.rms), std::to_string(latency), ns, realTime);
         }
     }
 

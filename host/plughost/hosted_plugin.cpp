@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guarded_channels.h"
 #include "host_callback.h"
 #include "host_error.h"
 #include "plugin_step.h"
+#include "printable_text.h"
 #include "text_case.h"
 
 namespace {
@@ -21,7 +23,6 @@ constexpr int32_t kMaxChannels = 4096;
 constexpr int32_t kMaxParametersOrPrograms = 1 << 20;
 // Channel buffers (inputs and outputs times the block) stay below 256 MB.
 constexpr int64_t kMaxBufferedSamples = int64_t(64) << 20;
-
 // A whole number (optionally signed) filling the text; false otherwise.
 bool parseWholeNumber(const std::string& text, long long& number) {
     if (text.empty() || text.size() > 20) return false;
@@ -68,10 +69,9 @@ HostedPlugin::HostedPlugin(const std::string& path, double sampleRate, int32_t b
     const AEffect& fx = *effect;
 
     // At least two of each, so the stereo copies below always have a target.
-    inputs.assign(std::max(2, fx.numInputs), std::vector<float>(maxFrames, 0.0f));
-    outputs.assign(std::max(2, fx.numOutputs), std::vector<float>(maxFrames, 0.0f));
-    for (auto& channel : inputs) inputPointers.push_back(channel.data());
-    for (auto& channel : outputs) outputPointers.push_back(channel.data());
+    const size_t frames = static_cast<size_t>(maxFrames);
+    inputs = std::make_unique<GuardedChannels>(static_cast<size_t>(std::max(2, fx.numInputs)), frames);
+    outputs = std::make_unique<GuardedChannels>(static_cast<size_t>(std::max(2, fx.numOutputs)), frames);
 
     PluginStep step(name(), "opening it (effOpen, sample rate, block size)");
     plugin->dispatch(effOpen);
@@ -172,7 +172,7 @@ void HostedPlugin::selectProgram(const std::string& numberOrName) {
     std::string valid;
     for (int32_t i = 0; i < static_cast<int32_t>(names.size()); ++i) {
         if (lowerCase(names[i]) == lowerCase(numberOrName)) matches.push_back(i);
-        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + names[i] + "'";
+        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + printableText(names[i]) + "'";
     }
     if (matches.size() > 1) throw HostError("program name '" + numberOrName + "' is ambiguous: use its number");
     if (matches.empty())
@@ -221,26 +221,33 @@ void HostedPlugin::process(const float* inL, const float* inR, float* outL, floa
     frames = std::clamp(frames, 0, maxFrames);
     const AEffect& fx = descriptor();
     if (fx.numInputs == 1) {
-        for (int32_t i = 0; i < frames; ++i) inputs[0][i] = 0.5f * (inL[i] + inR[i]);
+        for (int32_t i = 0; i < frames; ++i) inputs->channel(0)[i] = 0.5f * (inL[i] + inR[i]);
     } else {
-        std::memcpy(inputs[0].data(), inL, sizeof(float) * frames);
-        std::memcpy(inputs[1].data(), inR, sizeof(float) * frames);
+        std::memcpy(inputs->channel(0), inL, sizeof(float) * frames);
+        std::memcpy(inputs->channel(1), inR, sizeof(float) * frames);
     }
     AEffect* effect = plugin->effect();
     {
         PluginStep step(name(), "processing audio");
         if ((fx.flags & effFlagsCanReplacing) && fx.processReplacing) {
-            effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
+            effect->processReplacing(effect, inputs->pointers(), outputs->pointers(), frames);
         } else {
-            for (auto& channel : outputs) std::fill(channel.begin(), channel.begin() + frames, 0.0f);
-            effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+            for (size_t c = 0; c < outputs->count(); ++c) std::fill_n(outputs->channel(c), frames, 0.0f);
+            effect->process(effect, inputs->pointers(), outputs->pointers(), frames);
         }
     }
+    const PluginStep::Where forked = PluginStep::takeFork();
+    if (forked.plugin != nullptr)
+        throw pluginError(std::string("plug-in ") + forked.plugin + " started a process of its own (fork) while " +
+                          forked.step + "; plughost does not go on with a plug-in that does");
+    if (!inputs->intact() || !outputs->intact())
+        throw pluginError("plug-in " + libraryPath + " wrote past the end of the " + std::to_string(maxFrames) +
+                          "-frame buffers it was given while processing audio");
     if (fx.numOutputs == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);
         return;
     }
-    std::memcpy(outL, outputs[0].data(), sizeof(float) * frames);
-    std::memcpy(outR, outputs[fx.numOutputs == 1 ? 0 : 1].data(), sizeof(float) * frames);
+    std::memcpy(outL, outputs->channel(0), sizeof(float) * frames);
+    std::memcpy(outR, outputs->channel(fx.numOutputs == 1 ? 0 : 1), sizeof(float) * frames);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control_change.h"
+#include "guarded_channels.h"
 #include "host_error.h"
 #include "parameter_setting.h"
 #include "plugin_instance.h"
@@ -74,6 +75,5 @@ private:
     bool running = false;
     std::unique_ptr<PluginLibrary> library;  // outlives the instance
     std::unique_ptr<PluginInstance> plugin;
-    std::vector<std::vector<float>> inputs, outputs;
-    std::vector<float*> inputPointers, outputPointers;
+    std::unique_ptr<GuardedChannels> inputs, outputs;
 };

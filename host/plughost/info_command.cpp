@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "plugin_locator.h"
 #include "plugin_step.h"
 #include "preset_transfer.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -120,10 +122,11 @@ std::string hexId(int32_t id) {
 }
 
 void printText(const PluginReport& r) {
-    std::cout << "file:         " << r.path << "\n"
-              << "effect name:  " << r.effectName << "\n"
-              << "vendor:       " << r.vendor << "\n"
-              << "product:      " << r.product << "\n"
+    // Every text a plug-in gave is escaped: no fake lines, no terminal escapes.
+    std::cout << "file:         " << printableText(r.path) << "\n"
+              << "effect name:  " << printableText(r.effectName) << "\n"
+              << "vendor:       " << printableText(r.vendor) << "\n"
+              << "product:      " << printableText(r.product) << "\n"
               << "unique ID:    " << hexId(r.uniqueId) << " '" << fourCharacters(r.uniqueId) << "'\n"
               << "inputs:       " << r.inputs << "\n"
               << "outputs:      " << r.outputs << "\n"
@@ -139,14 +142,16 @@ void printText(const PluginReport& r) {
     std::cout << line;
     for (size_t i = 0; i < r.parameters.size(); ++i) {
         const Parameter& p = r.parameters[i];
-        std::snprintf(line, sizeof line, "  %5zu  %-24s %-24s %-10s %.6g\n", i, p.name.c_str(), p.display.c_str(),
-                      p.label.c_str(), static_cast<double>(p.value));
-        std::cout << line;
+        // Built whole (a fixed line buffer would cut a long text's newline off).
+        char value[32];
+        std::snprintf(value, sizeof value, "%.6g", static_cast<double>(p.value));
+        std::cout << "  " << std::right << std::setw(5) << i << "  " << std::left << std::setw(24)
+                  << printableText(p.name) << " " << std::setw(24) << printableText(p.display) << " " << std::setw(10)
+                  << printableText(p.label) << " " << value << std::right << "\n";
     }
     std::cout << "\nprograms (" << r.programs.size() << "):\n";
     for (size_t i = 0; i < r.programs.size(); ++i) {
-        std::snprintf(line, sizeof line, "  %5zu  %s\n", i, r.programs[i].c_str());
-        std::cout << line;
+        std::cout << "  " << std::setw(5) << i << "  " << printableText(r.programs[i]) << "\n";
     }
 }
 
@@ -224,8 +229,19 @@ void printInfo(const std::string& pluginArgument, bool json, const std::vector<s
     }
     std::cout << "chain latency:\n";
     for (size_t i = 0; i < reports.size(); ++i)
-        std::cout << "  " << i + 1 << "  " << reports[i].latency << " samples  " << reports[i].path << "\n";
+        std::cout << "  " << i + 1 << "  " << reports[i].latency << " samples  " << printableText(reports[i].path)
+                  << "\n";
     std::cout << "  sum " << sum << " samples\n";
+}
+
+// Our plug-ins are found by name in the build tree too, which `plughost
+// list` (the plug-in folders) does not show.
+std::string pluginHelp() {
+    std::string ours;
+    for (const std::string& product : suitePlugins()) ours += (ours.empty() ? "" : ", ") + product;
+    return "a path to a VST 2.x .so (in a build tree: build/plugins/NAME.so); or one of ours by name (" + ours +
+           "), found beside plughost or where it is installed; or the file name of one in the plug-in folders (see "
+           "`plughost list`). A chain a+b+c shows each and the latencies' sum";
 }
 
 }  // namespace
@@ -234,11 +250,7 @@ void addInfoCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("info", "Show a plug-in's descriptor, parameters and programs");
     auto plugin = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
-    command
-        ->add_option("PLUGIN", *plugin,
-                     "path to a VST 2.x .so, or a plug-in's name (see `plughost list`); a chain a+b+c shows each "
-                     "and the latencies' sum")
-        ->required();
+    command->add_option("PLUGIN", *plugin, pluginHelp())->required();
     auto preset = std::make_shared<std::vector<std::string>>();
     command->add_flag("--json", *json, "print one JSON object, for scripts");
     command->add_option("--preset", *preset, "[N:]FILE: a .fxp or .fxb loaded first, so its values are shown")

@@ -13,15 +13,23 @@
 #include "commands.h"
 #include "exit_codes.h"
 #include "host_error.h"
+#include "plugin_step.h"
+#include "printable_text.h"
 #include "sanitizer_build.h"
 #include "signal_handlers.h"
 #include "standard_output.h"
 
 #if defined(SUITE_ASAN_BUILD)
 // Sanitizer builds: fontconfig (under PLplot's cairo driver) keeps its font
-// cache for the life of the process on purpose; that is not our leak.
+// cache for the life of the process on purpose; libsndfile's Ogg writer,
+// closed after a failed write (a full disk), leaves its encoder's buffers.
+// Neither is our leak.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libogg\nleak:libvorbis\n";
+}
+// ...and says nothing of it, so an error stays one line on stderr.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }
 #endif
 #if defined(SUITE_TSAN_BUILD)
@@ -49,6 +57,15 @@ std::string subcommandNames(const CLI::App& app) {
     return names;
 }
 
+// A C++ exception that came out of a plug-in's call: the plug-in's fault.
+int pluginThrew(const char* what) {
+    const PluginStep::Where source = PluginStep::exceptionSource();
+    std::cerr << "plughost: plug-in " << source.plugin << " threw a C++ exception";
+    if (what != nullptr) std::cerr << " (" << printableText(what) << ")";
+    std::cerr << " while " << (source.step ? source.step : "in use") << "\n";
+    return exitStatus(ExitCode::PluginFailed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,18 +90,29 @@ int main(int argc, char** argv) {
     }
     try {
         app.parse(argc, argv);
+        finishStandardOutput();
     } catch (const CLI::ParseError& error) {
         // --help and --version end parsing with success; every other is a usage error.
         const int status = app.exit(error);
-        return status == 0 ? 0 : exitStatus(ExitCode::Usage);
+        if (status != 0) return exitStatus(ExitCode::Usage);
+        try {
+            finishStandardOutput();  // the help or version text must arrive too
+        } catch (const HostError& failed) {
+            std::cerr << "plughost: " << failed.what() << "\n";
+            return exitStatus(failed.code());
+        }
+        return 0;
     } catch (const HostError& error) {
         std::cerr << "plughost: " << error.what() << "\n";
         return exitStatus(error.code());
-    } catch (const std::bad_alloc&) {
-        std::cerr << "plughost: out of memory\n";
-        return exitStatus(ExitCode::InputOutput);
     } catch (const std::exception& error) {
-        std::cerr << "plughost: " << error.what() << "\n";
+        if (PluginStep::exceptionSource().plugin != nullptr) return pluginThrew(error.what());
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+        std::cerr << "plughost: " << (memory ? "out of memory" : error.what()) << "\n";
+        return exitStatus(ExitCode::InputOutput);
+    } catch (...) {
+        if (PluginStep::exceptionSource().plugin != nullptr) return pluginThrew(nullptr);
+        std::cerr << "plughost: an unknown exception ended the run\n";
         return exitStatus(ExitCode::InputOutput);
     }
     return 0;

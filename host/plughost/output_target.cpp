@@ -13,6 +13,7 @@
 
 #include "host_error.h"
 #include "standard_output.h"
+#include "write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +106,6 @@ void OutputTarget::commit() {
     if (ownsStream) {
         const int fd = streamFd;
         ownsStream = false;
-        if (close(fd) != 0) throw fileError("cannot write " + given + ": " + std::strerror(errno));
+        if (close(fd) != 0) throw fileError(writeFailure(given, errno));
     }
 }

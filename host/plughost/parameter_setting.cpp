@@ -10,6 +10,7 @@
 
 #include "host_error.h"
 #include "plugin_instance.h"
+#include "printable_text.h"
 #include "text_case.h"
 #include "value_search.h"
 
@@ -98,7 +99,7 @@ int resolveParameter(PluginInstance& plugin, int parameterCount, const std::stri
     for (int i = 0; i < parameterCount; ++i) {
         const std::string name = plugin.paramName(i);
         if (trimmedLower(name) == wanted) matches.push_back(i);
-        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + name + "'";
+        valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " '" + printableText(name) + "'";
     }
     if (matches.size() == 1) return matches.front();
     if (matches.size() > 1) {
@@ -112,24 +113,27 @@ int resolveParameter(PluginInstance& plugin, int parameterCount, const std::stri
 ResolvedSetting resolveSetting(PluginInstance& plugin, int parameterCount, const ParameterSetting& setting) {
     const int index = resolveParameter(plugin, parameterCount, setting.parameter);
     if (!setting.inDisplayUnits) return {index, setting.value};
-    const std::string name = plugin.paramName(index);
+    // The plug-in's texts, escaped for the messages (an error stays one line).
+    const std::string name = printableText(plugin.paramName(index));
     const std::string label = plugin.paramLabel(index);
     const std::string wanted = numberText(setting.displayValue) + setting.unit;
     if (!showsUnit(label, plugin.paramDisplay(index), setting.unit))
-        throw HostError("--set " + setting.parameter + "=" + wanted + ": '" + name + "' is shown in '" + label +
-                        "', not in '" + setting.unit + "'");
+        throw HostError("--set " + setting.parameter + "=" + wanted + ": '" + name + "' is shown in '" +
+                        printableText(label) + "', not in '" + setting.unit + "'");
     const float original = plugin.getParameter(index);
     plugin.setParameter(index, 0.0f);
     const double atZero = displayedNumber(plugin.paramDisplay(index));
     plugin.setParameter(index, 1.0f);
     const double atOne = displayedNumber(plugin.paramDisplay(index));
     plugin.setParameter(index, original);
-    if (!std::isfinite(atZero) || !std::isfinite(atOne))
+    // One end may read infinite ("-inf" for a gain of 0): the search reaches
+    // every finite value short of it.
+    if (std::isnan(atZero) || std::isnan(atOne) || (std::isinf(atZero) && std::isinf(atOne)))
         throw HostError("--set " + setting.parameter + "=" + wanted + ": '" + name +
                         "' does not show its value as a number; give the host value 0..1");
     const double low = std::min(atZero, atOne), high = std::max(atZero, atOne);
     if (setting.displayValue < low || setting.displayValue > high)
         throw HostError("--set " + setting.parameter + "=" + wanted + ": '" + name + "' shows " + numberText(low) +
-                        ".." + numberText(high) + " " + label);
+                        ".." + numberText(high) + " " + printableText(label));
     return {index, valueForDisplay(plugin, index, setting.displayValue)};
 }

@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "host_error.h"
+#include "output_folder.h"
 #include "suite_plots.h"
 #include "text_case.h"
 
@@ -52,8 +53,7 @@ void runPlots(const PlotOptions& options) {
             throw HostError("no plot for '" + wanted + "'; plots exist for " + plottedNames());
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);
-    if (error || !std::filesystem::is_directory(options.outDir))
-        throw HostError("cannot create " + options.outDir + ": " + error.message());
+    if (error || !std::filesystem::is_directory(options.outDir)) throw folderError(options.outDir, error);
     for (const SuitePlot& plot : suitePlots()) {
         if (!options.only.empty() && std::none_of(options.only.begin(), options.only.end(),
                                                   [&](const std::string& w) { return sameName(plot.product, w); }))

@@ -4,16 +4,21 @@
 
 #include <plplot/plplot.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "exit_codes.h"
 #include "host_error.h"
 #include "output_target.h"
 #include "signal_handlers.h"
+#include "write_failure.h"
 
 namespace {
 
@@ -44,6 +49,34 @@ int reportPlplotError(const char* message) {
     std::fprintf(stderr, "plughost: PLplot failed: %s\n", message ? message : "");
     std::fflush(stderr);
     std::_Exit(exitStatus(ExitCode::InputOutput));
+}
+
+// Whether the drawing ends as a whole file of its type does: PLplot and cairo
+// keep a failed write to themselves, and a disk that filled up mid-picture
+// leaves a file cut short.
+bool endsWhole(int fd, bool png) {
+    struct stat drawn {};
+    if (fstat(fd, &drawn) != 0) return false;
+    if (png) {
+        static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        unsigned char last[12];
+        return drawn.st_size >= 12 && pread(fd, last, 12, drawn.st_size - 12) == 12 && std::memcmp(last, kEnd, 12) == 0;
+    }
+    char tail[64] = {};
+    const off_t from = drawn.st_size > 64 ? drawn.st_size - 64 : 0;
+    const ssize_t got = pread(fd, tail, sizeof tail, from);
+    std::string text(tail, got > 0 ? static_cast<size_t>(got) : 0);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text.size() >= 6 && text.compare(text.size() - 6, 6, "</svg>") == 0;
+}
+
+// Why the drawing came out short: one more byte at its end meets the same
+// refusal the library met (a full disk, the file-size limit).
+int writeErrorAtEnd(int fd) {
+    struct stat drawn {};
+    if (fstat(fd, &drawn) != 0) return errno;
+    const char probe = 0;
+    return pwrite(fd, &probe, 1, drawn.st_size) == 1 ? 0 : errno;
 }
 
 void drawPanel(const Panel& panel) {
@@ -125,9 +158,13 @@ std::vector<std::string> drawFigure(const std::string& basePath, const std::vect
         for (const Panel& panel : panels) drawPanel(panel);
         plend1();
 
-        struct stat drawn {};
-        if (!target.isStream() && (fstat(target.fd(), &drawn) != 0 || drawn.st_size == 0))
-            throw fileError("PLplot wrote no " + std::string(device) + " file for " + path);
+        const bool png = std::string(device) == "pngcairo";
+        if (!target.isStream() && !endsWhole(target.fd(), png)) {
+            const int error = writeErrorAtEnd(target.fd());
+            throw fileError(error != 0 ? writeFailure(path, error)
+                                       : "cannot write " + path + ": PLplot left the " + (png ? "PNG" : "SVG") +
+                                             " picture incomplete");
+        }
         target.commit();
         written.push_back(path);
     }

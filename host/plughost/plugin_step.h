@@ -4,6 +4,13 @@
 // "calling its entry point"), so that a crash inside the plug-in can be
 // reported as "plug-in X crashed while Y". A scope sets the step and restores
 // the one before; the signal handler reads it.
+//
+// A scope also keeps what a plug-in does to the process behind our back:
+// - a C++ exception leaving a step is remembered as the plug-in's (the front
+//   end reports it as a plug-in fault, not ours);
+// - a fork() inside a step: the child process ends the moment the plug-in
+//   returns to plughost (it never writes our output), and the parent is told
+//   which plug-in forked, in which step.
 #pragma once
 
 #include <atomic>
@@ -22,7 +29,21 @@ public:
     static const char* currentPlugin();
     static const char* currentStep();
 
+    // Whether this process is a child a plug-in forked (signal-safe).
+    static bool inForkedChild();
+
+    // Where a plug-in forked (taking it clears it), or where the first
+    // exception came out of a step (texts that last to the end of the run):
+    // the plug-in and step, null when none did.
+    struct Where {
+        const char* plugin = nullptr;
+        const char* step = nullptr;
+    };
+    static Where takeFork();
+    static Where exceptionSource();
+
 private:
     const char* previousPlugin;
     const char* previousStep;
+    int exceptionsAtStart;
 };

@@ -18,6 +18,7 @@
 #include "plugin_locator.h"
 #include "preset_transfer.h"
 #include "text_case.h"
+#include "write_failure.h"
 #include "write_fully.h"
 
 namespace {
@@ -42,12 +43,14 @@ void writePreset(const PresetOptions& options) {
     const bool bank = wantsBank(options.output);
     std::vector<ParameterSetting> settings;
     for (const std::string& text : options.settings) settings.push_back(parseParameterSetting(text));
-    HostedPlugin plugin(resolvePlugin(options.plugin), 44100.0, 512);
-    applySetup(plugin, PluginSetup{options.program, options.preset, settings});
-    const std::vector<uint8_t> bytes = serializePreset(capturePreset(plugin, bank));
+    std::vector<uint8_t> bytes;
+    {
+        HostedPlugin plugin(resolvePlugin(options.plugin), 44100.0, 512);
+        applySetup(plugin, PluginSetup{options.program, options.preset, settings});
+        bytes = serializePreset(capturePreset(plugin, bank));
+    }  // closed before the file is put in place
     OutputTarget file(options.output);
-    if (!writeFully(file.fd(), bytes.data(), bytes.size()))
-        throw fileError("cannot write " + options.output + ": " + std::strerror(errno));
+    if (!writeFully(file.fd(), bytes.data(), bytes.size())) throw fileError(writeFailure(options.output, errno));
     file.commit();
 }
 

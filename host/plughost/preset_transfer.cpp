@@ -2,10 +2,12 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "preset_transfer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host_error.h"
 #include "plugin_step.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -101,7 +103,14 @@ Preset capturePreset(HostedPlugin& plugin, bool bank) {
     if (keepsOpaqueState(plugin)) {
         void* data = nullptr;
         const intptr_t size = fx.dispatch(effGetChunk, bank ? 0 : 1, 0, &data);
-        if (size > 0 && data != nullptr) {
+        // A file that could not restore the plug-in is never written.
+        if (size < 0)
+            throw pluginError("plug-in " + plugin.path() + " gave its opaque state a negative size (" +
+                              std::to_string(size) + " bytes) while saving a preset");
+        if (size > 0 && data == nullptr)
+            throw pluginError("plug-in " + plugin.path() + " gave " + std::to_string(size) +
+                              " bytes of opaque state at a null address while saving a preset");
+        if (size > 0) {
             if (size > (intptr_t(1) << 28))
                 throw pluginError(plugin.path() + ": implausible opaque state of " + std::to_string(size) + " bytes");
             if (static_cast<uint64_t>(size) > kMaxPresetBytes - presetFileBytes(bank, 0, 0) - 4)
@@ -125,8 +134,12 @@ Preset capturePreset(HostedPlugin& plugin, bool bank) {
     const auto captureCurrent = [&] {
         PresetProgram program{fx.programName(), {}};
         for (int32_t i = 0; i < d.numParams; ++i) {
-            // A file holds 0..1 values; a plug-in answering outside (or NaN) is held to the range.
+            // A file holds 0..1 values; a plug-in answering outside is held to
+            // the range, but NaN says nothing the file could restore.
             const float value = fx.getParameter(i);
+            if (std::isnan(value))
+                throw pluginError("plug-in " + plugin.path() + " answered NaN for parameter " + std::to_string(i) +
+                                  " ('" + printableText(fx.paramName(i)) + "') while saving a preset");
             program.values.push_back(value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f);
         }
         return program;

@@ -125,6 +125,10 @@ void renderFile(const RenderOptions& options) {
         for (const ControlChange& change : job.controls) last = std::max(last, change.frame);
         throw HostError(pastTheEnd(last, result.framesWritten));
     }
+    // The plug-ins are closed before OUT is replaced: one that corrupts memory
+    // may still end the process, but never after the previous OUT is gone.
+    links.clear();
+    plugins.clear();
     writer.finish();
     for (const std::string& warning : writeWarnings(writer.report(), format))
         std::cerr << "plughost: " << warning << "\n";

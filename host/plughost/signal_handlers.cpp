@@ -56,11 +56,13 @@ void removeTemporary() {
 }
 
 void onInterrupt(int signal) {
-    removeTemporary();
+    // A plug-in's forked child shares no output of ours to clean up.
+    if (!PluginStep::inForkedChild()) removeTemporary();
     endBySignal(signal);
 }
 
 void onCrash(int signal) {
+    if (PluginStep::inForkedChild()) _exit(exitStatus(ExitCode::PluginFailed));
     removeTemporary();
     const char* plugin = PluginStep::currentPlugin();
     const char* step = PluginStep::currentStep();
@@ -81,6 +83,8 @@ void onCrash(int signal) {
 // us: its output would be cut short with a success status. Runs from exit's
 // handlers in the calling thread, so it does what a signal handler may only.
 void onExitInPlugin() {
+    // A plug-in's forked child ends without flushing the copies of our buffers.
+    if (PluginStep::inForkedChild()) _exit(0);
     const char* plugin = PluginStep::currentPlugin();
     if (plugin == nullptr) return;  // our own, ordinary end
     removeTemporary();
@@ -110,10 +114,25 @@ void installSignalHandlers() {
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, onInterrupt, 0);
+    // Only where the signal would end us: one ignored (nohup, a background
+    // job) stays ignored, and a profiler's own handler stays in place.
+    for (int signal : endingSignals()) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_DFL)
+            handle(signal, onInterrupt, 0);
+    }
+    // A file-size limit then fails the write (EFBIG), reported in one line.
+    handle(SIGXFSZ, SIG_IGN, 0);
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) handle(signal, onCrash, SA_ONSTACK | SA_NODEFER);
     std::atexit(onExitInPlugin);
     std::at_quick_exit(onExitInPlugin);
+}
+
+const std::vector<int>& endingSignals() {
+    static const std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+    return signals;
 }
 
 void removeOnSignal(const std::string& path) {

@@ -5,15 +5,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
 
+#include "host_error.h"
+#include "write_failure.h"
 #include "write_fully.h"
 
 namespace {
 
 int reserved = STDOUT_FILENO;
+int firstError = 0;  // of the first write to standard output that failed
 
 // std::cout's buffer, writing to the reserved descriptor.
 class DescriptorBuffer : public std::streambuf {
@@ -32,7 +36,9 @@ protected:
     int sync() override {
         const size_t pending = static_cast<size_t>(pptr() - pbase());
         setp(space, space + sizeof space);
-        return pending == 0 || writeFully(fd, space, pending) ? 0 : -1;
+        if (pending == 0 || writeFully(fd, space, pending)) return 0;
+        if (firstError == 0) firstError = fd < 0 ? EBADF : errno;
+        return -1;
     }
 
 private:
@@ -52,13 +58,18 @@ void reserveStandardOutput() {
         if (sink != STDERR_FILENO) close(sink);
     }
     reserved = copy;
-    if (copy < 0) return;
-    // Never freed: the stream flushes through it after main returns.
+    // Never freed (without a standard output, every write fails: EBADF): the stream flushes through it after main returns.
     static DescriptorBuffer* const buffer = new DescriptorBuffer(copy);
     std::cout.rdbuf(buffer);
 }
 
 int standardOutputFd() { return reserved; }
+
+void finishStandardOutput() {
+    std::cout.flush();
+    if (std::cout) return;
+    throw fileError(writeFailure("standard output", firstError));
+}
 
 bool namesStandardOutput(const std::string& path) {
     const std::string name = std::filesystem::path(path).lexically_normal().string();

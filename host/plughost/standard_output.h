@@ -13,6 +13,10 @@
 // Call once, first thing in main.
 void reserveStandardOutput();
 
+// Flushes what plughost printed; throws HostError (input/output) when any of
+// it could not be written (a full device, a closed standard output).
+void finishStandardOutput();
+
 // Where our standard output goes; -1 when plughost was started without one.
 int standardOutputFd();
 

@@ -14,6 +14,7 @@
 
 #include "host_error.h"
 #include "signal_handlers.h"
+#include "write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -30,49 +31,90 @@ std::string siblingName(const fs::path& folder, const std::string& name, int att
     return "." + name.substr(0, std::min(name.size(), room)) + suffix;
 }
 
+// Holds back the signals whose handlers remove a named temporary file, so a
+// name is never created without the handler knowing it.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        sigset_t interrupts;
+        sigemptyset(&interrupts);
+        for (int signal : endingSignals()) sigaddset(&interrupts, signal);
+        pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+    }
+    ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+
+private:
+    sigset_t previous;
+};
+
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::string& target, mode_t mode) : targetPath(target) {
-    const fs::path path(target);
-    const fs::path folder = path.parent_path();
-    // An interrupt between creating the file and naming it to the handler
-    // would leave it behind: both happen with the interrupts held back.
-    sigset_t interrupts, previous;
-    sigemptyset(&interrupts);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
-    int error = 0;
-    for (int attempt = 0; descriptor < 0; ++attempt) {
-        temporaryPath = (folder / siblingName(folder, path.filename().string(), attempt)).string();
-        descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        error = errno;
-        if (descriptor < 0 && (error != EEXIST || attempt > 100)) break;
+    const fs::path folder = fs::path(target).parent_path();
+    descriptor = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (descriptor >= 0) {
+        unnamed = true;
+        return;
     }
-    if (descriptor >= 0) removeOnSignal(temporaryPath);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // No unnamed files here (or the folder cannot take one): a named file,
+    // whose own error is the one to report.
+    const int error = createSibling(mode);
     if (descriptor < 0) throw fileError("cannot write " + target + ": " + std::strerror(error));
+}
+
+int TemporaryFile::createSibling(mode_t mode) {
+    const fs::path path(targetPath);
+    const fs::path folder = path.parent_path();
+    InterruptsHeld held;
+    int error = 0;
+    for (int attempt = 0;; ++attempt) {
+        temporaryPath = (folder / siblingName(folder, path.filename().string(), attempt)).string();
+        const int fd = unnamed ? -1 : open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        bool made = fd >= 0;
+        if (unnamed) {
+            // The nameless file gets its sibling's name, through /proc where
+            // we may (any user), else by its descriptor (privileged callers).
+            const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+            made = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporaryPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            if (!made && errno == ENOENT)
+                made = linkat(descriptor, "", AT_FDCWD, temporaryPath.c_str(), AT_EMPTY_PATH) == 0;
+        }
+        error = errno;
+        if (made) {
+            if (!unnamed) descriptor = fd;
+            removeOnSignal(temporaryPath);
+            return 0;
+        }
+        if (error != EEXIST || attempt > 100) {
+            temporaryPath.clear();  // not ours to remove
+            return error;
+        }
+    }
 }
 
 TemporaryFile::~TemporaryFile() {
     if (committed) return;
-    closeDescriptor();
-    forgetTemporaryFile();
-    unlink(temporaryPath.c_str());
+    if (descriptor >= 0) close(descriptor);
+    if (!temporaryPath.empty()) {  // named, or given its name at commit
+        forgetTemporaryFile();
+        unlink(temporaryPath.c_str());
+    }
 }
 
-void TemporaryFile::closeDescriptor() {
-    if (descriptor >= 0) close(descriptor);
-    descriptor = -1;
-}
+void TemporaryFile::fail(int error) const { throw fileError(writeFailure(targetPath, error)); }
 
 void TemporaryFile::commit() {
-    if (descriptor >= 0 && close(descriptor) != 0) {
-        descriptor = -1;
-        throw fileError("cannot write " + targetPath + ": " + std::strerror(errno));
+    // Every byte on the disk first: a write the disk refuses late (EIO,
+    // ENOSPC on some file systems) fails here, before the target is touched.
+    if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (unnamed) {
+        const int error = createSibling(0);
+        if (error != 0) fail(error);
     }
+    const int closing = descriptor;
     descriptor = -1;
-    if (rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
-        throw fileError("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (close(closing) != 0) fail(errno);
+    if (rename(temporaryPath.c_str(), targetPath.c_str()) != 0) fail(errno);
     committed = true;
     forgetTemporaryFile();
 }

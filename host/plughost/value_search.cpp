@@ -9,8 +9,12 @@
 #include "plugin_instance.h"
 
 double displayedNumber(const std::string& display) {
-    // An infinite setting reads "oo" or "inf" in hosts' texts.
-    if (display.rfind("oo", 0) == 0 || display.find("inf") != std::string::npos) return INFINITY;
+    // An infinite setting reads "oo" or "inf" in hosts' texts, "-inf" at the
+    // bottom of a level (a gain of 0).
+    const size_t infinite = display.find("inf");
+    if (display.rfind("-oo", 0) == 0) return -INFINITY;
+    if (display.rfind("oo", 0) == 0) return INFINITY;
+    if (infinite != std::string::npos) return infinite > 0 && display[infinite - 1] == '-' ? -INFINITY : INFINITY;
     for (size_t i = 0; i < display.size(); ++i) {
         const char c = display[i];
         const bool sign = (c == '-' || c == '+') && i + 1 < display.size() &&

@@ -11,7 +11,7 @@
 class PluginInstance;
 
 // The leading number of a display text ("-12.5", "R 3.00" gives 3.0, "4.0:1.0"
-// gives 4.0, "oo:1.0" infinity); NaN when there is none.
+// gives 4.0, "oo:1.0" infinity, "-inf" minus infinity); NaN when there is none.
 double displayedNumber(const std::string& display);
 
 // Bisects 0..1 for the value whose display is nearest `target`, assuming the

@@ -14,7 +14,8 @@
 class RunningPlughost {
 public:
     // stdin from `input` (empty: /dev/null), stdout and stderr into files.
-    RunningPlughost(const std::vector<std::string>& args, const std::string& input = "");
+    RunningPlughost(const std::vector<std::string>& args, const std::string& input = "",
+                    const RunSetting& setting = {});
     ~RunningPlughost();  // kills it if still running
     pid_t pid() const { return child; }
     // Waits for the end; returns the exit code (128 + signal when killed).
@@ -31,3 +32,7 @@ private:
 
 // Waits (at most `seconds`) for a file whose name contains `part` in `folder`.
 bool waitForEntry(const ScratchDir& folder, const std::string& part, double seconds);
+
+// Waits (at most `seconds`) until process `pid` holds a temporary file open in
+// `folder`: an unnamed one (O_TMPFILE) or a named ".partial-" one.
+bool waitForTemporaryFile(pid_t pid, const ScratchDir& folder, double seconds);

@@ -28,11 +28,25 @@
 // exit-in-open (exit(0) in effOpen), prints (writes "fixture noise" lines to
 // standard output through stdio and through descriptor 1 at every step:
 // entry, open, texts, processing), big-bank (2^20 programs of 2^20
-// parameters, the most a host takes, so a bank of them is 4 TiB).
+// parameters, the most a host takes, so a bank of them is 4 TiB),
+// underscore-exit-in-process (_exit(0) in its first block, which no host
+// can tell from success), overrun (writes FIXTURE_OVERRUN_FLOATS floats past the end of each output
+// block), heap-corruption (overwrites the heap behind an allocation of its
+// own and frees it, which glibc catches with an abort), throws (a C++
+// exception from processing, displays and program names), throws-other (an
+// int, not a std::exception, from processing), forks (fork() in its first
+// block, both processes returning to the host), control-texts (names,
+// labels, displays and program names with control characters, terminal
+// escapes and bytes that are not UTF-8), decibel-display (Gain shown in dB,
+// "-inf" at 0), nan-parameter (getParameter answers NaN for parameter 1),
+// null-chunk and negative-chunk (effGetChunk answers a size with a null
+// pointer, or a negative size; FIXTURE_CHUNKS variants).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -71,7 +85,18 @@ enum class Hostile {
     ExitInProcess,
     ExitInOpen,
     Prints,
-    BigBank
+    BigBank,
+    UnderscoreExitInProcess,
+    Overrun,
+    HeapCorruption,
+    Throws,
+    ThrowsOther,
+    Forks,
+    ControlTexts,
+    DecibelDisplay,
+    NanParameter,
+    NullChunk,
+    NegativeChunk
 };
 Hostile hostile = Hostile::None;
 
@@ -94,7 +119,18 @@ Hostile hostileFromEnvironment() {
                   {"exit-in-process", Hostile::ExitInProcess},
                   {"exit-in-open", Hostile::ExitInOpen},
                   {"prints", Hostile::Prints},
-                  {"big-bank", Hostile::BigBank}};
+                  {"big-bank", Hostile::BigBank},
+                  {"underscore-exit-in-process", Hostile::UnderscoreExitInProcess},
+                  {"overrun", Hostile::Overrun},
+                  {"heap-corruption", Hostile::HeapCorruption},
+                  {"throws", Hostile::Throws},
+                  {"throws-other", Hostile::ThrowsOther},
+                  {"forks", Hostile::Forks},
+                  {"control-texts", Hostile::ControlTexts},
+                  {"decibel-display", Hostile::DecibelDisplay},
+                  {"nan-parameter", Hostile::NanParameter},
+                  {"null-chunk", Hostile::NullChunk},
+                  {"negative-chunk", Hostile::NegativeChunk}};
     const char* wanted = std::getenv("FIXTURE_HOSTILE");
     if (wanted == nullptr) return Hostile::None;
     for (const auto& mode : kModes)
@@ -116,6 +152,20 @@ void print(const char* where) {
     char line[96];
     const int length = std::snprintf(line, sizeof line, "fixture noise (fd 1) in %s\n", where);
     if (write(1, line, static_cast<size_t>(length)) < 0) return;
+}
+
+// A text for control-texts: a fake second line, a terminal escape (red), a
+// C1 control and bytes that are not UTF-8, around `text`.
+const char* hostileText(const char* text) {
+    static char buffer[8][64];
+    static int next = 0;
+    char* out = buffer[next++ % 8];
+    std::snprintf(out, 64, "%.16s\nfake\x1b[31m\t\xc2\x85\xff\xfe", text);
+    return out;
+}
+
+void throwIfAsked() {
+    if (hostile == Hostile::Throws) throw std::runtime_error("fixture exception");
 }
 
 // Far past the 256 bytes the largest text of the interface may take.
@@ -143,6 +193,7 @@ Fixture* self(AEffect* e) { return static_cast<Fixture*>(e->object); }
 
 void copyText(void* ptr, const char* text, size_t size) {
     if (ptr == nullptr || size == 0) return;
+    if (hostile == Hostile::ControlTexts) text = hostileText(text);
     if (hostile == Hostile::LongTexts) {
         std::memset(ptr, 'A', kLongText);
         static_cast<char*>(ptr)[kLongText] = '\0';
@@ -190,7 +241,10 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
             }
             return 0;
         case effGetProgram: return f->program;
-        case effGetProgramName: copyText(ptr, f->programNames[f->program], 24); return 0;
+        case effGetProgramName:
+            throwIfAsked();
+            copyText(ptr, f->programNames[f->program], 24);
+            return 0;
         case effSetProgramName:
             if (ptr != nullptr) storeName(f->programNames[f->program], static_cast<const char*>(ptr));
             return 0;
@@ -200,6 +254,14 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
             return 1;
         case effGetChunk: {
             if (!FIXTURE_CHUNKS || ptr == nullptr) return 0;
+            if (hostile == Hostile::NullChunk) {
+                *static_cast<void**>(ptr) = nullptr;
+                return 8;
+            }
+            if (hostile == Hostile::NegativeChunk) {
+                *static_cast<void**>(ptr) = f->chunk;
+                return -8;
+            }
             f->programGains[f->program] = f->gainValue;
             const bool program = index != 0;
             std::memcpy(f->chunk, program ? "FxtP" : "FxtB", 4);
@@ -225,12 +287,17 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
         case effGetParamName:
             if (index >= 0 && index < kParams) copyText(ptr, kParamNames[index], 24);
             return 0;
-        case effGetParamLabel: copyText(ptr, index == 0 ? "x" : "", 24); return 0;
+        case effGetParamLabel:
+            copyText(ptr, index == 0 ? (hostile == Hostile::DecibelDisplay ? "dB" : "x") : "", 24);
+            return 0;
         case effGetParamDisplay:
             print("effGetParamDisplay");
             if (hostile == Hostile::CrashInDisplay) crash();
+            throwIfAsked();
             // The host's answers, asked at the moment of display.
-            if (index == 0)
+            if (index == 0 && hostile == Hostile::DecibelDisplay)
+                std::snprintf(text, sizeof text, "%.2f", 20.0 * std::log10(2.0 * f->gainValue));  // "-inf" at 0
+            else if (index == 0)
                 std::snprintf(text, sizeof text, "%.3f", 2.0 * f->gainValue);
             else if (index == 1)
                 std::snprintf(text, sizeof text, "%ld",
@@ -277,12 +344,44 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
 void setParameter(AEffect* e, int32_t index, float value) {
     if (index == 0) self(e)->gainValue = value;
 }
-float getParameter(AEffect* e, int32_t index) { return index == 0 ? self(e)->gainValue : 0.0f; }
+float getParameter(AEffect* e, int32_t index) {
+    if (hostile == Hostile::NanParameter && index == 1) return __builtin_nanf("");
+    return index == 0 ? self(e)->gainValue : 0.0f;
+}
+
+// The memory misdeeds, done inside a processing call of `frames` frames.
+void misbehaveWithMemory(float** out, int32_t frames) {
+    if (hostile == Hostile::Overrun) {
+        const char* count = std::getenv("FIXTURE_OVERRUN_FLOATS");
+        const int floats = count ? std::atoi(count) : 8;
+        for (int o = 0; o < kOutputs; ++o)
+            for (int i = 0; i < floats; ++i) out[o][frames + i] = 1.0f;
+    }
+    if (hostile == Hostile::HeapCorruption) {
+        // The size field of the chunk after ours cleared: free() aborts.
+        char* mine = static_cast<char*>(std::malloc(4000));
+        void* next = std::malloc(4000);
+        volatile char* past = mine;
+        for (size_t i = 0; i < 4000 + 16; ++i) past[i] = 0;
+        std::free(mine);
+        std::free(next);
+    }
+}
 
 void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate) {
     Fixture* f = self(e);
     if (hostile == Hostile::CrashInProcess) crash();
     if (hostile == Hostile::ExitInProcess) std::exit(0);
+    if (hostile == Hostile::UnderscoreExitInProcess) _exit(0);
+    throwIfAsked();
+    if (hostile == Hostile::ThrowsOther) throw 42;
+    if (hostile == Hostile::Forks) {
+        static bool forked = false;
+        if (!forked) {
+            forked = true;
+            if (fork() < 0) return;
+        }
+    }
     print("processing");
     for (int32_t i = 0; i < frames; ++i) {
         for (int p = 0; p < f->pendingCount; ++p)
@@ -306,6 +405,7 @@ void render(AEffect* e, float** in, float** out, int32_t frames, bool accumulate
         }
     }
     f->pendingCount = 0;
+    misbehaveWithMemory(out, frames);
     if (hostile == Hostile::NonFinite && kOutputs > 0) {
         // Frames 100 and 101 of the run, counted across blocks.
         static long long done = 0;

@@ -145,7 +145,9 @@ TEST(PlughostOutput, ANameAtTheFileSystemsLimitWorks) {
 }
 
 TEST(PlughostOutput, AnInterruptedRenderRemovesItsTemporaryFile) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    // Every signal that ends a run by default, the ones plughost handles and
+    // the ones only an unnamed temporary file survives without trace.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
         ScratchDir dir;
         writeFileBytes(dir.file("out.wav"), "previous");
         ASSERT_EQ(mkfifo(dir.file("feed").c_str(), 0600), 0);
@@ -158,7 +160,7 @@ TEST(PlughostOutput, AnInterruptedRenderRemovesItsTemporaryFile) {
         std::fwrite(audio.data(), sizeof(float), audio.size(), feed);
         std::fflush(feed);
         RunningPlughost run({"render", fixturePath("fixture_thru"), "-", dir.file("out.wav")}, dir.file("feed"));
-        ASSERT_TRUE(waitForEntry(dir, ".partial-", 30.0)) << "no temporary file appeared: " << run.err();
+        ASSERT_TRUE(waitForTemporaryFile(run.pid(), dir, 30.0)) << "no temporary file appeared: " << run.err();
         kill(run.pid(), signal);
         EXPECT_EQ(run.wait(), 128 + signal) << run.err();
         std::fclose(feed);

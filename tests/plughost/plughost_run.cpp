@@ -45,7 +45,7 @@ int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 12
 std::string shellQuoted(const std::string& word) { return quoted(word); }
 
 std::string plughostCommand(const std::vector<std::string>& args, const RunSetting& setting) {
-    std::string command;
+    std::string command = setting.limits.empty() ? "" : setting.limits + " && ";
     if (!setting.folder.empty()) command += "cd " + quoted(setting.folder) + " && ";
     if (!setting.environment.empty()) {
         command += "env";

@@ -19,6 +19,7 @@ struct RunSetting {
     std::string folder;                    // current folder; empty: ours
     std::string input;                     // file on standard input; empty: /dev/null
     bool pipes = false;                    // standard input and output are pipes, not the files
+    std::string limits = "";               // shell commands run first ("ulimit -f 16")
 };
 
 // plughost with these arguments (each passed as one word), stdin empty.
