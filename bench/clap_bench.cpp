@@ -7,7 +7,6 @@
 // again with every parameter set before every block (a parameter event at
 // frame 0 for CLAP). The CLAP edition should cost no more than the VST 2.x
 // edition, within 5 %.
-#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,32 +18,12 @@
 
 namespace {
 
-// A 1 s triangle over 0..1 at a frame, rising from 0.
-float sweepAt(int64_t frame) {
-    const double phase = std::fmod(static_cast<double>(frame) / kBenchRate, 1.0);
-    return static_cast<float>(phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
-}
-
 void vst2(benchmark::State& state, const std::string& product, bool automated) {
     const BenchPlugin plugin = startBenchPlugin(product);
-    PluginInstance* fx = plugin.instance.get();
-    const int32_t rows = fx->effect()->numParams;
-    const BenchNoise& noise = BenchNoise::block();
-    float outL[kBenchBlock];
-    float outR[kBenchBlock];
-    int64_t frame = 0;
-    for (auto _ : state) {
-        if (automated) {
-            const float value = sweepAt(frame);
-            for (int32_t i = 0; i < rows; ++i) fx->setParameter(i, value);
-            frame += kBenchBlock;
-        }
-        fx->processReplacing(noise.left, noise.right, outL, outR, kBenchBlock);
-        benchmark::DoNotOptimize(outL);
-        benchmark::DoNotOptimize(outR);
-        benchmark::ClobberMemory();
-    }
-    reportPerFrame(state);
+    std::vector<int32_t> rows;
+    if (automated)
+        for (int32_t i = 0; i < plugin.instance->effect()->numParams; ++i) rows.push_back(i);
+    timeBlocks(state, *plugin.instance, rows);
 }
 
 void clap(benchmark::State& state, const std::string& product, bool automated) {
@@ -67,18 +46,7 @@ void clap(benchmark::State& state, const std::string& product, bool automated) {
             for (uint32_t i = 0; i < rows; ++i) events.push_back(HostEvent::parameter(0, i, 0.0));
             lists.set(events);
         }
-        float* in[2] = {const_cast<float*>(noise.left), const_cast<float*>(noise.right)};
-        float* out[2] = {outL, outR};
-        clap_audio_buffer_t inBuffer{in, nullptr, 2, 0, 0};
-        clap_audio_buffer_t outBuffer{out, nullptr, 2, 0, 0};
-        clap_process_t process{};
-        process.frames_count = kBenchBlock;
-        process.audio_inputs = &inBuffer;
-        process.audio_outputs = &outBuffer;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
-        process.in_events = lists.in();
-        process.out_events = lists.out();
+        const ProcessCall call(noise.left, noise.right, outL, outR, kBenchBlock, lists);
         const clap_plugin_t* plugin = fx.get();
         int64_t frame = 0;
         for (auto _ : state) {
@@ -87,7 +55,7 @@ void clap(benchmark::State& state, const std::string& product, bool automated) {
                 for (uint32_t i = 0; i < rows; ++i) lists.setValue(i, value);
                 frame += kBenchBlock;
             }
-            plugin->process(plugin, &process);
+            plugin->process(plugin, &call.process);
             benchmark::DoNotOptimize(outL);
             benchmark::DoNotOptimize(outR);
             benchmark::ClobberMemory();

@@ -49,17 +49,8 @@ TEST_P(ClapHeap, ProcessAllocatesAndLocksNothing) {
     size_t locked = 0;
     host.onAudioThread([&] {
         const clap_plugin_t* p = plugin.get();
-        clap_process_t process{};
-        float* in[2] = {const_cast<float*>(input.left.data()), const_cast<float*>(input.right.data())};
-        float* out[2] = {outL.data(), outR.data()};
-        clap_audio_buffer_t inBuffer{in, nullptr, 2, 0, 0};
-        clap_audio_buffer_t outBuffer{out, nullptr, 2, 0, 0};
-        process.audio_inputs = &inBuffer;
-        process.audio_outputs = &outBuffer;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
-        process.in_events = plugin.events().in();
-        process.out_events = plugin.events().out();
+        ProcessCall call(input.left.data(), input.right.data(), outL.data(), outR.data(), 1024, plugin.events());
+        clap_process_t& process = call.process;
         locks = 0;
         countingLocks = true;
         calls = countHeapCalls([&] {

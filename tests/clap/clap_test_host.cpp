@@ -234,18 +234,13 @@ void ClapInstance::reset() {
     host.onAudioThread([&] { plugin->reset(plugin); });
 }
 
-clap_process_status ClapInstance::process(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames,
-                                          const std::vector<HostEvent>& events) {
-    lists.set(events);
-    float* inputs[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
-    float* outputs[2] = {outL, outR};
-    clap_audio_buffer_t in{};
+ProcessCall::ProcessCall(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames,
+                         const EventLists& lists)
+    : inputs{const_cast<float*>(inL), const_cast<float*>(inR)}, outputs{outL, outR} {
     in.data32 = inputs;
     in.channel_count = 2;
-    clap_audio_buffer_t out{};
     out.data32 = outputs;
     out.channel_count = 2;
-    clap_process_t process{};
     process.steady_time = -1;
     process.frames_count = frames;
     process.audio_inputs = &in;
@@ -254,7 +249,13 @@ clap_process_status ClapInstance::process(const float* inL, const float* inR, fl
     process.audio_outputs_count = 1;
     process.in_events = lists.in();
     process.out_events = lists.out();
-    return processRaw(process);
+}
+
+clap_process_status ClapInstance::process(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames,
+                                          const std::vector<HostEvent>& events) {
+    lists.set(events);
+    const ProcessCall call(inL, inR, outL, outR, frames, lists);
+    return processRaw(call.process);
 }
 
 clap_process_status ClapInstance::processRaw(const clap_process_t& process) {

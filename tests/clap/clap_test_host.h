@@ -131,6 +131,20 @@ private:
     clap_output_events_t output{};
 };
 
+// A process call over one stereo input and output and the lists' events,
+// for calling a plug-in's process directly.
+struct ProcessCall {
+    ProcessCall(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames, const EventLists& lists);
+    ProcessCall(const ProcessCall&) = delete;
+    ProcessCall& operator=(const ProcessCall&) = delete;
+
+    float* inputs[2];
+    float* outputs[2];
+    clap_audio_buffer_t in{};
+    clap_audio_buffer_t out{};
+    clap_process_t process{};
+};
+
 class ClapInstance {
 public:
     // create_plugin with `id` (the library's first by default) and init,

@@ -30,18 +30,8 @@ TEST_P(ClapThreads, MainThreadQueriesAndStateWhileTheAudioThreadProcesses) {
             const clap_plugin_t* p = plugin.get();
             EventLists lists;
             std::vector<float> outL(256), outR(256);
-            float* in[2] = {const_cast<float*>(input.left.data()), const_cast<float*>(input.right.data())};
-            float* out[2] = {outL.data(), outR.data()};
-            clap_audio_buffer_t inBuffer{in, nullptr, 2, 0, 0};
-            clap_audio_buffer_t outBuffer{out, nullptr, 2, 0, 0};
-            clap_process_t process{};
-            process.frames_count = 256;
-            process.audio_inputs = &inBuffer;
-            process.audio_outputs = &outBuffer;
-            process.audio_inputs_count = 1;
-            process.audio_outputs_count = 1;
-            process.in_events = lists.in();
-            process.out_events = lists.out();
+            ProcessCall call(input.left.data(), input.right.data(), outL.data(), outR.data(), 256, lists);
+            clap_process_t& process = call.process;
             for (int block = 0; block < 400; ++block) {
                 lists.set({HostEvent::parameter(block % 256, static_cast<clap_id>(block) % rows, (block % 7) / 6.0),
                            HostEvent::message(200, 0xB0, 74, static_cast<uint8_t>(block % 128))});
