@@ -83,16 +83,14 @@ if(WIN32)
               LIBRARY DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL
               RUNTIME DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL)
     endforeach()
-    list(TRANSFORM suite_clap_plugins APPEND ".clap" OUTPUT_VARIABLE suite_clap_files)
-    list(JOIN suite_clap_files ", " suite_clap_files)
     set(suite_clap_text
 "\r
 The CLAP editions\r
 \r
-The folder CLAP holds the same plug-ins for hosts that load CLAP plug-ins\r
-(${suite_clap_files}). Copy those files\r
-into C:\\Program Files\\Common Files\\CLAP (where CLAP hosts look), or into\r
-a folder you add in the host's settings. They render exactly what the DLLs\r
+The folder CLAP holds the same plug-ins for hosts that load CLAP plug-ins,\r
+one .clap file each. Copy those files into\r
+C:\\Program Files\\Common Files\\CLAP (where CLAP hosts look), or into a\r
+folder you add in the host's settings. They render exactly what the DLLs\r
 render; a host that loads both formats shows each plug-in twice: pick one.\r
 ")
   endif()
