@@ -3,12 +3,14 @@
 # Install rules and CPack set-up for the packages that scripts/package.sh makes:
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
-#            their LV2 editions in /usr/lib/lv2/<Name>.lv2,
+#            their LV2 editions in /usr/lib/lv2/<Name>.lv2, their CLAP
+#            editions in /usr/lib/clap/<Name>.clap,
 #            plughost in /usr/bin, README and copyright in
 #            /usr/share/doc/fernwick-suite, dependencies found by
 #            dpkg-shlibdeps from the binaries.
 #   Windows: a zip of the DLLs with an install text and the licence
-#            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64.
+#            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64;
+#            the 64-bit one also holds the CLAP editions in its CLAP folder.
 #
 # The version is the project's (project(... VERSION ...) in CMakeLists.txt).
 #
@@ -87,6 +89,26 @@ if(WIN32)
     string(REPEAT " " ${padding} gap)
     string(APPEND suite_dll_lines "  ${plugin}.dll${gap}${description}\r\n")
   endforeach()
+  # The CLAP editions (64-bit builds only), in a folder of their own.
+  set(suite_clap_text "")
+  get_property(suite_clap_plugins GLOBAL PROPERTY SUITE_CLAP_PLUGINS)
+  if(suite_clap_plugins)
+    foreach(plugin ${suite_clap_plugins})
+      install(TARGETS ${plugin}_clap
+              LIBRARY DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL
+              RUNTIME DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL)
+    endforeach()
+    set(suite_clap_text
+"\r
+The CLAP editions\r
+\r
+The folder CLAP holds the same plug-ins for hosts that load CLAP plug-ins,\r
+one .clap file each. Copy those files into\r
+C:\\Program Files\\Common Files\\CLAP (where CLAP hosts look), or into a\r
+folder you add in the host's settings. They render exactly what the DLLs\r
+render; a host that loads both formats shows each plug-in twice: pick one.\r
+")
+  endif()
   set(suite_install_text
 "Fernwick Audio effect suite ${PROJECT_VERSION}, ${suite_windows_bits}-bit Windows\r
 \r
@@ -109,7 +131,7 @@ files or registry entries of their own. They have no windows: the host\r
 shows each parameter with its name, value and unit.\r
 \r
 Uninstalling: delete the DLLs.\r
-")
+${suite_clap_text}")
   string(REPLACE " \r\n" "\r\n" suite_install_text "${suite_install_text}")
   file(WRITE ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt "${suite_install_text}")
   # The licence with Windows line ends, for Notepad.

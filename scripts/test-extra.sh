@@ -3,7 +3,8 @@
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
 # The deliverable forms beyond the native 64-bit Linux build (scripts/test.sh
 # runs this last): the 32-bit Windows DLLs (the specified form) and the 64-bit
-# ones, checked for their export and import tables and tested under Wine; the
+# ones with the .clap files, checked for their export and import tables and
+# tested under Wine; the
 # 32-bit Linux plug-ins with the whole test suite; and `cmake --install` of
 # the Linux plug-ins.
 #
@@ -86,9 +87,10 @@ run_tests() {  # run_tests <dir> [ctest args...]
   (cd "$dir" && "${locked[@]}" ctest --output-on-failure -j"$jobs" "$@")
 }
 
-# The Windows builds make only the DLLs and the cross-form test program; CTest
-# runs it through the given Wine loader. Without a loader only the DLLs are
-# built, and their export and import tables checked.
+# The Windows builds make only the DLLs and the cross-form test program (and,
+# 64-bit, the .clap files and the CLAP test host's program); CTest runs them
+# through the given Wine loader. Without a loader only the DLLs are built,
+# and their export and import tables checked.
 windows_form() {  # windows_form <dir> <toolchain> [<wine loader>]
   local dir=$1 toolchain=$2 loader=${3:-}
   if [[ -n "$loader" ]]; then
@@ -98,7 +100,12 @@ windows_form() {  # windows_form <dir> <toolchain> [<wine loader>]
     configure_and_build "$dir" cross_tests -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
       -DSUITE_RUN_CROSS_PROGRAM=OFF
   fi
-  run_tests "$dir" -R '^Cross'
+  if grep -q '^SUITE_CLAP:INTERNAL=ON$' "$dir/CMakeCache.txt"; then
+    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target clap_tests
+    run_tests "$dir" -R '^(Cross|Clap)'
+  else
+    run_tests "$dir" -R '^Cross'
+  fi
 }
 
 # The Linux plug-ins land in <prefix>/lib/vst, one file per plug-in built.
@@ -133,7 +140,7 @@ trap cleanup_wine EXIT
 phase "Windows 64-bit (build-win64, Wine 64-bit)"
 start_wine win64 "$wine_dir/wine64"
 windows_form build-win64 mingw-w64-x86_64 "$wine_dir/wine64"
-ran+=("Windows 64-bit DLLs: export/import tables checked, tests run under Wine 64-bit")
+ran+=("Windows 64-bit DLLs and .clap files: export/import tables checked, tests (the CLAP test host's too) run under Wine 64-bit")
 
 phase "Windows 32-bit (build-win32)"
 if [[ $runs_i386 == yes ]]; then

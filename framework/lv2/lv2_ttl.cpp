@@ -21,6 +21,7 @@
 #include <string>
 
 #include "body_factory.h"
+#include "lv2_plugin_class.h"
 #include "lv2_port_layout.h"
 #include "lv2_row_check.h"
 #include "parameter_ports.h"
@@ -234,14 +235,23 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 6) {
-        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT LV2CLASS [COMMENT]\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: " << argv[0] << " BUNDLE URI PRODUCT [COMMENT]\n";
         return 2;
     }
     std::setlocale(LC_ALL, "C");
-    const std::string bundle = argv[1], uri = argv[2], product = argv[3], lv2Class = argv[4];
-    const std::string comment = argc == 6 ? argv[5] : "";
+    const std::string bundle = argv[1], uri = argv[2], product = argv[3];
+    const std::string comment = argc == 5 ? argv[4] : "";
     const std::unique_ptr<EffectBody> body = createEffectBody();
+    // The build names the library's URI from the plug-in's folder; the key
+    // in the body is where the identity is declared, so both must agree.
+    const PluginKey& key = body->description().key;
+    if (uri != urnOf(key).text) {
+        std::cerr << "LV2 data of " << product << ": the build's URI " << uri << " is not the key's " << urnOf(key).text
+                  << "\n";
+        return 1;
+    }
+    const std::string lv2Class = lv2PluginClassOf(key.category);
     const std::string problem = lv2RowProblem(body->description());
     if (!problem.empty()) {
         std::cerr << "LV2 data of " << problem << "\n";

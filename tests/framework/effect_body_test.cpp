@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "displays.h"
@@ -30,15 +31,15 @@ const ParameterInfo kThreeRows[] = {
 };
 
 EffectInfo infoOf(const ParameterInfo* rows, int32_t count) {
-    return {"Recorder", 0x52656364, 0, rows, count, FactoryPrograms{}, 0};
+    return {"Recorder", {"recorder", 0x52656364, EffectCategory::Filter}, 0, rows, count, FactoryPrograms{}, 0};
 }
 
 // The most rows a body takes (its pending changes are one 32-bit mask).
-const std::array<ParameterInfo, 32> kThirtyTwoRows = [] {
-    std::array<ParameterInfo, 32> rows{};
-    rows.fill(kRow);
-    return rows;
-}();
+template <size_t... I>
+std::array<ParameterInfo, sizeof...(I)> copiesOfRow(std::index_sequence<I...>) {
+    return {{(static_cast<void>(I), kRow)...}};
+}
+const std::array<ParameterInfo, 32> kThirtyTwoRows = copiesOfRow(std::make_index_sequence<32>{});
 
 // A body at 44100 Hz with its first block begun and its log empty.
 struct StartedBody {

@@ -20,7 +20,7 @@ const FactoryProgramOf<2> kPrograms[] = {{"Init", kInit}};
 
 class BadRowBody : public EffectBody {
 public:
-    BadRowBody() : EffectBody(describeEffect("BadRow", 1, 0, kRows, kPrograms)) {}
+    BadRowBody() : EffectBody(describeEffect("BadRow", {"badrow", 1, EffectCategory::Filter}, 0, kRows, kPrograms)) {}
     void applyParameter(int32_t, float) override {}
     void resetEngines() override {}
     void renderRun(const float*, const float*, float*, float*, int32_t) override {}

@@ -8,7 +8,7 @@ set -euo pipefail
 work=$(mktemp -d /tmp/lv2-bad-row.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 status=0
-"$1" "$work" urn:example:bad-row BadRow FilterPlugin 2>"$work/err" || status=$?
+"$1" "$work" urn:fernwick-audio:suite:badrow BadRow 2>"$work/err" || status=$?
 failed=0
 [[ $status == 1 ]] || { echo "FAIL: the generator exited with $status, not 1"; failed=1; }
 [[ $(wc -l <"$work/err") == 1 ]] || { echo "FAIL: not one line: $(cat "$work/err")"; failed=1; }

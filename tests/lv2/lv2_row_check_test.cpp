@@ -87,7 +87,7 @@ TEST_P(Lv2RowCheck, RefusesWhatItCannotWriteInOneLine) {
     const ProgramValues<2> first = {0.25f, c.defaultValue};
     const ProgramValues<2> second = {0.75f, c.presetValue};
     const FactoryProgramOf<2> programs[] = {{"Init", first}, {"Second", second}};
-    const EffectInfo info = describeEffect("Fixture", 1, 0, rows, programs);
+    const EffectInfo info = describeEffect("Fixture", {"fixture", 1, EffectCategory::Filter}, 0, rows, programs);
     const std::string problem = lv2RowProblem(info);
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(problem.find('\n'), std::string::npos);
