@@ -19,6 +19,8 @@
 #include <new>
 
 #include "body_factory.h"
+#include "control_change.h"
+#include "edition_start.h"
 #include "float_bits.h"
 #include "lv2_port_layout.h"
 #include "parameter_ports.h"
@@ -50,11 +52,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
     try {
         auto instance = std::make_unique<Lv2Instance>(createEffectBody());
         EffectBody& body = *instance->body;
-        if (!body.setRate(static_cast<float>(rate))) return nullptr;
-        const EffectInfo& info = body.description();
-        const float* program = info.programs.valuesOf(info.programs.table, 0);
-        for (int32_t i = 0; i < body.parameterCount; ++i) body.setValue(i, program[i]);
-        body.requestReset();
+        if (!startEdition(body, static_cast<float>(rate))) return nullptr;
         for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
             if (std::strcmp(features[i]->URI, LV2_URID__map) != 0 || features[i]->data == nullptr) continue;
             const auto* map = static_cast<const LV2_URID_Map*>(features[i]->data);
@@ -84,21 +82,6 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
 
 void activate(LV2_Handle handle) { static_cast<Lv2Instance*>(handle)->body->requestReset(); }
 
-struct ControlChange {
-    int32_t index;  // the parameter, or -1 for none
-    float value;    // its new stored value
-};
-
-// The parameter a MIDI message moves and the value it sets: a control
-// change on any channel to a controller a row follows; index -1 for
-// anything else.
-ControlChange controlChangeOf(const EffectBody& body, const uint8_t* message, uint32_t size) {
-    if (size < 3 || (message[0] & 0xF0) != 0xB0) return {-1, 0.0f};
-    const int32_t index = body.parameterOfController(message[1] & 0x7F);
-    if (index < 0) return {-1, 0.0f};
-    return {index, body.row(index).midi.valueOf(message[2] & 0x7F)};
-}
-
 // Renders frames [from, to) of the buffers, where all four are connected.
 void renderFrames(Lv2Instance& instance, uint32_t from, uint32_t to) {
     if (to <= from || instance.inputs[0] == nullptr || instance.inputs[1] == nullptr ||
@@ -122,9 +105,11 @@ void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
         const uint32_t last = frames > 0 ? frames - 1 : 0;
         LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
             if (event->body.type != instance.midiEvent) continue;
-            const ControlChange change =
-                controlChangeOf(body, reinterpret_cast<const uint8_t*>(event + 1), event->body.size);
-            if (change.index < 0) continue;
+            ControlChange message;
+            ParameterChange change;
+            if (!decodeControlChange(reinterpret_cast<const uint8_t*>(event + 1), event->body.size, &message) ||
+                !parameterChangeOf(body, message, &change))
+                continue;
             const int64_t at = event->time.frames;
             const uint32_t frame = at < done ? done : at > last ? last : static_cast<uint32_t>(at);
             if (frame > done) {

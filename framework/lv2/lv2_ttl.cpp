@@ -21,6 +21,7 @@
 #include <string>
 
 #include "body_factory.h"
+#include "factory_program_list.h"
 #include "lv2_plugin_class.h"
 #include "lv2_port_layout.h"
 #include "lv2_row_check.h"
@@ -78,20 +79,6 @@ const char* unitName(PortUnit unit) {
 }
 
 std::string presetUri(const std::string& uri, int32_t program) { return uri + ":preset:" + std::to_string(program); }
-
-bool sameProgram(const EffectInfo& info, int32_t a, int32_t b) {
-    const FactoryPrograms& p = info.programs;
-    if (std::strcmp(p.nameOf(p.table, a), p.nameOf(p.table, b)) != 0) return false;
-    return std::memcmp(p.valuesOf(p.table, a), p.valuesOf(p.table, b),
-                       sizeof(float) * static_cast<size_t>(info.numParameters)) == 0;
-}
-
-bool firstOfItsKind(const EffectInfo& info, int32_t program) {
-    for (int32_t earlier = 0; earlier < program; ++earlier) {
-        if (sameProgram(info, earlier, program)) return false;
-    }
-    return true;
-}
 
 void writeControlPort(std::ostream& out, const ParameterInfo& row, uint32_t index, float programValue) {
     const UnitRange range = portRange(row);
@@ -157,7 +144,7 @@ void writePlugin(std::ostream& out, const EffectBody& body, const std::string& u
         << "    pg:mainOutput <" << groupUri(uri, false) << "> ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable" << (layout.hasMidi ? ", urid:map" : "") << " ;\n"
         << "    lv2:port [\n";
-    const float* program = info.programs.valuesOf(info.programs.table, 0);
+    const float* program = factoryProgramValues(info, 0);
     for (uint32_t i = 0; i < layout.controls; ++i) {
         writeControlPort(out, body.row(static_cast<int32_t>(i)), i, program[i]);
         out << "    ] , [\n";
@@ -195,12 +182,12 @@ void writePlugin(std::ostream& out, const EffectBody& body, const std::string& u
     writeGroup(out, uri, true);
     writeGroup(out, uri, false);
     for (int32_t p = 0; p < info.numPrograms; ++p) {
-        if (!firstOfItsKind(info, p)) continue;
-        const float* values = info.programs.valuesOf(info.programs.table, p);
+        if (!isFirstOfItsKind(info, p)) continue;
+        const float* values = factoryProgramValues(info, p);
         out << "\n<" << presetUri(uri, p) << ">\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo <" << uri << "> ;\n"
-            << "    rdfs:label " << quoted(info.programs.nameOf(info.programs.table, p)) << " ;\n"
+            << "    rdfs:label " << quoted(factoryProgramName(info, p)) << " ;\n"
             << "    lv2:port [\n";
         for (int32_t i = 0; i < info.numParameters; ++i) {
             const ParameterInfo& row = body.row(i);
@@ -218,7 +205,7 @@ void writeManifest(std::ostream& out, const EffectBody& body, const std::string&
         << "    lv2:binary <" << product << ".so> ;\n"
         << "    rdfs:seeAlso <" << product << ".ttl> .\n";
     for (int32_t p = 0; p < info.numPrograms; ++p) {
-        if (!firstOfItsKind(info, p)) continue;
+        if (!isFirstOfItsKind(info, p)) continue;
         out << "\n<" << presetUri(uri, p) << ">\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo <" << uri << "> ;\n"
