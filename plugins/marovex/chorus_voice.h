@@ -59,6 +59,8 @@ public:
 
     // Frames whose tap readings are worked out ahead of the line loop.
     static constexpr int32_t kRun = 64;
+    // Runs of at most this many frames go frame by frame.
+    static constexpr int32_t kFewFrames = 4;
 
 private:
     // Where and with what weights each tap reads the line in each frame of
@@ -77,6 +79,19 @@ private:
     void readingsFor(const float* delay, Readings& r, int32_t frames) const;
     template <int32_t Taps>
     void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
+    template <int32_t Taps>
+    void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR, const int32_t* newer,
+                   const int32_t* older, const float* weights, int32_t stride, int32_t& w) const;
+    template <int32_t Taps>
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The LFO's phase a frame later.
+    float phaseAfter(float phase) const {
+        phase += phaseIncrement;
+        return phase >= 1.0f ? phase - 1.0f : phase;
+    }
     void updateGain() { gain = feedbackValue * 0.9f / static_cast<float>(taps); }
     static float cyclesPerFrame(float frequency, float sampleRate);
 

@@ -10,6 +10,10 @@
 #include "cpu_dispatch.h"
 #include "float_bits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -30,6 +34,34 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
     }
     sl[n - 1] = h[n - 1] * xl;
     sr[n - 1] = h[n - 1] * xr;
+}
+
+// One frame's sums formed directly, in the order of the transposed form:
+// acc = h[N-1] x[t-N+1], then acc = h[k] x[t-k] + acc down to k = 0, with
+// x[t] at xl[0]; `pairs` holds h[N-1-j] twice for each j.
+__attribute__((always_inline)) inline void sumFrame(const double* xl, const double* xr, const double* pairs, int32_t n,
+                                                    float& outL, float& outR) {
+    const double* l = xl - (n - 1);
+    const double* r = xr - (n - 1);
+#if defined(__SSE2__)
+    // Left and right side by side in one register (lanes L, R), each lane
+    // rounded as the plain sums below.
+    __m128d a = _mm_mul_pd(_mm_loadu_pd(pairs), _mm_loadh_pd(_mm_load_sd(l), r));
+#pragma GCC unroll 4
+    for (int32_t j = 1; j < n; ++j)
+        a = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j)), a);
+    const double al = _mm_cvtsd_f64(a);
+    const double ar = _mm_cvtsd_f64(_mm_unpackhi_pd(a, a));
+#else
+    double al = pairs[0] * l[0];
+    double ar = pairs[0] * r[0];
+    for (int32_t j = 1; j < n; ++j) {
+        al = pairs[2 * j] * l[j] + al;
+        ar = pairs[2 * j] * r[j] + ar;
+    }
+#endif
+    outL = flushSubnormal(static_cast<float>(al));
+    outR = flushSubnormal(static_cast<float>(ar));
 }
 
 // The same sums formed directly: acc = h[N-1] x[t-N+1], then acc = h[k]
@@ -158,7 +190,7 @@ void FirFilter::setSampleRateAndLength(double sampleRate, int32_t requestedLengt
 
 bool FirFilter::setLength(int32_t requested) {
     const int32_t n = tapCountFor(requested);
-    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[3 * static_cast<size_t>(n)]);
+    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[5 * static_cast<size_t>(n)]);
     std::unique_ptr<double[]> newSpace(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
     std::unique_ptr<double[]> newHistory(new (std::nothrow) double[2 * (static_cast<size_t>(n) - 1 + kHistoryRun)]);
     const bool sized = newArrays && newSpace && newHistory;
@@ -177,6 +209,7 @@ bool FirFilter::setLength(int32_t requested) {
         double* h = coefficients();
         std::fill(h, h + taps, 0.0);
         h[(taps - 1) / 2] = 1.0;
+        pairCoefficients();
     }
     reset();
     return sized;
@@ -188,6 +221,12 @@ void FirFilter::reset() {
     std::fill(history.get(), history.get() + 2 * historyLength(), 0.0);
     cursor = taps - 1;
     settling = 0;
+}
+
+void FirFilter::pairCoefficients() {
+    const double* h = coefficients();
+    double* pairs = coefficientPairs();
+    for (int32_t j = 0; j < taps; ++j) pairs[2 * j] = pairs[2 * j + 1] = h[taps - 1 - j];
 }
 
 void FirFilter::stateFromHistory() {
@@ -234,6 +273,7 @@ void FirFilter::design(double frequency) {
     // state carries their products until they have all left it.
     if (settling == 0) stateFromHistory();
     std::copy(h, h + taps, coefficients());
+    pairCoefficients();
     settling = taps - 1;
 }
 
@@ -248,6 +288,24 @@ void FirFilter::processRun(const float* inL, const float* inR, float* outL, floa
         std::fill(outR, outR + frames, 0.0f);
         return;
     }
+    if (frames <= kFewFrames && settling == 0 && cursor + frames <= historyLength()) {
+        // Frame by frame, straight from the history (the run's set-up would
+        // cost more than these frames).
+        double* xl = leftHistory() + cursor;
+        double* xr = rightHistory() + cursor;
+        for (int32_t i = 0; i < frames; ++i) {
+            xl[i] = inL[i];
+            xr[i] = inR[i];
+        }
+        const double* pairs = coefficientPairs();
+        for (int32_t i = 0; i < frames; ++i) sumFrame(xl + i, xr + i, pairs, taps, outL[i], outR[i]);
+        cursor += frames;
+        return;
+    }
+    processLongRun(inL, inR, outL, outR, frames);
+}
+
+void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     const int32_t older = taps - 1;
     for (int32_t done = 0; done < frames;) {
         if (cursor == historyLength()) {

@@ -49,6 +49,10 @@ private:
     double* leftState() const { return arrays.get(); }
     double* rightState() const { return arrays.get() + taps; }
     double* coefficients() const { return arrays.get() + 2 * taps; }
+    // The coefficients from the last to the first, each twice (2N values),
+    // for both channels' sums side by side in one frame.
+    double* coefficientPairs() const { return arrays.get() + 3 * taps; }
+    void pairCoefficients();
     double* leftHistory() const { return history.get(); }
     double* rightHistory() const { return history.get() + historyLength(); }
     int32_t historyLength() const { return taps - 1 + kHistoryRun; }
@@ -56,11 +60,19 @@ private:
     // coefficients would have built it.
     void stateFromHistory();
 
+    // Runs of at most this many frames go frame by frame where the history
+    // has room and no redesign is settling.
+    static constexpr int32_t kFewFrames = 4;
+    // processRun beyond that (kept out of line, so that a short run does not
+    // pay for the long one's stack and registers).
+    [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
     // Inputs appended to the history between moves of its last N - 1 values
     // back to the front.
     static constexpr int32_t kHistoryRun = 1024;
 
-    // Left state, right state and coefficients, N values each.
+    // Left state, right state and coefficients, N values each, then the
+    // coefficients' pairs.
     std::unique_ptr<double[]> arrays;
     // Left then right inputs, N - 1 + kHistoryRun values each; the N - 1
     // before `cursor` are the latest.
