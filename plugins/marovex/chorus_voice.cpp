@@ -258,11 +258,10 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
 
 // Frame by frame: the LFO's step, each tap's delay and reading for the
 // frame alone, then the line.
-template <int32_t Taps>
+template <int32_t Taps, bool kSine>
 void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
-    const bool sine = sineShape();
-    const float spacing = sine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
+    const float spacing = kSine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
     float delay[kMaxTaps] = {};
     int32_t newer[kMaxTaps], older[kMaxTaps];
     float weights[4 * kMaxTaps];
@@ -275,7 +274,7 @@ void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, fl
         running = phaseAfter(phase);
         for (int32_t i = 0; i < Taps; ++i) {
             const float offset = static_cast<float>(i) * spacing;
-            delay[i] = sweep.delayFor(sine ? sineWave(offset, phase) : triangleWave(offset, phase));
+            delay[i] = sweep.delayFor(kSine ? sineWave(offset, phase) : triangleWave(offset, phase));
             tapReading(delay[i], w / 2, frames, newer[i], older[i], weights + 4 * i);
         }
         lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer, older, weights, 1, w);
@@ -283,6 +282,16 @@ void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, fl
     lfoPhase = running;
     writeIndex = w;
     for (int32_t i = 0; i < Taps; ++i) tapDelays[i] = delay[i];
+}
+
+template <bool kSine>
+void ChorusVoice::processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    switch (taps) {
+        case 1: processFew<1, kSine>(inL, inR, outL, outR, count); break;
+        case 2: processFew<2, kSine>(inL, inR, outL, outR, count); break;
+        case 3: processFew<3, kSine>(inL, inR, outL, outR, count); break;
+        default: processFew<4, kSine>(inL, inR, outL, outR, count); break;
+    }
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
@@ -297,12 +306,10 @@ void ChorusVoice::processRun(const float* inL, const float* inR, float* outL, fl
         return;
     }
     if (count <= kFewFrames) {
-        switch (taps) {
-            case 1: processFew<1>(inL, inR, outL, outR, count); break;
-            case 2: processFew<2>(inL, inR, outL, outR, count); break;
-            case 3: processFew<3>(inL, inR, outL, outR, count); break;
-            default: processFew<4>(inL, inR, outL, outR, count); break;
-        }
+        if (sineShape())
+            processFewTaps<true>(inL, inR, outL, outR, count);
+        else
+            processFewTaps<false>(inL, inR, outL, outR, count);
         return;
     }
     processLongRun(inL, inR, outL, outR, count);

@@ -82,7 +82,9 @@ private:
     template <int32_t Taps>
     void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR, const int32_t* newer,
                    const int32_t* older, const float* weights, int32_t stride, int32_t& w) const;
-    template <int32_t Taps>
+    template <bool kSine>
+    void processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    template <int32_t Taps, bool kSine>
     void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // processRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).
