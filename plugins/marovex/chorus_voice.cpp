@@ -259,7 +259,7 @@ void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float
 // Frame by frame: the LFO's step, each tap's delay and reading for the
 // frame alone, then the line.
 template <int32_t Taps, bool kSine>
-void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+void ChorusVoice::processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
     const float spacing = kSine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
     float delay[kMaxTaps] = {};
@@ -284,13 +284,20 @@ void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, fl
     for (int32_t i = 0; i < Taps; ++i) tapDelays[i] = delay[i];
 }
 
+void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    if (sineShape())
+        processFewTaps<true>(inL, inR, outL, outR, count);
+    else
+        processFewTaps<false>(inL, inR, outL, outR, count);
+}
+
 template <bool kSine>
 void ChorusVoice::processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     switch (taps) {
-        case 1: processFew<1, kSine>(inL, inR, outL, outR, count); break;
-        case 2: processFew<2, kSine>(inL, inR, outL, outR, count); break;
-        case 3: processFew<3, kSine>(inL, inR, outL, outR, count); break;
-        default: processFew<4, kSine>(inL, inR, outL, outR, count); break;
+        case 1: processFewWith<1, kSine>(inL, inR, outL, outR, count); break;
+        case 2: processFewWith<2, kSine>(inL, inR, outL, outR, count); break;
+        case 3: processFewWith<3, kSine>(inL, inR, outL, outR, count); break;
+        default: processFewWith<4, kSine>(inL, inR, outL, outR, count); break;
     }
 }
 
@@ -298,24 +305,13 @@ void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) 
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void ChorusVoice::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     if (count <= 0) return;
     if (frames == 0) {
         std::fill(outL, outL + count, 0.0f);
         std::fill(outR, outR + count, 0.0f);
         return;
     }
-    if (count <= kFewFrames) {
-        if (sineShape())
-            processFewTaps<true>(inL, inR, outL, outR, count);
-        else
-            processFewTaps<false>(inL, inR, outL, outR, count);
-        return;
-    }
-    processLongRun(inL, inR, outL, outR, count);
-}
-
-void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     for (int32_t done = 0; done < count;) {
         const int32_t n = std::min(kRun, count - done);
         float delay[kMaxTaps * kRun];

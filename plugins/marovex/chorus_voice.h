@@ -43,7 +43,12 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR);
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+        if (count > 0 && count <= kFewFrames && frames > 0)
+            processFew(inL, inR, outL, outR, count);
+        else
+            processLongRun(inL, inR, outL, outR, count);
+    }
 
     int32_t bufferFrames() const { return frames; }
     int32_t voiceCount() const { return taps; }
@@ -82,12 +87,14 @@ private:
     template <int32_t Taps>
     void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR, const int32_t* newer,
                    const int32_t* older, const float* weights, int32_t stride, int32_t& w) const;
+    // processRun of 1 to kFewFrames frames, frame by frame.
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     template <bool kSine>
     void processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     template <int32_t Taps, bool kSine>
-    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    // processRun beyond kFewFrames (kept out of line, so that a short run
-    // does not pay for the long one's stack and registers).
+    void processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processRun for the rest (kept out of line, so that a short run does
+    // not pay for the long one's stack and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // The LFO's phase a frame later.
     float phaseAfter(float phase) const {

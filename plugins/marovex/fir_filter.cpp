@@ -38,18 +38,27 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
 
 // One frame's sums formed directly, in the order of the transposed form:
 // acc = h[N-1] x[t-N+1], then acc = h[k] x[t-k] + acc down to k = 0, with
-// x[t] at xl[0]; `pairs` holds h[N-1-j] twice for each j.
+// x[t] at xl[0]; `pairs` (16-byte aligned) holds h[N-1-j] twice for each j.
 __attribute__((always_inline)) inline void sumFrame(const double* xl, const double* xr, const double* pairs, int32_t n,
                                                     float& outL, float& outR) {
     const double* l = xl - (n - 1);
     const double* r = xr - (n - 1);
 #if defined(__SSE2__)
     // Left and right side by side in one register (lanes L, R), each lane
-    // rounded as the plain sums below.
-    __m128d a = _mm_mul_pd(_mm_loadu_pd(pairs), _mm_loadh_pd(_mm_load_sd(l), r));
-#pragma GCC unroll 4
-    for (int32_t j = 1; j < n; ++j)
-        a = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j)), a);
+    // rounded as the plain sums below. N = 4 m + 3 (tapCountFor): three
+    // terms, then blocks of four.
+    const auto term = [l, r, pairs](int32_t j) {
+        return _mm_mul_pd(_mm_load_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j));
+    };
+    __m128d a = term(0);
+    a = _mm_add_pd(term(1), a);
+    a = _mm_add_pd(term(2), a);
+    for (int32_t j = 3; j + 3 < n; j += 4) {
+        a = _mm_add_pd(term(j), a);
+        a = _mm_add_pd(term(j + 1), a);
+        a = _mm_add_pd(term(j + 2), a);
+        a = _mm_add_pd(term(j + 3), a);
+    }
     const double al = _mm_cvtsd_f64(a);
     const double ar = _mm_cvtsd_f64(_mm_unpackhi_pd(a, a));
 #else
@@ -190,7 +199,7 @@ void FirFilter::setSampleRateAndLength(double sampleRate, int32_t requestedLengt
 
 bool FirFilter::setLength(int32_t requested) {
     const int32_t n = tapCountFor(requested);
-    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[5 * static_cast<size_t>(n)]);
+    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[5 * static_cast<size_t>(n) + 1]);
     std::unique_ptr<double[]> newSpace(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
     std::unique_ptr<double[]> newHistory(new (std::nothrow) double[2 * (static_cast<size_t>(n) - 1 + kHistoryRun)]);
     const bool sized = newArrays && newSpace && newHistory;
@@ -281,31 +290,27 @@ void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void FirFilter::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+// Frame by frame, straight from the history (the run's set-up would cost
+// more than these frames).
+void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    double* xl = leftHistory() + cursor;
+    double* xr = rightHistory() + cursor;
+    for (int32_t i = 0; i < frames; ++i) {
+        xl[i] = inL[i];
+        xr[i] = inR[i];
+    }
+    const double* pairs = coefficientPairs();
+    for (int32_t i = 0; i < frames; ++i) sumFrame(xl + i, xr + i, pairs, taps, outL[i], outR[i]);
+    cursor += frames;
+}
+
+void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
     if (taps == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);
         return;
     }
-    if (frames <= kFewFrames && settling == 0 && cursor + frames <= historyLength()) {
-        // Frame by frame, straight from the history (the run's set-up would
-        // cost more than these frames).
-        double* xl = leftHistory() + cursor;
-        double* xr = rightHistory() + cursor;
-        for (int32_t i = 0; i < frames; ++i) {
-            xl[i] = inL[i];
-            xr[i] = inR[i];
-        }
-        const double* pairs = coefficientPairs();
-        for (int32_t i = 0; i < frames; ++i) sumFrame(xl + i, xr + i, pairs, taps, outL[i], outR[i]);
-        cursor += frames;
-        return;
-    }
-    processLongRun(inL, inR, outL, outR, frames);
-}
-
-void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     const int32_t older = taps - 1;
     for (int32_t done = 0; done < frames;) {
         if (cursor == historyLength()) {

@@ -24,7 +24,15 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR) override;
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        if (frames > 0 && frames <= kFewFrames && taps > 0 && settling == 0 && cursor + frames <= historyLength())
+            processFew(inL, inR, outL, outR, frames);
+        else
+            processLongRun(inL, inR, outL, outR, frames);
+    }
+    // Runs of at most this many frames go frame by frame where the history
+    // has room and no redesign is settling.
+    static constexpr int32_t kFewFrames = 4;
     virtual void setSampleRateAndLength(double sampleRate, int32_t requestedLength);
     // Clears the history; the coefficients stay.
     virtual void reset();
@@ -50,8 +58,9 @@ private:
     double* rightState() const { return arrays.get() + taps; }
     double* coefficients() const { return arrays.get() + 2 * taps; }
     // The coefficients from the last to the first, each twice (2N values),
-    // for both channels' sums side by side in one frame.
-    double* coefficientPairs() const { return arrays.get() + 3 * taps; }
+    // for both channels' sums side by side in one frame; at an even offset,
+    // so 16-byte aligned as the array is.
+    double* coefficientPairs() const { return arrays.get() + ((3 * taps + 1) & ~1); }
     void pairCoefficients();
     double* leftHistory() const { return history.get(); }
     double* rightHistory() const { return history.get() + historyLength(); }
@@ -60,11 +69,9 @@ private:
     // coefficients would have built it.
     void stateFromHistory();
 
-    // Runs of at most this many frames go frame by frame where the history
-    // has room and no redesign is settling.
-    static constexpr int32_t kFewFrames = 4;
-    // processRun beyond that (kept out of line, so that a short run does not
-    // pay for the long one's stack and registers).
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processRun for the rest (kept out of line, so that a short run does
+    // not pay for the long one's stack and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     // Inputs appended to the history between moves of its last N - 1 values
@@ -72,7 +79,7 @@ private:
     static constexpr int32_t kHistoryRun = 1024;
 
     // Left state, right state and coefficients, N values each, then the
-    // coefficients' pairs.
+    // coefficients' pairs (5 N + 1 values in all).
     std::unique_ptr<double[]> arrays;
     // Left then right inputs, N - 1 + kHistoryRun values each; the N - 1
     // before `cursor` are the latest.
