@@ -230,6 +230,7 @@ void FirFilter::reset() {
     std::fill(history.get(), history.get() + 2 * historyLength(), 0.0);
     cursor = taps - 1;
     settling = 0;
+    stateFrames = 0;
 }
 
 void FirFilter::pairCoefficients() {
@@ -284,14 +285,23 @@ void FirFilter::design(double frequency) {
     std::copy(h, h + taps, coefficients());
     pairCoefficients();
     settling = taps - 1;
+    stateFrames = taps - 1;
 }
 
 void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-// Frame by frame, straight from the history (the run's set-up would cost
-// more than these frames).
+// Frame by frame through the transposed state, whose outputs are the same
+// sums (its vectorised update costs less than a frame's sum from the
+// history); the history still takes the inputs, for the runs after. Until
+// the state has taken N - 1 frames in a row, older products in it may be
+// stale, and the sums come from the history.
+void FirFilter::sumFromHistory(const double* xl, const double* xr, float& outL, float& outR) {
+    sumFrame(xl, xr, coefficientPairs(), taps, outL, outR);
+    ++stateFrames;
+}
+
 void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     double* xl = leftHistory() + cursor;
     double* xr = rightHistory() + cursor;
@@ -299,9 +309,18 @@ void FirFilter::processFew(const float* inL, const float* inR, float* outL, floa
         xl[i] = inL[i];
         xr[i] = inR[i];
     }
-    const double* pairs = coefficientPairs();
-    for (int32_t i = 0; i < frames; ++i) sumFrame(xl + i, xr + i, pairs, taps, outL[i], outR[i]);
     cursor += frames;
+    const double* h = coefficients();
+    for (int32_t i = 0; i < frames; ++i) {
+        double yl, yr;
+        filterPair(xl[i], xr[i], leftState(), rightState(), h, taps, yl, yr);
+        if (stateFrames >= taps - 1) {
+            outL[i] = flushSubnormal(static_cast<float>(yl));
+            outR[i] = flushSubnormal(static_cast<float>(yr));
+        } else {
+            sumFromHistory(xl + i, xr + i, outL[i], outR[i]);
+        }
+    }
 }
 
 void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
@@ -333,6 +352,7 @@ void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, 
             outL[done + i] = flushSubnormal(static_cast<float>(yl));
             outR[done + i] = flushSubnormal(static_cast<float>(yr));
         }
+        if (i < run) stateFrames = 0;  // these frames leave the state behind
         filterHistory(xl + i, xr + i, coefficients(), taps, outL + done + i, outR + done + i, run - i);
         cursor += run;
         done += run;

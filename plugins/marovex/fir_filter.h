@@ -70,6 +70,9 @@ private:
     void stateFromHistory();
 
     void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // A frame's sum from the history while the state takes its first N - 1
+    // frames (out of line, where it costs processFew no registers).
+    [[gnu::noinline]] void sumFromHistory(const double* xl, const double* xr, float& outL, float& outR);
     // processRun for the rest (kept out of line, so that a short run does
     // not pay for the long one's stack and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
@@ -87,6 +90,9 @@ private:
     int32_t cursor = 0;
     // Frames still to go through the transposed state after a redesign.
     int32_t settling = 0;
+    // Frames in a row the transposed state has taken (counted up to N - 1,
+    // from where it holds every product of the inputs in the history).
+    int32_t stateFrames = 0;
     // Where design builds the next coefficient set (N values), then the
     // window it applies (N values, computed with the length), allocated
     // with the arrays so that design never allocates.
