@@ -129,26 +129,22 @@ void ChorusBody::renderRun(const float* inL, const float* inR, float* outL, floa
         renderLongRun(inL, inR, outL, outR, frames);
         return;
     }
-    // The engines' few-frames paths (the run's set-up would cost more than
-    // these frames); every input is read before any output is written.
+    // Frame by frame through the engines' few-frames paths (the run's set-up
+    // would cost more than these frames); each input is read before its
+    // output is written.
     ChorusEngines& e = engines();
     const Levels g = levels;
-    float lowL[kFewFrames], lowR[kFewFrames], highL[kFewFrames], highR[kFewFrames];
-    float lowWetL[kFewFrames], lowWetR[kFewFrames], highWetL[kFewFrames], highWetR[kFewFrames];
-    e.lowPass.processRun(inL, inR, lowL, lowR, frames);
-    e.compensation.processRun(inL, inR, highL, highR, frames);
-    int32_t i = 0;
-    do {
-        highL[i] -= lowL[i];
-        highR[i] -= lowR[i];
-    } while (++i < frames);
-    e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
-    e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
-    i = 0;
-    do {
-        outL[i] = g.mixed(lowL[i], highL[i], lowWetL[i], highWetL[i]);
-        outR[i] = g.mixed(lowR[i], highR[i], lowWetR[i], highWetR[i]);
-    } while (++i < frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        float lowL, lowR, highL, highR, lowWetL, lowWetR, highWetL, highWetR;
+        e.lowPass.processRun(inL + i, inR + i, &lowL, &lowR, 1);
+        e.compensation.processRun(inL + i, inR + i, &highL, &highR, 1);
+        highL -= lowL;
+        highR -= lowR;
+        e.lowVoice.processRun(&lowL, &lowR, &lowWetL, &lowWetR, 1);
+        e.highVoice.processRun(&highL, &highR, &highWetL, &highWetR, 1);
+        outL[i] = g.mixed(lowL, highL, lowWetL, highWetL);
+        outR[i] = g.mixed(lowR, highR, lowWetR, highWetR);
+    }
 }
 
 void ChorusBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {

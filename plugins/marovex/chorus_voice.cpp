@@ -119,16 +119,6 @@ inline float triangleWave(float offset, float phase) {
     return negative ? -up : up;
 }
 
-VECTOR_CLONES
-void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineWave(offset, phase[t]));
-}
-
-VECTOR_CLONES
-void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(triangleWave(offset, phase[t]));
-}
-
 // Frame t writes frame W = w + t of an F-frame line; a tap D back reads
 // between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
 // 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
@@ -148,21 +138,42 @@ inline void tapReading(float delay, int32_t w, int32_t frames, int32_t& newer, i
     weights[3] = rest;
 }
 
-VECTOR_CLONES
-void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames, int32_t* __restrict newer,
-                 int32_t* __restrict older, float* __restrict weights) {
+// One tap's delays over a run of LFO phases (`offset` is the tap's lead)
+// and its readings of the line, the run's first frame at frame `first`.
+// Phases lie in 0..1, so the sine's angle stays below 3 pi, where sineOf
+// lies within float rounding of the sine (and within -1..1).
+template <bool kSine>
+__attribute__((always_inline)) inline void waveReadings(const float* __restrict phase, int32_t count, float offset,
+                                                        Sweep sweep, int32_t first, int32_t frames,
+                                                        float* __restrict delay, int32_t* __restrict newer,
+                                                        int32_t* __restrict older, float* __restrict weights) {
     for (int32_t t = 0; t < count; ++t) {
+        delay[t] = sweep.delayFor(kSine ? sineWave(offset, phase[t]) : triangleWave(offset, phase[t]));
         const int32_t w = first + t < frames ? first + t : first + t - frames;
         tapReading(delay[t], w, frames, newer[t], older[t], weights + 4 * t);
     }
 }
 
+VECTOR_CLONES
+void sineReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
+                  int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
+                  float* __restrict weights) {
+    waveReadings<true>(phase, count, offset, sweep, first, frames, delay, newer, older, weights);
+}
+
+VECTOR_CLONES
+void triangleReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
+                      int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
+                      float* __restrict weights) {
+    waveReadings<false>(phase, count, offset, sweep, first, frames, delay, newer, older, weights);
+}
+
 }  // namespace
 
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
-// D (1 - depth) .. D. The phases come first (a running sum); the waves of a
-// whole run then vectorise across frames.
-void ChorusVoice::sweepTaps(float* delay, int32_t count) {
+// D (1 - depth) .. D. The phases come first (a running sum); each tap's
+// waves and readings of a whole run then vectorise across frames.
+void ChorusVoice::sweepTaps(float* delay, Readings& r, int32_t count) {
     float phase[kRun];
     float running = lfoPhase;
     for (int32_t t = 0; t < count; ++t) {
@@ -172,20 +183,21 @@ void ChorusVoice::sweepTaps(float* delay, int32_t count) {
     lfoPhase = running;
 
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
+    const int32_t first = writeIndex / 2;
     if (sineShape()) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
-        for (int32_t i = 0; i < taps; ++i) sineDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
+        for (int32_t i = 0; i < taps; ++i) {
+            const int32_t e = i * kRun;
+            sineReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+                         r.older + e, r.weights + 4 * e);
+        }
     } else {
         const float s = 1.0f / static_cast<float>(taps);
-        for (int32_t i = 0; i < taps; ++i)
-            triangleDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
-    }
-}
-
-void ChorusVoice::readingsFor(const float* delay, Readings& r, int32_t count) const {
-    for (int32_t i = 0; i < taps; ++i) {
-        const int32_t e = i * kRun;
-        tapReadings(delay + e, count, writeIndex / 2, frames, r.newer + e, r.older + e, r.weights + 4 * e);
+        for (int32_t i = 0; i < taps; ++i) {
+            const int32_t e = i * kRun;
+            triangleReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+                             r.older + e, r.weights + 4 * e);
+        }
     }
 }
 
@@ -316,8 +328,7 @@ void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL
         const int32_t n = std::min(kRun, count - done);
         float delay[kMaxTaps * kRun];
         Readings r;
-        sweepTaps(delay, n);
-        readingsFor(delay, r, n);
+        sweepTaps(delay, r, n);
         switch (taps) {
             case 1: runLine<1>(inL + done, inR + done, outL + done, outR + done, r, n); break;
             case 2: runLine<2>(inL + done, inR + done, outL + done, outR + done, r, n); break;

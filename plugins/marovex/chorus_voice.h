@@ -79,9 +79,8 @@ private:
     };
 
     // The tap delays of `frames` frames from the LFO (which moves on), as
-    // delay[i * kRun + t].
-    void sweepTaps(float* delay, int32_t frames);
-    void readingsFor(const float* delay, Readings& r, int32_t frames) const;
+    // delay[i * kRun + t], and the taps' readings of the line.
+    void sweepTaps(float* delay, Readings& r, int32_t frames);
     template <int32_t Taps>
     void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
     template <int32_t Taps>
