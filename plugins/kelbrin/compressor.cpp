@@ -117,20 +117,30 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
 }
 
 void Compressor::processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
-    // The forms of the attack give the same envelope, so the power form,
-    // with no piece's logarithms to set up, stands in for the log-domain one
-    // here.
+    processFewAs<false>(left, right, outLeft, outRight, frames, 1.0f, 1.0f);
+}
+
+void Compressor::processFewGained(const float* left, const float* right, float* outLeft, float* outRight,
+                                  int32_t frames, float inputGain, float outputGain) {
+    processFewAs<true>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+}
+
+// The forms of the attack give the same envelope, so the power form, with no
+// piece's logarithms to set up, stands in for the log-domain one here.
+template <bool kGained>
+void Compressor::processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                              float inputGain, float outputGain) {
     const bool instant = attackCoeff == 1.0f;
     if (arc) {
         if (instant)
-            processFew<true, InstantAttack>(left, right, outLeft, outRight, frames);
+            processFew<true, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
         else
-            processFew<true, PowerAttack>(left, right, outLeft, outRight, frames);
+            processFew<true, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
     } else {
         if (instant)
-            processFew<false, InstantAttack>(left, right, outLeft, outRight, frames);
+            processFew<false, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
         else
-            processFew<false, PowerAttack>(left, right, outLeft, outRight, frames);
+            processFew<false, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
     }
 }
 
@@ -169,10 +179,20 @@ void Compressor::keepState(const FrameState& state) {
 
 // The delayed frame comes out of the history's ring, the frame in takes its
 // place; the attack reads the frame where it is (read before its output is
-// written). The rising share, a hint for the pieces' choice of the attack's
+// written; with the gains, from a gained copy). The rising share, a hint for the pieces' choice of the attack's
 // form, is left as it is.
-template <bool kAutoRelease, class Attack>
-void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
+template <bool kAutoRelease, class Attack, bool kGained>
+void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                            float inputGain, float outputGain) {
+    float gainedLeft[kFewFrames], gainedRight[kFewFrames];
+    if (kGained) {
+        for (int32_t i = 0; i < frames; ++i) {
+            gainedLeft[i] = gained(inputGain, left[i]);
+            gainedRight[i] = gained(inputGain, right[i]);
+        }
+        left = gainedLeft;
+        right = gainedRight;
+    }
     FrameState state = stateNow();
     const RunSettings settings = runSettings();
     Attack attack(attackCoeff);
@@ -184,7 +204,10 @@ void Compressor::processFew(const float* left, const float* right, float* outLef
         historyLeft[oldest] = left[i];
         historyRight[oldest] = right[i];
         oldest = oldest + 1 == kLookAheadFrames ? 0 : oldest + 1;
-        processFrame<kAutoRelease>(attack, i, delayedLeft, delayedRight, outLeft[i], outRight[i], state, settings);
+        float yLeft, yRight;
+        processFrame<kAutoRelease>(attack, i, delayedLeft, delayedRight, yLeft, yRight, state, settings);
+        outLeft[i] = kGained ? gained(outputGain, yLeft) : yLeft;
+        outRight[i] = kGained ? gained(outputGain, yRight) : yRight;
     }
     historyStart = oldest;
     keepState(state);

@@ -22,6 +22,7 @@
 // result. The output does not depend on how the frames are split into calls.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "detector_input.h"
@@ -66,6 +67,17 @@ public:
     // Runs of at most this many frames go frame by frame, without a piece's
     // local buffers.
     static constexpr int32_t kFewFrames = 4;
+    // x times a gain, limited to the finite floats (large but finite input
+    // stays finite through a gain).
+    static float gained(float gain, float x) {
+        const float y = x * gain;
+        return y > FLT_MAX ? FLT_MAX : (y < -FLT_MAX ? -FLT_MAX : y);
+    }
+    // 1 to kFewFrames frames between an input and an output gain, applied as
+    // gained() does: the same as the gained inputs through processRun,
+    // gained in turn, without the copies. The outputs may be the inputs.
+    void processFewGained(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                          float inputGain, float outputGain);
 
     static constexpr double kLevelOffset = detector_input::kLevelOffset;  // keeps every level positive
     static constexpr double kFullScale = detector_input::kFullScale;      // detector units of amplitude 1
@@ -101,8 +113,12 @@ private:
                       FrameState& state, const RunSettings& settings);
     // processRun of 1 to kFewFrames frames: frame by frame through the
     // history's ring.
-    template <bool kAutoRelease, class Attack>
-    void processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    template <bool kAutoRelease, class Attack, bool kGained>
+    void processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                    float inputGain, float outputGain);
+    template <bool kGained>
+    void processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                      float inputGain, float outputGain);
     void processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     // Puts the history's oldest frame first, as the pieces take it.
     void unwindHistory();

@@ -86,39 +86,24 @@ void DynamicsBody::applyParameter(int32_t index, float value) {
 void DynamicsBody::resetEngines() { engines().compressor.reset(); }
 
 void DynamicsBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (frames > Compressor::kFewFrames) {
+    if (frames > Compressor::kFewFrames)
         renderLongRun(inL, inR, outL, outR, frames);
-        return;
-    }
-    // The compressor's few-frames path between the gains, with no loop the
-    // compiler would vectorise (the run's set-up would cost more than these
-    // frames).
-    const float in = inputGain;
-    const float out = outputGain;
-    float left[Compressor::kFewFrames], right[Compressor::kFewFrames];
-    int32_t i = 0;
-    do {
-        left[i] = gainedBy(in, inL[i]);
-        right[i] = gainedBy(in, inR[i]);
-    } while (++i < frames);
-    engines().compressor.processRun(left, right, left, right, frames);
-    i = 0;
-    do {
-        outL[i] = gainedBy(out, left[i]);
-        outR[i] = gainedBy(out, right[i]);
-    } while (++i < frames);
+    else  // the gains inside the compressor's few-frames path, with no copies
+        engines().compressor.processFewGained(inL, inR, outL, outR, frames, inputGain, outputGain);
 }
 
 void DynamicsBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // Input gain into the outputs, the compressor over them in place, then
     // the output gain (each output is its own channel's input at most).
+    const float in = inputGain;
+    const float out = outputGain;
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = gainedBy(inputGain, inL[i]);
-        outR[i] = gainedBy(inputGain, inR[i]);
+        outL[i] = Compressor::gained(in, inL[i]);
+        outR[i] = Compressor::gained(in, inR[i]);
     }
     engines().compressor.processRun(outL, outR, outL, outR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = gainedBy(outputGain, outL[i]);
-        outR[i] = gainedBy(outputGain, outR[i]);
+        outL[i] = Compressor::gained(out, outL[i]);
+        outR[i] = Compressor::gained(out, outR[i]);
     }
 }

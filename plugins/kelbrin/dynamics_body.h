@@ -5,8 +5,6 @@
 // automatic release (ARC) and output gain.
 #pragma once
 
-#include <cfloat>
-
 #include "compressor.h"
 #include "rate_bound_body.h"
 
@@ -26,11 +24,6 @@ protected:
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
-    // Large but finite input stays finite through the gains.
-    static float gainedBy(float gain, float x) {
-        const float y = x * gain;
-        return y > FLT_MAX ? FLT_MAX : (y < -FLT_MAX ? -FLT_MAX : y);
-    }
     // renderRun beyond the compressor's few frames (kept out of line, so that
     // a short run does not pay for the long one's stack and registers).
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
