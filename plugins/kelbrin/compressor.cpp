@@ -94,7 +94,10 @@ void Compressor::setKnee(float v) {
     deriveLaw();
 }
 
-void Compressor::setArc(float v) { arc = limitToUnit(v) != 0.0f; }
+void Compressor::setArc(float v) {
+    arc = limitToUnit(v) != 0.0f;
+    automaticReleaseFrames = releaseFramesAfter(gain);
+}
 
 void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
 
@@ -170,11 +173,15 @@ Compressor::RunSettings Compressor::runSettings() const {
     return {smoothing, 1.0 - smoothing, threshold, releaseCoeff, releaseFramesAfter(1.0f)};
 }
 
+// The automatic release's frames follow the stored gain only where it runs
+// (its frames give releaseFramesAfter(gain) as they go); setArc sets them
+// when it starts.
+template <bool kAutoRelease>
 void Compressor::keepState(const FrameState& state) {
     envelope = state.envelope;
     smoothed = state.level;
     gain = state.gain;
-    automaticReleaseFrames = releaseFramesAfter(state.gain);
+    if (kAutoRelease) automaticReleaseFrames = state.releaseFrames;
 }
 
 // The delayed frame comes out of the history's ring, the frame in takes its
@@ -210,7 +217,7 @@ void Compressor::processFew(const float* left, const float* right, float* outLef
         outRight[i] = kGained ? gained(outputGain, yRight) : yRight;
     }
     historyStart = oldest;
-    keepState(state);
+    keepState<kAutoRelease>(state);
 }
 
 template <bool kAutoRelease>
@@ -289,7 +296,7 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
         historyLeft[i] = delayedLeft[frames + i];
         historyRight[i] = delayedRight[frames + i];
     }
-    keepState(state);
+    keepState<kAutoRelease>(state);
     return static_cast<float>(risingFrames) / static_cast<float>(frames);
 }
 // Inlined into each run, so that the frame's state stays in registers and

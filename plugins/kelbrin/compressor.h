@@ -105,6 +105,7 @@ private:
     };
     FrameState stateNow() const { return {envelope, smoothed, automaticReleaseFrames, gain}; }
     RunSettings runSettings() const;
+    template <bool kAutoRelease>
     void keepState(const FrameState& state);
     // One frame: the detector input at i of the attack's frames, the
     // delayed frame in, its gained frame out; true where the envelope rose.
