@@ -184,35 +184,28 @@ void Compressor::keepState(const FrameState& state) {
     if (kAutoRelease) automaticReleaseFrames = state.releaseFrames;
 }
 
-// The delayed frame comes out of the history's ring, the frame in takes its
-// place; the attack reads the frame where it is (read before its output is
-// written; with the gains, from a gained copy). The rising share, a hint for the pieces' choice of the attack's
+// The delayed frame comes out of the history's ring, the frame in (gained,
+// where the gains apply) takes its place; the attack is shown that frame
+// alone, read before its output is written. The rising share, a hint for the pieces' choice of the attack's
 // form, is left as it is.
 template <bool kAutoRelease, class Attack, bool kGained>
 void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
                             float inputGain, float outputGain) {
-    float gainedLeft[kFewFrames], gainedRight[kFewFrames];
-    if (kGained) {
-        for (int32_t i = 0; i < frames; ++i) {
-            gainedLeft[i] = gained(inputGain, left[i]);
-            gainedRight[i] = gained(inputGain, right[i]);
-        }
-        left = gainedLeft;
-        right = gainedRight;
-    }
     FrameState state = stateNow();
     const RunSettings settings = runSettings();
     Attack attack(attackCoeff);
-    attack.startPiece(left, right, frames);
     int32_t oldest = historyStart;
     for (int32_t i = 0; i < frames; ++i) {
+        const float inLeft = kGained ? gained(inputGain, left[i]) : left[i];
+        const float inRight = kGained ? gained(inputGain, right[i]) : right[i];
         const float delayedLeft = historyLeft[oldest];
         const float delayedRight = historyRight[oldest];
-        historyLeft[oldest] = left[i];
-        historyRight[oldest] = right[i];
+        historyLeft[oldest] = inLeft;
+        historyRight[oldest] = inRight;
         oldest = oldest + 1 == kLookAheadFrames ? 0 : oldest + 1;
+        attack.startPiece(&inLeft, &inRight, 1);
         float yLeft, yRight;
-        processFrame<kAutoRelease>(attack, i, delayedLeft, delayedRight, yLeft, yRight, state, settings);
+        processFrame<kAutoRelease>(attack, 0, delayedLeft, delayedRight, yLeft, yRight, state, settings);
         outLeft[i] = kGained ? gained(outputGain, yLeft) : yLeft;
         outRight[i] = kGained ? gained(outputGain, yRight) : yRight;
     }
