@@ -92,7 +92,7 @@ private:
     struct FrameState {
         double envelope;
         double level;
-        double releaseFrames;
+        double releaseFrames;  // kept up where the automatic release runs
         float gain;
     };
     // What every frame of a run reads.
@@ -108,7 +108,8 @@ private:
     template <bool kAutoRelease>
     void keepState(const FrameState& state);
     // One frame: the detector input at i of the attack's frames, the
-    // delayed frame in, its gained frame out; true where the envelope rose.
+    // delayed frame in, that frame with the compressor's gain out; true
+    // where the envelope rose.
     template <bool kAutoRelease, class Attack>
     bool processFrame(Attack& attack, int32_t i, float delayedLeft, float delayedRight, float& outLeft, float& outRight,
                       FrameState& state, const RunSettings& settings);
