@@ -49,6 +49,7 @@ void Compressor::reset() {
     automaticReleaseFrames = releaseFramesAfter(1.0f);
     gainLaw.reset();
     for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
+    historyStart = 0;
 }
 
 float Compressor::thresholdDecibelsFor(float v) { return -60.0f * limitToUnit(v); }
@@ -93,7 +94,10 @@ void Compressor::setKnee(float v) {
     deriveLaw();
 }
 
-void Compressor::setArc(float v) { arc = limitToUnit(v) != 0.0f; }
+void Compressor::setArc(float v) {
+    arc = limitToUnit(v) != 0.0f;
+    automaticReleaseFrames = releaseFramesAfter(gain);
+}
 
 void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
 
@@ -115,11 +119,98 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
     processRun(&inLeft, &inRight, &outLeft, &outRight, 1);
 }
 
-void Compressor::processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
+void Compressor::processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
+    processFewAs<false>(left, right, outLeft, outRight, frames, 1.0f, 1.0f);
+}
+
+void Compressor::processFewGained(const float* left, const float* right, float* outLeft, float* outRight,
+                                  int32_t frames, float inputGain, float outputGain) {
+    processFewAs<true>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+}
+
+// The forms of the attack give the same envelope, so the power form, with no
+// piece's logarithms to set up, stands in for the log-domain one here.
+template <bool kGained>
+void Compressor::processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                              float inputGain, float outputGain) {
+    const bool instant = attackCoeff == 1.0f;
+    if (arc) {
+        if (instant)
+            processFew<true, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+        else
+            processFew<true, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+    } else {
+        if (instant)
+            processFew<false, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+        else
+            processFew<false, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+    }
+}
+
+void Compressor::unwindHistory() {
+    float left[kLookAheadFrames], right[kLookAheadFrames];
+    for (int i = 0; i < kLookAheadFrames; ++i) {
+        const int from = (historyStart + i) % kLookAheadFrames;
+        left[i] = historyLeft[from];
+        right[i] = historyRight[from];
+    }
+    for (int i = 0; i < kLookAheadFrames; ++i) {
+        historyLeft[i] = left[i];
+        historyRight[i] = right[i];
+    }
+    historyStart = 0;
+}
+
+void Compressor::processLongRun(const float* left, const float* right, float* outLeft, float* outRight,
+                                int32_t frames) {
     if (arc)
         processRunReleasing<true>(left, right, outLeft, outRight, frames);
     else
         processRunReleasing<false>(left, right, outLeft, outRight, frames);
+}
+
+Compressor::RunSettings Compressor::runSettings() const {
+    return {smoothing, 1.0 - smoothing, threshold, releaseCoeff, releaseFramesAfter(1.0f)};
+}
+
+// The automatic release's frames follow the stored gain only where it runs
+// (its frames give releaseFramesAfter(gain) as they go); setArc sets them
+// when it starts.
+template <bool kAutoRelease>
+void Compressor::keepState(const FrameState& state) {
+    envelope = state.envelope;
+    smoothed = state.level;
+    gain = state.gain;
+    if (kAutoRelease) automaticReleaseFrames = state.releaseFrames;
+}
+
+// The delayed frame comes out of the history's ring, the frame in (gained,
+// where the gains apply) takes its place; the attack is shown that frame
+// alone, read before its output is written. The rising share, a hint for the pieces' choice of the attack's
+// form, is left as it is.
+template <bool kAutoRelease, class Attack, bool kGained>
+void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                            float inputGain, float outputGain) {
+    FrameState state = stateNow();
+    const RunSettings settings = runSettings();
+    Attack attack(attackCoeff);
+    int32_t oldest = historyStart;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float inLeft = kGained ? gained(inputGain, left[i]) : left[i];
+        const float inRight = kGained ? gained(inputGain, right[i]) : right[i];
+        const float delayedLeft = historyLeft[oldest];
+        const float delayedRight = historyRight[oldest];
+        historyLeft[oldest] = inLeft;
+        historyRight[oldest] = inRight;
+        oldest = oldest + 1 == kLookAheadFrames ? 0 : oldest + 1;
+        attack.startPiece(&inLeft, &inRight, 1);
+        float yLeft, yRight;
+        processFrame<kAutoRelease>(attack, 0, delayedLeft, delayedRight, yLeft, yRight, state, settings);
+        outLeft[i] = kGained ? gained(outputGain, yLeft) : yLeft;
+        outRight[i] = kGained ? gained(outputGain, yRight) : yRight;
+    }
+    historyStart = oldest;
+    keepState<kAutoRelease>(state);
 }
 
 template <bool kAutoRelease>
@@ -173,6 +264,7 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
     // may overwrite them.
     float delayedLeft[kLookAheadFrames + kPiece];
     float delayedRight[kLookAheadFrames + kPiece];
+    if (historyStart != 0) unwindHistory();
     for (int i = 0; i < kLookAheadFrames; ++i) {
         delayedLeft[i] = historyLeft[i];
         delayedRight[i] = historyRight[i];
@@ -187,76 +279,79 @@ __attribute__((always_inline)) inline float Compressor::processPiece(const float
     Attack attack(attackCoeff, logs);
     attack.startPiece(inLeft, inRight, frames);
 
-    double env = envelope;
-    double level = smoothed;
-    // The automatic release divides by the release time in frames, which the
-    // previous frame's stored gain sets; the set release multiplies.
-    double releaseFrames = automaticReleaseFrames;
-    const double rate = releaseCoeff;
-    float floatGain = gain;
-    const double s = smoothing;
-    const double complement = 1.0 - smoothing;
-    const double limit = threshold;
-    const double unityFrames = releaseFramesAfter(1.0f);
+    FrameState state = stateNow();
+    const RunSettings settings = runSettings();
     int32_t risingFrames = 0;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double input = attack.input(i);
-        const bool rising = attack.rises(env, input, i);
-        risingFrames += rising;
-        // Where the automatic release falls: the gain law's lead at the held
-        // level, and the step from there to the frame's level.
-        FittedGainLaw::Lead lead;
-        double step = 0.0;
-        if (kAutoRelease && !rising) {
-            // The release with the smoother folded in: level = (env + s
-            // (level - env)) - (1 - s) fall / frames, so that only a
-            // division and a subtraction wait for the previous frame's gain,
-            // and the gain only the lead's terms after them.
-            const double fall = env - input;
-            const double held = env + s * (level - env);
-            lead = gainLaw.leadAt(held);
-            env -= fall / releaseFrames;
-            step = -((complement * fall) / releaseFrames);
-            level = held + step;
-            attack.fell();
-        } else {
-            if (Attack::kInstant) {
-                // A rising input is taken at once; otherwise the release,
-                // which never falls below the input (rate < 1), so one max
-                // does both.
-                env = std::max(input, env - (env - input) * rate);
-            } else if (rising) {
-                env = attack.rise(env, input, i);
-            } else {
-                env -= (env - input) * rate;
-                attack.fell();
-            }
-            level = env + s * (level - env);
-        }
-        float outL = delayedLeft[i];
-        float outR = delayedRight[i];
-        if (level > limit) {
-            const bool led = kAutoRelease && lead.from != FittedGainLaw::Lead::From::kNone;
-            const double stored = storedGainOf(led ? gainLaw(level, lead, step) : gainLaw(level));
-            floatGain = static_cast<float>(stored);  // exact
-            if (kAutoRelease) releaseFrames = releaseFramesAfter(stored);
-            outL = flushSubnormal(outL * floatGain);
-            outR = flushSubnormal(outR * floatGain);
-        } else {
-            floatGain = 1.0f;
-            if (kAutoRelease) releaseFrames = unityFrames;
-        }
-        outLeft[i] = outL;
-        outRight[i] = outR;
-        gainLaw.frameDone();
-    }
+    for (int32_t i = 0; i < frames; ++i)
+        risingFrames += processFrame<kAutoRelease>(attack, i, delayedLeft[i], delayedRight[i], outLeft[i], outRight[i],
+                                                   state, settings);
     for (int i = 0; i < kLookAheadFrames; ++i) {
         historyLeft[i] = delayedLeft[frames + i];
         historyRight[i] = delayedRight[frames + i];
     }
-    envelope = env;
-    smoothed = level;
-    gain = floatGain;
-    automaticReleaseFrames = releaseFramesAfter(floatGain);
+    keepState<kAutoRelease>(state);
     return static_cast<float>(risingFrames) / static_cast<float>(frames);
+}
+// Inlined into each run, so that the frame's state stays in registers and
+// the frame is built for the caller's target.
+template <bool kAutoRelease, class Attack>
+__attribute__((always_inline)) inline bool Compressor::processFrame(Attack& attack, int32_t i, float delayedLeft,
+                                                                    float delayedRight, float& outLeft, float& outRight,
+                                                                    FrameState& state, const RunSettings& settings) {
+    // The automatic release divides by the release time in frames, which the
+    // previous frame's stored gain sets; the set release multiplies.
+    double env = state.envelope;
+    double level = state.level;
+    const double s = settings.smoothing;
+    const double input = attack.input(i);
+    const bool rising = attack.rises(env, input, i);
+    // Where the automatic release falls: the gain law's lead at the held
+    // level, and the step from there to the frame's level.
+    FittedGainLaw::Lead lead;
+    double step = 0.0;
+    if (kAutoRelease && !rising) {
+        // The release with the smoother folded in: level = (env + s
+        // (level - env)) - (1 - s) fall / frames, so that only a
+        // division and a subtraction wait for the previous frame's gain,
+        // and the gain only the lead's terms after them.
+        const double fall = env - input;
+        const double held = env + s * (level - env);
+        lead = gainLaw.leadAt(held);
+        env -= fall / state.releaseFrames;
+        step = -((settings.complement * fall) / state.releaseFrames);
+        level = held + step;
+        attack.fell();
+    } else {
+        if (Attack::kInstant) {
+            // A rising input is taken at once; otherwise the release,
+            // which never falls below the input (rate < 1), so one max
+            // does both.
+            env = std::max(input, env - (env - input) * settings.rate);
+        } else if (rising) {
+            env = attack.rise(env, input, i);
+        } else {
+            env -= (env - input) * settings.rate;
+            attack.fell();
+        }
+        level = env + s * (level - env);
+    }
+    float outL = delayedLeft;
+    float outR = delayedRight;
+    if (level > settings.limit) {
+        const bool led = kAutoRelease && lead.from != FittedGainLaw::Lead::From::kNone;
+        const double stored = storedGainOf(led ? gainLaw(level, lead, step) : gainLaw(level));
+        state.gain = static_cast<float>(stored);  // exact
+        if (kAutoRelease) state.releaseFrames = releaseFramesAfter(stored);
+        outL = flushSubnormal(outL * state.gain);
+        outR = flushSubnormal(outR * state.gain);
+    } else {
+        state.gain = 1.0f;
+        if (kAutoRelease) state.releaseFrames = settings.unityFrames;
+    }
+    outLeft = outL;
+    outRight = outR;
+    gainLaw.frameDone();
+    state.envelope = env;
+    state.level = level;
+    return rising;
 }

@@ -22,6 +22,7 @@
 // result. The output does not depend on how the frames are split into calls.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "detector_input.h"
@@ -56,7 +57,27 @@ public:
     void process(float left, float right, float& outLeft, float& outRight);
     // A run of frames, the same as that many process calls. The outputs may
     // be the inputs.
-    void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    void processRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
+        if (frames > kFewFrames)
+            processLongRun(left, right, outLeft, outRight, frames);
+        else
+            processFewRun(left, right, outLeft, outRight, frames);
+    }
+
+    // Runs of at most this many frames go frame by frame, without a piece's
+    // local buffers.
+    static constexpr int32_t kFewFrames = 4;
+    // x times a gain, limited to the finite floats (large but finite input
+    // stays finite through a gain).
+    static float gained(float gain, float x) {
+        const float y = x * gain;
+        return y > FLT_MAX ? FLT_MAX : (y < -FLT_MAX ? -FLT_MAX : y);
+    }
+    // 1 to kFewFrames frames between an input and an output gain, applied as
+    // gained() does: the same as the gained inputs through processRun,
+    // gained in turn, without the copies. The outputs may be the inputs.
+    void processFewGained(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                          float inputGain, float outputGain);
 
     static constexpr double kLevelOffset = detector_input::kLevelOffset;  // keeps every level positive
     static constexpr double kFullScale = detector_input::kFullScale;      // detector units of amplitude 1
@@ -67,6 +88,46 @@ private:
 
     static constexpr int32_t kPiece = 64;  // frames per pass over local buffers
 
+    // What a frame hands to the next, held in registers through a run.
+    struct FrameState {
+        double envelope;
+        double level;
+        double releaseFrames;  // kept up where the automatic release runs
+        float gain;
+    };
+    // What every frame of a run reads.
+    struct RunSettings {
+        double smoothing;
+        double complement;   // 1 - smoothing
+        double limit;        // the threshold
+        double rate;         // the set release's coefficient
+        double unityFrames;  // the automatic release time after a gain of 1
+    };
+    FrameState stateNow() const { return {envelope, smoothed, automaticReleaseFrames, gain}; }
+    RunSettings runSettings() const;
+    template <bool kAutoRelease>
+    void keepState(const FrameState& state);
+    // One frame: the detector input at i of the attack's frames, the
+    // delayed frame in, that frame with the compressor's gain out; true
+    // where the envelope rose.
+    template <bool kAutoRelease, class Attack>
+    bool processFrame(Attack& attack, int32_t i, float delayedLeft, float delayedRight, float& outLeft, float& outRight,
+                      FrameState& state, const RunSettings& settings);
+    // processRun of 1 to kFewFrames frames: frame by frame through the
+    // history's ring.
+    template <bool kAutoRelease, class Attack, bool kGained>
+    void processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                    float inputGain, float outputGain);
+    template <bool kGained>
+    void processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
+                      float inputGain, float outputGain);
+    void processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
+    // Puts the history's oldest frame first, as the pieces take it.
+    void unwindHistory();
+    // processRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the pieces' stack and registers).
+    [[gnu::noinline]] void processLongRun(const float* left, const float* right, float* outLeft, float* outRight,
+                                          int32_t frames);
     template <bool kAutoRelease>
     void processRunReleasing(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     template <bool kAutoRelease>
@@ -83,8 +144,11 @@ private:
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
     double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
+    // The look-ahead's last frames, the oldest at historyStart, then on
+    // around the ring.
     float historyLeft[kLookAheadFrames] = {};
     float historyRight[kLookAheadFrames] = {};
+    int32_t historyStart = 0;
     FittedGainLaw gainLaw;
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;

@@ -76,9 +76,6 @@ const DynamicsProgram kPrograms[] = {
 const EffectInfo kInfo = describeEffect("Kelbrin", {"kelbrin", 0x68453061, EffectCategory::Dynamics},
                                         Compressor::kLookAheadFrames, kParameters, kPrograms);
 
-// Large but finite input stays finite through the gains.
-float saturate(float x) { return x > FLT_MAX ? FLT_MAX : (x < -FLT_MAX ? -FLT_MAX : x); }
-
 }  // namespace
 
 DynamicsBody::DynamicsBody() : RateBoundBody(kInfo) {}
@@ -103,15 +100,24 @@ void DynamicsBody::applyParameter(int32_t index, float value) {
 void DynamicsBody::resetEngines() { engines().compressor.reset(); }
 
 void DynamicsBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (frames > Compressor::kFewFrames)
+        renderLongRun(inL, inR, outL, outR, frames);
+    else  // the gains inside the compressor's few-frames path, with no copies
+        engines().compressor.processFewGained(inL, inR, outL, outR, frames, inputGain, outputGain);
+}
+
+void DynamicsBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // Input gain into the outputs, the compressor over them in place, then
     // the output gain (each output is its own channel's input at most).
+    const float in = inputGain;
+    const float out = outputGain;
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = saturate(inL[i] * inputGain);
-        outR[i] = saturate(inR[i] * inputGain);
+        outL[i] = Compressor::gained(in, inL[i]);
+        outR[i] = Compressor::gained(in, inR[i]);
     }
     engines().compressor.processRun(outL, outR, outL, outR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = saturate(outL[i] * outputGain);
-        outR[i] = saturate(outR[i] * outputGain);
+        outL[i] = Compressor::gained(out, outL[i]);
+        outR[i] = Compressor::gained(out, outR[i]);
     }
 }

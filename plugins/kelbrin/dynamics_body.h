@@ -24,6 +24,10 @@ protected:
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
+    // renderRun beyond the compressor's few frames (kept out of line, so that
+    // a short run does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
     float inputGain = 1.0f;
     float outputGain = 1.0f;
 };

@@ -62,6 +62,7 @@ private:
 
 struct InstantAttack : PlainRise {
     static constexpr bool kInstant = true;
+    explicit InstantAttack(float) {}
     InstantAttack(float, PieceLogs&) {}
     double rise(double, double input, int32_t) const { return input; }
 };
@@ -69,6 +70,7 @@ struct InstantAttack : PlainRise {
 class PowerAttack : public PlainRise {
 public:
     static constexpr bool kInstant = false;
+    explicit PowerAttack(float coefficient) : k(coefficient) {}
     PowerAttack(float coefficient, PieceLogs&) : k(coefficient) {}
     double rise(double envelope, double input, int32_t) const { return envelope * std::pow(input / envelope, k); }
 

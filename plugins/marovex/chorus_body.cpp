@@ -111,7 +111,9 @@ void ChorusBody::applyParameter(int32_t index, float value) {
         case kLfoShape: voice.setLfoShape(value); break;
         case kRange: voice.setRange(value); break;
         case kLfoFreq: voice.setLfoFrequency(value); break;
-        default: break;  // the levels are read by the processing loop
+        case kWet: (index < kHighBand ? levels.lowWet : levels.highWet) = limitToUnit(value); break;
+        case kDry: (index < kHighBand ? levels.lowDry : levels.highDry) = limitToUnit(value); break;
+        default: break;
     }
 }
 
@@ -124,11 +126,31 @@ void ChorusBody::resetEngines() {
 }
 
 void ChorusBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const float lowWet = limitToUnit(blockValue(kLowBand + kWet));
-    const float lowDry = limitToUnit(blockValue(kLowBand + kDry));
-    const float highWet = limitToUnit(blockValue(kHighBand + kWet));
-    const float highDry = limitToUnit(blockValue(kHighBand + kDry));
+    if (frames > kFewFrames) {
+        renderLongRun(inL, inR, outL, outR, frames);
+        return;
+    }
+    // Frame by frame through the engines' few-frames paths (the run's set-up
+    // would cost more than these frames); each input is read before its
+    // output is written.
     ChorusEngines& e = engines();
+    const Levels g = levels;
+    for (int32_t i = 0; i < frames; ++i) {
+        float lowL, lowR, highL, highR, lowWetL, lowWetR, highWetL, highWetR;
+        e.lowPass.processRun(inL + i, inR + i, &lowL, &lowR, 1);
+        e.compensation.processRun(inL + i, inR + i, &highL, &highR, 1);
+        highL -= lowL;
+        highR -= lowR;
+        e.lowVoice.processRun(&lowL, &lowR, &lowWetL, &lowWetR, 1);
+        e.highVoice.processRun(&highL, &highR, &highWetL, &highWetR, 1);
+        outL[i] = g.mixed(lowL, highL, lowWetL, highWetL);
+        outR[i] = g.mixed(lowR, highR, lowWetR, highWetR);
+    }
+}
+
+void ChorusBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    ChorusEngines& e = engines();
+    const Levels g = levels;
     // Each engine goes through the run in one call; every input of the run
     // is read before any output is written.
     float lowL[kRunFrames], lowR[kRunFrames], highL[kRunFrames], highR[kRunFrames];
@@ -142,7 +164,7 @@ void ChorusBody::renderRun(const float* inL, const float* inR, float* outL, floa
     e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
     e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        outL[i] = highL[i] * highDry + lowL[i] * lowDry + highWetL[i] * highWet + lowWetL[i] * lowWet;
-        outR[i] = highR[i] * highDry + lowR[i] * lowDry + highWetR[i] * highWet + lowWetR[i] * lowWet;
+        outL[i] = g.mixed(lowL[i], highL[i], lowWetL[i], highWetL[i]);
+        outR[i] = g.mixed(lowR[i], highR[i], lowWetR[i], highWetR[i]);
     }
 }

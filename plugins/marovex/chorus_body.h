@@ -36,4 +36,22 @@ protected:
     void applyParameter(int32_t index, float value) override;
     void resetEngines() override;
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
+
+private:
+    // The bands' levels of the block's values, worked out when one of them
+    // changes rather than in every run (audio thread only).
+    struct Levels {
+        float lowWet = 0.0f, lowDry = 0.0f, highWet = 0.0f, highDry = 0.0f;
+        // A frame of the output from the dry bands and the voices.
+        float mixed(float low, float high, float lowVoice, float highVoice) const {
+            return high * highDry + low * lowDry + highVoice * highWet + lowVoice * lowWet;
+        }
+    };
+    // Runs of at most this many frames take the engines' few-frames paths.
+    static constexpr int32_t kFewFrames = 4;
+    // renderRun beyond kFewFrames (kept out of line, so that a short run
+    // does not pay for the long one's stack and registers).
+    [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
+    Levels levels;
 };

@@ -104,147 +104,220 @@ struct Sweep {
 // One tap's delays over a run of LFO phases; `offset` is the tap's lead.
 // Phases lie in 0..1, so the angle stays below 3 pi, where sineOf lies
 // within float rounding of the sine (and within -1..1).
-VECTOR_CLONES
-void sineDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) delay[t] = sweep.delayFor(sineOf(offset + phase[t] * 6.2831855f));
-}
+// The sine wave at a phase, `offset` radians ahead.
+inline float sineWave(float offset, float phase) { return sineOf(offset + phase * 6.2831855f); }
 
-VECTOR_CLONES
-void triangleDelays(const float* __restrict phase, int32_t count, float offset, Sweep sweep, float* __restrict delay) {
-    for (int32_t t = 0; t < count; ++t) {
-        const float u = offset + 2.0f * phase[t];
-        const float f = u - truncSmall(u);  // u in 0..3
-        // For f in 0..1 the rise 2f is below 1 exactly when f < 1/2, the
-        // fall 1 - (f - 1/2) 2 is at least 1 then and exactly 2 - 2f after:
-        // the lesser is the triangle, with no branch.
-        const float up = std::min(2.0f * f, 1.0f - (f - 0.5f) * 2.0f);
-        const bool negative = (u > 1.0f) & (u < 2.0f);
-        delay[t] = sweep.delayFor(negative ? -up : up);
-    }
+// The triangle wave at a phase, `offset` half cycles ahead.
+inline float triangleWave(float offset, float phase) {
+    const float u = offset + 2.0f * phase;
+    const float f = u - truncSmall(u);  // u in 0..3
+    // For f in 0..1 the rise 2f is below 1 exactly when f < 1/2, the
+    // fall 1 - (f - 1/2) 2 is at least 1 then and exactly 2 - 2f after:
+    // the lesser is the triangle, with no branch.
+    const float up = std::min(2.0f * f, 1.0f - (f - 0.5f) * 2.0f);
+    const bool negative = (u > 1.0f) & (u < 2.0f);
+    return negative ? -up : up;
 }
 
 // Frame t writes frame W = w + t of an F-frame line; a tap D back reads
 // between frames P and K = P + 1 around G - D, with G = F + W: G - D >= W +
 // 512 > 0, so K and P lie in 0..F-1. Stores 2K, 2P and the weights.
-VECTOR_CLONES
-void tapReadings(const float* __restrict delay, int32_t count, int32_t first, int32_t frames, int32_t* __restrict newer,
-                 int32_t* __restrict older, float* __restrict weights) {
+// One tap's reading at frame w of the line.
+inline void tapReading(float delay, int32_t w, int32_t frames, int32_t& newer, int32_t& older, float* weights) {
+    const float x = static_cast<float>(frames + w) - delay;
+    const int32_t whole = static_cast<int32_t>(x);
+    const float f = x - static_cast<float>(whole);
+    const int32_t k = whole - frames < 0 ? whole : whole - frames;
+    const int32_t p = k == 0 ? frames - 1 : k - 1;
+    newer = 2 * k;
+    older = 2 * p;
+    const float rest = 1.0f - f;
+    weights[0] = rest;
+    weights[1] = f;
+    weights[2] = f;
+    weights[3] = rest;
+}
+
+// One tap's delays over a run of LFO phases (`offset` is the tap's lead)
+// and its readings of the line, the run's first frame at frame `first`.
+// Phases lie in 0..1, so the sine's angle stays below 3 pi, where sineOf
+// lies within float rounding of the sine (and within -1..1).
+template <bool kSine>
+__attribute__((always_inline)) inline void waveReadings(const float* __restrict phase, int32_t count, float offset,
+                                                        Sweep sweep, int32_t first, int32_t frames,
+                                                        float* __restrict delay, int32_t* __restrict newer,
+                                                        int32_t* __restrict older, float* __restrict weights) {
     for (int32_t t = 0; t < count; ++t) {
+        delay[t] = sweep.delayFor(kSine ? sineWave(offset, phase[t]) : triangleWave(offset, phase[t]));
         const int32_t w = first + t < frames ? first + t : first + t - frames;
-        const float x = static_cast<float>(frames + w) - delay[t];
-        const int32_t whole = static_cast<int32_t>(x);
-        const float f = x - static_cast<float>(whole);
-        const int32_t k = whole - frames < 0 ? whole : whole - frames;
-        const int32_t p = k == 0 ? frames - 1 : k - 1;
-        newer[t] = 2 * k;
-        older[t] = 2 * p;
-        const float rest = 1.0f - f;
-        weights[4 * t] = rest;
-        weights[4 * t + 1] = f;
-        weights[4 * t + 2] = f;
-        weights[4 * t + 3] = rest;
+        tapReading(delay[t], w, frames, newer[t], older[t], weights + 4 * t);
     }
+}
+
+VECTOR_CLONES
+void sineReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
+                  int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
+                  float* __restrict weights) {
+    waveReadings<true>(phase, count, offset, sweep, first, frames, delay, newer, older, weights);
+}
+
+VECTOR_CLONES
+void triangleReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
+                      int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
+                      float* __restrict weights) {
+    waveReadings<false>(phase, count, offset, sweep, first, frames, delay, newer, older, weights);
 }
 
 }  // namespace
 
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
-// D (1 - depth) .. D. The phases come first (a running sum); the waves of a
-// whole run then vectorise across frames.
-void ChorusVoice::sweepTaps(float* delay, int32_t count) {
+// D (1 - depth) .. D. The phases come first (a running sum); each tap's
+// waves and readings of a whole run then vectorise across frames.
+void ChorusVoice::sweepTaps(float* delay, Readings& r, int32_t count) {
     float phase[kRun];
     float running = lfoPhase;
     for (int32_t t = 0; t < count; ++t) {
         phase[t] = running;
-        running += phaseIncrement;
-        if (running >= 1.0f) running -= 1.0f;
+        running = phaseAfter(running);
     }
     lfoPhase = running;
 
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
+    const int32_t first = writeIndex / 2;
     if (sineShape()) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
-        for (int32_t i = 0; i < taps; ++i) sineDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
+        for (int32_t i = 0; i < taps; ++i) {
+            const int32_t e = i * kRun;
+            sineReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+                         r.older + e, r.weights + 4 * e);
+        }
     } else {
         const float s = 1.0f / static_cast<float>(taps);
-        for (int32_t i = 0; i < taps; ++i)
-            triangleDelays(phase, count, static_cast<float>(i) * s, sweep, delay + i * kRun);
-    }
-}
-
-void ChorusVoice::readingsFor(const float* delay, Readings& r, int32_t count) const {
-    for (int32_t i = 0; i < taps; ++i) {
-        const int32_t e = i * kRun;
-        tapReadings(delay + e, count, writeIndex / 2, frames, r.newer + e, r.older + e, r.weights + 4 * e);
+        for (int32_t i = 0; i < taps; ++i) {
+            const int32_t e = i * kRun;
+            triangleReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+                             r.older + e, r.weights + 4 * e);
+        }
     }
 }
 
 // The part that must go frame by frame: a tap may read the frame written
 // just before, feedback included. Per tap the left sum adds (1 - f) L[P]
-// then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed.
+// then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed. The
+// frame's readings of tap i are at newer[i * stride], older[i * stride]
+// and weights[4 i * stride].
+template <int32_t Taps>
+__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, float inL, float inR,
+                                                                  float& outL, float& outR, const int32_t* newer,
+                                                                  const int32_t* older, const float* weights,
+                                                                  int32_t stride, int32_t& w) const {
+#if defined(__SSE2__)
+    // Left and right side by side in one register: lanes (L, R), with the
+    // frames' pairs read from the interleaved line as one 64-bit load.
+    // Written first: a tap at delay 0 reads it (with weight 0).
+    line[w] = inL;
+    line[w + 1] = inR;
+    const __m128 input = _mm_unpacklo_ps(_mm_set_ss(inL), _mm_set_ss(inR));
+    __m128 sum = _mm_setzero_ps();
+    for (int32_t i = Taps - 1; i >= 0; --i) {
+        const int32_t e = i * stride;
+        const __m128 olderPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + older[e])));
+        const __m128 newerPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + newer[e])));
+        const __m128 weightSet = _mm_loadu_ps(weights + 4 * e);
+        const __m128 first = _mm_move_ss(newerPair, olderPair);   // L[P], R[K]
+        const __m128 second = _mm_move_ss(olderPair, newerPair);  // L[K], R[P]
+        sum = _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(weightSet, first)),
+                         _mm_mul_ps(_mm_movehl_ps(weightSet, weightSet), second));
+        sum = flushSubnormals(sum);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
+                     _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(_mm_set1_ps(feedback), sum))));
+    outL = _mm_cvtss_f32(sum);
+    outR = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+#else
+    line[w] = inL;
+    line[w + 1] = inR;
+    float sumL = 0.0f;
+    float sumR = 0.0f;
+    for (int32_t i = Taps - 1; i >= 0; --i) {
+        const int32_t e = i * stride;
+        const float* lineP = line + older[e];
+        const float* lineK = line + newer[e];
+        const float* weightSet = weights + 4 * e;
+        sumL = flushSubnormal(sumL + weightSet[0] * lineP[0] + weightSet[2] * lineK[0]);
+        sumR = flushSubnormal(sumR + weightSet[1] * lineK[1] + weightSet[3] * lineP[1]);
+    }
+    line[w] += feedback * sumL;
+    line[w + 1] += feedback * sumR;
+    outL = sumL;
+    outR = sumR;
+#endif
+    w += 2;
+    if (w == 2 * frames) w = 0;
+}
+
 template <int32_t Taps>
 void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r,
                           int32_t count) {
     float* line = buffer.get();
+    const float feedback = gain;
     int32_t w = writeIndex;
-#if defined(__SSE2__)
-    // Left and right side by side in one register: lanes (L, R), with the
-    // frames' pairs read from the interleaved line as one 64-bit load.
-    const __m128 feedback = _mm_set1_ps(gain);
-    for (int32_t t = 0; t < count; ++t) {
-        // Written first: a tap at delay 0 reads it (with weight 0).
-        line[w] = inL[t];
-        line[w + 1] = inR[t];
-        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(inL + t), _mm_load_ss(inR + t));
-        __m128 sum = _mm_setzero_ps();
-        for (int32_t i = Taps - 1; i >= 0; --i) {
-            const int32_t e = i * kRun + t;
-            const __m128 older = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + r.older[e])));
-            const __m128 newer = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + r.newer[e])));
-            const __m128 weights = _mm_loadu_ps(r.weights + 4 * e);
-            const __m128 first = _mm_move_ss(newer, older);   // L[P], R[K]
-            const __m128 second = _mm_move_ss(older, newer);  // L[K], R[P]
-            sum = _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(weights, first)),
-                             _mm_mul_ps(_mm_movehl_ps(weights, weights), second));
-            sum = flushSubnormals(sum);
-        }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
-                         _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(feedback, sum))));
-        outL[t] = _mm_cvtss_f32(sum);
-        outR[t] = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
-        w += 2;
-        if (w == 2 * frames) w = 0;
-    }
-#else
-    for (int32_t t = 0; t < count; ++t) {
-        line[w] = inL[t];
-        line[w + 1] = inR[t];
-        float sumL = 0.0f;
-        float sumR = 0.0f;
-        for (int32_t i = Taps - 1; i >= 0; --i) {
-            const int32_t e = i * kRun + t;
-            const float* lineP = line + r.older[e];
-            const float* lineK = line + r.newer[e];
-            const float* weights = r.weights + 4 * e;
-            sumL = flushSubnormal(sumL + weights[0] * lineP[0] + weights[2] * lineK[0]);
-            sumR = flushSubnormal(sumR + weights[1] * lineK[1] + weights[3] * lineP[1]);
-        }
-        line[w] += gain * sumL;
-        line[w + 1] += gain * sumR;
-        w += 2;
-        if (w == 2 * frames) w = 0;
-        outL[t] = sumL;
-        outR[t] = sumR;
-    }
-#endif
+    for (int32_t t = 0; t < count; ++t)
+        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], r.newer + t, r.older + t, r.weights + 4 * t,
+                        kRun, w);
     writeIndex = w;
+}
+
+// Frame by frame: the LFO's step, each tap's delay and reading for the
+// frame alone, then the line.
+template <int32_t Taps, bool kSine>
+void ChorusVoice::processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
+    const float spacing = kSine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
+    float delay[kMaxTaps] = {};
+    int32_t newer[kMaxTaps], older[kMaxTaps];
+    float weights[4 * kMaxTaps];
+    float* line = buffer.get();
+    const float feedback = gain;
+    int32_t w = writeIndex;
+    float running = lfoPhase;
+    for (int32_t t = 0; t < count; ++t) {
+        const float phase = running;
+        running = phaseAfter(phase);
+        for (int32_t i = 0; i < Taps; ++i) {
+            const float offset = static_cast<float>(i) * spacing;
+            delay[i] = sweep.delayFor(kSine ? sineWave(offset, phase) : triangleWave(offset, phase));
+            tapReading(delay[i], w / 2, frames, newer[i], older[i], weights + 4 * i);
+        }
+        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer, older, weights, 1, w);
+    }
+    lfoPhase = running;
+    writeIndex = w;
+    for (int32_t i = 0; i < Taps; ++i) tapDelays[i] = delay[i];
+}
+
+void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    if (sineShape())
+        processFewTaps<true>(inL, inR, outL, outR, count);
+    else
+        processFewTaps<false>(inL, inR, outL, outR, count);
+}
+
+template <bool kSine>
+void ChorusVoice::processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    switch (taps) {
+        case 1: processFewWith<1, kSine>(inL, inR, outL, outR, count); break;
+        case 2: processFewWith<2, kSine>(inL, inR, outL, outR, count); break;
+        case 3: processFewWith<3, kSine>(inL, inR, outL, outR, count); break;
+        default: processFewWith<4, kSine>(inL, inR, outL, outR, count); break;
+    }
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void ChorusVoice::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     if (count <= 0) return;
     if (frames == 0) {
         std::fill(outL, outL + count, 0.0f);
@@ -255,8 +328,7 @@ void ChorusVoice::processRun(const float* inL, const float* inR, float* outL, fl
         const int32_t n = std::min(kRun, count - done);
         float delay[kMaxTaps * kRun];
         Readings r;
-        sweepTaps(delay, n);
-        readingsFor(delay, r, n);
+        sweepTaps(delay, r, n);
         switch (taps) {
             case 1: runLine<1>(inL + done, inR + done, outL + done, outR + done, r, n); break;
             case 2: runLine<2>(inL + done, inR + done, outL + done, outR + done, r, n); break;

@@ -43,7 +43,12 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR);
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+        if (count > 0 && count <= kFewFrames && frames > 0)
+            processFew(inL, inR, outL, outR, count);
+        else
+            processLongRun(inL, inR, outL, outR, count);
+    }
 
     int32_t bufferFrames() const { return frames; }
     int32_t voiceCount() const { return taps; }
@@ -59,6 +64,8 @@ public:
 
     // Frames whose tap readings are worked out ahead of the line loop.
     static constexpr int32_t kRun = 64;
+    // Runs of at most this many frames go frame by frame.
+    static constexpr int32_t kFewFrames = 4;
 
 private:
     // Where and with what weights each tap reads the line in each frame of
@@ -72,11 +79,27 @@ private:
     };
 
     // The tap delays of `frames` frames from the LFO (which moves on), as
-    // delay[i * kRun + t].
-    void sweepTaps(float* delay, int32_t frames);
-    void readingsFor(const float* delay, Readings& r, int32_t frames) const;
+    // delay[i * kRun + t], and the taps' readings of the line.
+    void sweepTaps(float* delay, Readings& r, int32_t frames);
     template <int32_t Taps>
     void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
+    template <int32_t Taps>
+    void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR, const int32_t* newer,
+                   const int32_t* older, const float* weights, int32_t stride, int32_t& w) const;
+    // processRun of 1 to kFewFrames frames, frame by frame.
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    template <bool kSine>
+    void processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    template <int32_t Taps, bool kSine>
+    void processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processRun for the rest (kept out of line, so that a short run does
+    // not pay for the long one's stack and registers).
+    [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The LFO's phase a frame later.
+    float phaseAfter(float phase) const {
+        phase += phaseIncrement;
+        return phase >= 1.0f ? phase - 1.0f : phase;
+    }
     void updateGain() { gain = feedbackValue * 0.9f / static_cast<float>(taps); }
     static float cyclesPerFrame(float frequency, float sampleRate);
 

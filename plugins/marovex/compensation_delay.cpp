@@ -42,6 +42,11 @@ void CompensationDelay::processStereo(float inL, float inR, float& outL, float& 
 
 void CompensationDelay::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
+    if (frames <= kFewFrames) {
+        // Frame by frame (bound here, not through the table).
+        for (int32_t i = 0; i < frames; ++i) CompensationDelay::processStereo(inL[i], inR[i], outL[i], outR[i]);
+        return;
+    }
     if (length == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);

@@ -10,6 +10,10 @@
 #include "cpu_dispatch.h"
 #include "float_bits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -30,6 +34,43 @@ void filterPair(double xl, double xr, double* __restrict sl, double* __restrict 
     }
     sl[n - 1] = h[n - 1] * xl;
     sr[n - 1] = h[n - 1] * xr;
+}
+
+// One frame's sums formed directly, in the order of the transposed form:
+// acc = h[N-1] x[t-N+1], then acc = h[k] x[t-k] + acc down to k = 0, with
+// x[t] at xl[0]; `pairs` (16-byte aligned) holds h[N-1-j] twice for each j.
+__attribute__((always_inline)) inline void sumFrame(const double* xl, const double* xr, const double* pairs, int32_t n,
+                                                    float& outL, float& outR) {
+    const double* l = xl - (n - 1);
+    const double* r = xr - (n - 1);
+#if defined(__SSE2__)
+    // Left and right side by side in one register (lanes L, R), each lane
+    // rounded as the plain sums below. N = 4 m + 3 (tapCountFor): three
+    // terms, then blocks of four.
+    const auto term = [l, r, pairs](int32_t j) {
+        return _mm_mul_pd(_mm_load_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j));
+    };
+    __m128d a = term(0);
+    a = _mm_add_pd(term(1), a);
+    a = _mm_add_pd(term(2), a);
+    for (int32_t j = 3; j + 3 < n; j += 4) {
+        a = _mm_add_pd(term(j), a);
+        a = _mm_add_pd(term(j + 1), a);
+        a = _mm_add_pd(term(j + 2), a);
+        a = _mm_add_pd(term(j + 3), a);
+    }
+    const double al = _mm_cvtsd_f64(a);
+    const double ar = _mm_cvtsd_f64(_mm_unpackhi_pd(a, a));
+#else
+    double al = pairs[0] * l[0];
+    double ar = pairs[0] * r[0];
+    for (int32_t j = 1; j < n; ++j) {
+        al = pairs[2 * j] * l[j] + al;
+        ar = pairs[2 * j] * r[j] + ar;
+    }
+#endif
+    outL = flushSubnormal(static_cast<float>(al));
+    outR = flushSubnormal(static_cast<float>(ar));
 }
 
 // The same sums formed directly: acc = h[N-1] x[t-N+1], then acc = h[k]
@@ -158,7 +199,7 @@ void FirFilter::setSampleRateAndLength(double sampleRate, int32_t requestedLengt
 
 bool FirFilter::setLength(int32_t requested) {
     const int32_t n = tapCountFor(requested);
-    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[3 * static_cast<size_t>(n)]);
+    std::unique_ptr<double[]> newArrays(new (std::nothrow) double[5 * static_cast<size_t>(n) + 1]);
     std::unique_ptr<double[]> newSpace(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
     std::unique_ptr<double[]> newHistory(new (std::nothrow) double[2 * (static_cast<size_t>(n) - 1 + kHistoryRun)]);
     const bool sized = newArrays && newSpace && newHistory;
@@ -177,6 +218,7 @@ bool FirFilter::setLength(int32_t requested) {
         double* h = coefficients();
         std::fill(h, h + taps, 0.0);
         h[(taps - 1) / 2] = 1.0;
+        pairCoefficients();
     }
     reset();
     return sized;
@@ -188,6 +230,13 @@ void FirFilter::reset() {
     std::fill(history.get(), history.get() + 2 * historyLength(), 0.0);
     cursor = taps - 1;
     settling = 0;
+    stateFrames = 0;
+}
+
+void FirFilter::pairCoefficients() {
+    const double* h = coefficients();
+    double* pairs = coefficientPairs();
+    for (int32_t j = 0; j < taps; ++j) pairs[2 * j] = pairs[2 * j + 1] = h[taps - 1 - j];
 }
 
 void FirFilter::stateFromHistory() {
@@ -234,14 +283,47 @@ void FirFilter::design(double frequency) {
     // state carries their products until they have all left it.
     if (settling == 0) stateFromHistory();
     std::copy(h, h + taps, coefficients());
+    pairCoefficients();
     settling = taps - 1;
+    stateFrames = taps - 1;
 }
 
 void FirFilter::processStereo(float inL, float inR, float& outL, float& outR) {
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void FirFilter::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+// Frame by frame through the transposed state, whose outputs are the same
+// sums (its vectorised update costs less than a frame's sum from the
+// history); the history still takes the inputs, for the runs after. Until
+// the state has taken N - 1 frames in a row, older products in it may be
+// stale, and the sums come from the history.
+void FirFilter::sumFromHistory(const double* xl, const double* xr, float& outL, float& outR) {
+    sumFrame(xl, xr, coefficientPairs(), taps, outL, outR);
+    ++stateFrames;
+}
+
+void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    double* xl = leftHistory() + cursor;
+    double* xr = rightHistory() + cursor;
+    for (int32_t i = 0; i < frames; ++i) {
+        xl[i] = inL[i];
+        xr[i] = inR[i];
+    }
+    cursor += frames;
+    const double* h = coefficients();
+    for (int32_t i = 0; i < frames; ++i) {
+        double yl, yr;
+        filterPair(xl[i], xr[i], leftState(), rightState(), h, taps, yl, yr);
+        if (stateFrames >= taps - 1) {
+            outL[i] = flushSubnormal(static_cast<float>(yl));
+            outR[i] = flushSubnormal(static_cast<float>(yr));
+        } else {
+            sumFromHistory(xl + i, xr + i, outL[i], outR[i]);
+        }
+    }
+}
+
+void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
     if (taps == 0) {
         std::fill(outL, outL + frames, 0.0f);
@@ -270,6 +352,7 @@ void FirFilter::processRun(const float* inL, const float* inR, float* outL, floa
             outL[done + i] = flushSubnormal(static_cast<float>(yl));
             outR[done + i] = flushSubnormal(static_cast<float>(yr));
         }
+        if (i < run) stateFrames = 0;  // these frames leave the state behind
         filterHistory(xl + i, xr + i, coefficients(), taps, outL + done + i, outR + done + i, run - i);
         cursor += run;
         done += run;

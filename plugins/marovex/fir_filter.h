@@ -24,7 +24,15 @@ public:
     void processStereo(float inL, float inR, float& outL, float& outR) override;
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
-    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        if (frames > 0 && frames <= kFewFrames && taps > 0 && settling == 0 && cursor + frames <= historyLength())
+            processFew(inL, inR, outL, outR, frames);
+        else
+            processLongRun(inL, inR, outL, outR, frames);
+    }
+    // Runs of at most this many frames go frame by frame where the history
+    // has room and no redesign is settling.
+    static constexpr int32_t kFewFrames = 4;
     virtual void setSampleRateAndLength(double sampleRate, int32_t requestedLength);
     // Clears the history; the coefficients stay.
     virtual void reset();
@@ -49,6 +57,11 @@ private:
     double* leftState() const { return arrays.get(); }
     double* rightState() const { return arrays.get() + taps; }
     double* coefficients() const { return arrays.get() + 2 * taps; }
+    // The coefficients from the last to the first, each twice (2N values),
+    // for both channels' sums side by side in one frame; at an even offset,
+    // so 16-byte aligned as the array is.
+    double* coefficientPairs() const { return arrays.get() + ((3 * taps + 1) & ~1); }
+    void pairCoefficients();
     double* leftHistory() const { return history.get(); }
     double* rightHistory() const { return history.get() + historyLength(); }
     int32_t historyLength() const { return taps - 1 + kHistoryRun; }
@@ -56,11 +69,20 @@ private:
     // coefficients would have built it.
     void stateFromHistory();
 
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // A frame's sum from the history while the state takes its first N - 1
+    // frames (out of line, where it costs processFew no registers).
+    [[gnu::noinline]] void sumFromHistory(const double* xl, const double* xr, float& outL, float& outR);
+    // processRun for the rest (kept out of line, so that a short run does
+    // not pay for the long one's stack and registers).
+    [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+
     // Inputs appended to the history between moves of its last N - 1 values
     // back to the front.
     static constexpr int32_t kHistoryRun = 1024;
 
-    // Left state, right state and coefficients, N values each.
+    // Left state, right state and coefficients, N values each, then the
+    // coefficients' pairs (5 N + 1 values in all).
     std::unique_ptr<double[]> arrays;
     // Left then right inputs, N - 1 + kHistoryRun values each; the N - 1
     // before `cursor` are the latest.
@@ -68,6 +90,9 @@ private:
     int32_t cursor = 0;
     // Frames still to go through the transposed state after a redesign.
     int32_t settling = 0;
+    // Frames in a row the transposed state has taken (counted up to N - 1,
+    // from where it holds every product of the inputs in the history).
+    int32_t stateFrames = 0;
     // Where design builds the next coefficient set (N values), then the
     // window it applies (N values, computed with the length), allocated
     // with the arrays so that design never allocates.

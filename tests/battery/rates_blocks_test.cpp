@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "battery_support.h"
 #include "plugin_under_test.h"
@@ -137,6 +139,37 @@ TEST_P(RatesAndBlocks, RandomBlockSequencesRenderTheSameStream) {
             }
         std::string problem;
         EXPECT_TRUE(sameSamples(out, wanted, problem)) << problem;
+    }
+}
+
+// Runs of a few frames take their own paths through the engines. At random
+// settings (compressing, modulating, filtering, where the first program may
+// leave an engine idle), noise that jumps between loud and quiet every 700
+// frames gives the same samples in blocks of 1 to 7 frames as in blocks of
+// 512.
+TEST_P(RatesAndBlocks, FewFrameBlocksAtRandomSettingsRenderTheSameStream) {
+    StereoBuffer in = noiseBlock(6000, 13);
+    for (size_t i = 0; i < in.left.size(); ++i) {
+        const float level = (i / 700) % 2 == 0 ? 1.0f : 0.03f;
+        in.left[i] *= level;
+        in.right[i] *= level;
+    }
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("settings seed " + std::to_string(seed));
+        std::mt19937 settings(seed);
+        auto reference = startPlugin(product(), 44100.0f, 512);
+        ASSERT_TRUE(reference);
+        setAllParametersValid(*reference, settings);
+        const StereoBuffer expected = renderWith(*reference, in, 512, false);
+        for (int32_t block = 1; block <= 7; ++block) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            std::mt19937 same(seed);
+            auto fx = startPlugin(product(), 44100.0f, 512);
+            ASSERT_TRUE(fx);
+            setAllParametersValid(*fx, same);
+            std::string problem;
+            EXPECT_TRUE(sameSamples(renderWith(*fx, in, block, false), expected, problem)) << problem;
+        }
     }
 }
 

@@ -265,14 +265,19 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
     // h taken from the set in force when its x arrived, rounded to float and
     // flushed: exactly, for runs of any length, redesigns between runs
     // (two of them closer together than the filter is long), in place or
-    // not, at the plug-in's length and a short and a long one.
+    // not, at the plug-in's length and a short and a long one. The runs of
+    // up to four frames come several at a time and in stretches longer than
+    // the filter (their own path, which warms up over N - 1 frames).
     struct Redesign {
         size_t at;
         double cutoff;
     };
     const Redesign redesigns[] = {{0, 1000},  {300, 12000},  {320, 3000},  {2000, 8832},
                                   {2049, 20}, {2050, 15000}, {4100, 22050}};
-    const size_t runs[] = {1, 7, 64, 333, 1500, 2, 49, 51, 1024, 8, 1025, 3};
+    const size_t runs[] = {1, 7, 64, 333, 1500, 2, 49, 51, 1024, 8, 1025, 3, 4, 1, 2, 5, 3, 3, 4, 2, 1,
+                           4, 4, 2,  3,   1,    4, 3,  2,  4,    1, 3,    2, 4, 4, 3, 1, 2, 4, 3, 2, 4,
+                           1, 1, 4,  3,   2,    4, 3,  1,  2,    4, 4,    3, 2, 1, 4, 2, 3, 4, 1, 2, 3,
+                           4, 4, 1,  3,   2,    4, 2,  1,  3,    4, 4,    2, 1, 3, 4, 2, 1, 4, 3, 3};
     const size_t frames = 6000;
     std::vector<float> left = noise(frames, 15), right = noise(frames, 16, 0.25f);
     for (size_t n = 2500; n < 2900; ++n) left[n] *= 3e-38f;  // products below the smallest normal float
