@@ -30,3 +30,7 @@ std::unique_ptr<BenchEdition> openVst2Edition(const std::string& product);
 // The LV2 bundle from SUITE_LV2_DIR through liblilv.
 std::unique_ptr<BenchEdition> openLv2Edition(const std::string& product);
 #endif
+#if defined(SUITE_CLAP_DIR)
+// The .clap from SUITE_CLAP_DIR through our CLAP host (tests/clap).
+std::unique_ptr<BenchEdition> openClapEdition(const std::string& product);
+#endif

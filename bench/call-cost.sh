@@ -19,7 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 if [[ ! -f $build/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null  # the tests hold the CLAP host
 fi
 cmake --build "$build" -j"${JOBS:-2}" --target call_cost >/dev/null
 command -v valgrind >/dev/null || { echo "call-cost.sh: needs valgrind (Debian: valgrind)" >&2; exit 2; }
@@ -39,6 +39,7 @@ instructions() {
 
 editions=(vst2)
 [[ -d $build/lv2 ]] && editions+=(lv2)
+[[ -d $build/clap ]] && editions+=(clap)
 mapfile -t products < <(cat "$build/suite-plugins.txt")
 
 printf '%-10s %-8s %12s %12s %12s %12s %14s %14s\n' plug-in edition 'instr/f @1' '@16' '@512' '@4096' 'fixed (1)' 'fixed (16)'
