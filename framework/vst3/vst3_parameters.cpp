@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+#include "vst3_parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "parameter_ports.h"
+
+namespace {
+
+// Steps for a row with labelled values, where step k sent as k/steps is the
+// stored value of the k-th of them; 0 otherwise.
+int32_t stepsOf(const ParameterInfo& row) {
+    if (row.port.steps == PortSteps::Continuous) return 0;
+    std::vector<ScalePoint> points(4097);
+    const int32_t count = portScalePoints(row, points.data(), static_cast<int32_t>(points.size()));
+    if (count < 2) return 0;
+    const int32_t steps = count - 1;
+    for (int32_t k = 0; k <= steps; ++k) {
+        const auto stored = static_cast<float>(static_cast<double>(k) / steps);
+        const double unit = static_cast<double>(portValueOf(row, stored, kPortRangeRate)) + 0.0;
+        if (unit != points[static_cast<size_t>(k)].unit) return 0;
+    }
+    return steps;
+}
+
+}  // namespace
+
+Vst3Parameters::Vst3Parameters(const EffectBody& body) {
+    const EffectInfo& info = body.description();
+    for (int32_t i = 0; i < body.parameterCount; ++i) {
+        list.push_back({Kind::Row, static_cast<uint32_t>(i), i, stepsOf(body.row(i))});
+    }
+    list.push_back({Kind::Bypass, kBypassId, 0, 1});
+    if (info.numPrograms > 1) list.push_back({Kind::Program, kProgramId, 0, info.numPrograms - 1});
+    for (int number = 0; number < 128; ++number) {
+        if (body.parameterOfController(number) >= 0) {
+            list.push_back({Kind::Controller, kControllerBaseId + static_cast<uint32_t>(number), number, 127});
+        }
+    }
+}
+
+const Vst3Parameters::Parameter* Vst3Parameters::at(int32_t position) const {
+    return position >= 0 && position < count() ? &list[static_cast<size_t>(position)] : nullptr;
+}
+
+const Vst3Parameters::Parameter* Vst3Parameters::find(uint32_t id) const {
+    for (const Parameter& p : list) {
+        if (p.id == id) return &p;
+    }
+    return nullptr;
+}
+
+const Vst3Parameters::Parameter* Vst3Parameters::controller(int number) const {
+    return number >= 0 && number < 128 ? find(kControllerBaseId + static_cast<uint32_t>(number)) : nullptr;
+}
+
+bool storedValueOf(double normalized, float& stored) {
+    if (std::isnan(normalized)) return false;
+    stored = static_cast<float>(std::clamp(normalized, 0.0, 1.0));
+    return true;
+}
