@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// The one plug-in body a format-free deliverable (the LV2 edition, its data
-// generator) is built around; the build writes the definition from the
-// plug-in's BODY (framework/lv2/CMakeLists.txt).
+// The one plug-in body an edition built around a body alone (and its data
+// generators) creates; the build writes the definition from the plug-in's
+// BODY in its CMakeLists.txt.
 #pragma once
 
 #include <memory>

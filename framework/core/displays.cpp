@@ -2,10 +2,10 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "displays.h"
 
-void displayPercent(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(100.0 * x)); }
+void writePercent(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(100.0 * x)); }
 
-void displayDoublePercent(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(200.0 * x)); }
+void writeDoublePercent(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(200.0 * x)); }
 
-void displayPassAct(double x, char* text) { copyText(text, x < 0.5 ? "PASS" : "ACT", kDisplayTextSize); }
+void writePassAct(double x, char* text) { copyText(text, x < 0.5 ? "PASS" : "ACT", kDisplayTextSize); }
 
-void displayWholePart(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(x)); }
+void writeWholePart(double x, char* text) { formatInt(text, kDisplayTextSize, truncToInt32(x)); }

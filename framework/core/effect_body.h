@@ -3,7 +3,7 @@
 // The body of a plug-in, apart from any plug-in format: its parameter
 // values and pending changes, the one snapshot of them per host block, the
 // engines built per sample rate, and the rendering in runs. A format
-// adapter (the VST 2.x classes, the LV2 edition) owns one body and turns
+// adapter (one per format, each in its own folder) owns one body and turns
 // its host's calls into the calls below.
 //
 // Threading. Host threads may change parameters and the sample rate while

@@ -2,8 +2,7 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What a plug-in declares about itself, in no plug-in format's terms: its
 // identity, its parameter rows and its factory programs. The format
-// adapters (the VST 2.x classes, the LV2 edition) and the build's
-// generators all read the same tables.
+// adapters and the build's generators all read the same tables.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +10,7 @@
 #include <type_traits>
 
 #include "factory_programs.h"
+#include "plugin_key.h"
 
 // A parameter row is the parameter's datasheet: its name, its label, the
 // mapping from the stored value (meant to lie in 0..1, but any float) to the
@@ -27,7 +27,26 @@ constexpr int kDisplayTextSize = 24;
 using UnitMapping = double (*)(float value, float sampleRate);
 // Writes the text of a value in the parameter's unit (at most
 // kDisplayTextSize bytes), or nothing where the value has no text.
-using UnitDisplay = void (*)(double unit, char* text);
+using UnitWriter = void (*)(double unit, char* text);
+// Reads a text a host was given (or a user typed) back into the unit; false
+// where it is not one. The text has no surrounding spaces.
+using UnitReader = bool (*)(const char* text, double* unit);
+
+// A row's display: its writer and how a text goes back to the unit. A
+// display that shows a number proportional to the unit (the unit itself, a
+// percentage of a share) says how many shown units make one unit, and its
+// texts are read as such numbers; one with a reader of its own reads with
+// that; any other (names of steps) is read by matching the texts it writes.
+struct UnitDisplay {
+    constexpr UnitDisplay(UnitWriter writer) : write(writer) {}
+    constexpr UnitDisplay(UnitWriter writer, double shown) : write(writer), shownPerUnit(shown) {}
+    constexpr UnitDisplay(UnitWriter writer, UnitReader reader) : write(writer), read(reader) {}
+    void operator()(double unit, char* text) const { write(unit, text); }
+
+    UnitWriter write;
+    double shownPerUnit = 0.0;  // 0: not a proportional number
+    UnitReader read = nullptr;
+};
 
 // The MIDI control change that moves a parameter: the controller number
 // (any channel) and the stored value a controller value 0..127 sets.
@@ -90,9 +109,13 @@ double mapping(float value, float sampleRate) {
 // The stored value itself: for parameters shown as a share of the control.
 inline double storedValue(float value, float) { return static_cast<double>(value); }
 
+// The most parameters a plug-in has (pending changes are kept in one
+// 32-bit mask).
+constexpr int32_t kMaxParameters = 32;
+
 struct EffectInfo {
     const char* productName;  // also the effect name
-    int32_t uniqueId;
+    PluginKey key;
     int32_t initialDelay;  // latency in frames
     const ParameterInfo* parameters;
     int32_t numParameters;
@@ -100,14 +123,15 @@ struct EffectInfo {
     int32_t numPrograms;
 };
 
-// A plug-in's identity, parameter table and factory programs; the programs
-// must have one value per row of the table (they do not compile otherwise).
+// A plug-in's name, key, latency, parameter table and factory programs; the
+// programs must have one value per row of the table (they do not compile
+// otherwise), and there is at least one.
 template <size_t NumParams, size_t NumPrograms>
-EffectInfo describeEffect(const char* productName, int32_t uniqueId, int32_t initialDelay,
+EffectInfo describeEffect(const char* productName, const PluginKey& key, int32_t initialDelay,
                           const ParameterInfo (&parameters)[NumParams],
                           const FactoryProgramOf<NumParams> (&programs)[NumPrograms]) {
-    static_assert(NumParams <= 32, "pending changes are kept in one 32-bit mask");
+    static_assert(NumParams <= static_cast<size_t>(kMaxParameters), "pending changes are kept in one 32-bit mask");
     const auto paramCount = static_cast<int32_t>(NumParams);
     const auto programCount = static_cast<int32_t>(NumPrograms);
-    return {productName, uniqueId, initialDelay, parameters, paramCount, FactoryPrograms::of(programs), programCount};
+    return {productName, key, initialDelay, parameters, paramCount, FactoryPrograms::of(programs), programCount};
 }

@@ -30,8 +30,12 @@ float portValueOf(const ParameterInfo& row, float value, float sampleRate) {
 
 float valueOfPort(const ParameterInfo& row, float port, float sampleRate) {
     if (row.port.unit == PortUnit::Stored) return std::isnan(port) ? 0.0f : std::clamp(port, 0.0f, 1.0f);
-    if (std::isnan(port)) return 0.0f;
-    const double target = port;
+    return valueOfUnit(row, port, sampleRate);
+}
+
+float valueOfUnit(const ParameterInfo& row, double unit, float sampleRate) {
+    if (std::isnan(unit)) return 0.0f;
+    const double target = static_cast<float>(unit);
     const bool rising = unitOf(row, 1.0f, sampleRate) >= unitOf(row, 0.0f, sampleRate);
     auto unitAt = [&](uint32_t bits) { return unitOf(row, floatFromBits(bits), sampleRate); };
     // Non-negative floats order as their bit patterns: search the patterns of

@@ -35,6 +35,11 @@ float portValueOf(const ParameterInfo& row, float value, float sampleRate);
 // mappings.
 float valueOfPort(const ParameterInfo& row, float port, float sampleRate);
 
+// The same search in the row's unit itself (whatever the port carries): the
+// stored value 0..1 whose unit, as a float, is nearest `unit` (rounded to a
+// float first), so a unit some stored value maps to exactly gives that value.
+float valueOfUnit(const ParameterInfo& row, double unit, float sampleRate);
+
 struct ScalePoint {
     double unit;
     char label[kDisplayTextSize];

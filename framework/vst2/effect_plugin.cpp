@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control_change.h"
+#include "edition_start.h"
+#include "parameter_text.h"
 #include "text.h"
 #include "vendor.h"
 
@@ -15,10 +18,10 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, std::unique_ptr<EffectBody>
       parameterCount(body->parameterCount),
       effectBody(std::move(body)),
       info(effectBody->description()),
-      programs(info.numPrograms, info.numParameters, info.programs) {
+      programs(info) {
     setNumInputs(2);
     setNumOutputs(2);
-    setUniqueId(info.uniqueId);
+    setUniqueId(info.key.uniqueId);
     setInitialDelay(info.initialDelay);
     setFlagCanMono(true);
     setFlagCanReplacing(true);
@@ -26,9 +29,9 @@ EffectPlugin::EffectPlugin(audioMasterCallback host, std::unique_ptr<EffectBody>
 }
 
 void EffectPlugin::start() {
-    setSampleRate(rate());  // re-sizes the engines and applies the current program (0)
-    if (!effectBody->hasEngines() || scratch.get() == nullptr) constructionFailed() = true;
-    suspend();
+    // The bank's program 0 is the factory's until the host changes it.
+    if (!startEdition(*effectBody, rate()) || scratch.get() == nullptr) constructionFailed() = true;
+    sampleRate.store(effectBody->rate(), std::memory_order_relaxed);
 }
 
 void EffectPlugin::setParameter(int32_t index, float value) {
@@ -72,14 +75,10 @@ void EffectPlugin::getParamLabel(int32_t index, char* label) {
 }
 
 void EffectPlugin::getParamDisplay(int32_t index, char* text) {
-    if (text == nullptr || index < 0 || index >= parameterCount) return;
     // A display with no text for the value writes nothing, and the host's
-    // buffer keeps what it held; no display text starts with this byte.
-    constexpr char kNothingWritten = '\x7f';
-    char buffer[kParamTextSize] = {kNothingWritten};
-    const ParameterInfo& row = info.parameters[index];
-    row.display(row.toUnit(parameterValue(index), rate()), buffer);
-    if (buffer[0] != kNothingWritten) copyText(text, buffer, kParamTextSize);
+    // buffer keeps what it held.
+    if (index >= 0 && index < parameterCount)
+        displayTextOf(info.parameters[index], parameterValue(index), rate(), text);
 }
 
 void EffectPlugin::setSampleRate(float newSampleRate) {
@@ -128,10 +127,16 @@ void EffectPlugin::beginBlock() {
 }
 
 void EffectPlugin::takeControlChanges(const VstEvents* events) {
-    forEachControlChange(events, [this](int controller, int value) {
-        const int32_t index = effectBody->parameterOfController(controller);
-        if (index >= 0) setParameter(index, info.parameters[index].midi.valueOf(value));
-    });
+    if (events == nullptr) return;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = eventSlots(events)[i];
+        if (event == nullptr || event->type != kVstMidiType) continue;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(reinterpret_cast<const VstMidiEvent*>(event)->midiData);
+        ControlChange change{};
+        ParameterChange parameter{};
+        if (decodeControlChange(bytes, 3, &change) && parameterChangeOf(*effectBody, change, &parameter))
+            setParameter(parameter.index, parameter.value);
+    }
 }
 
 namespace {

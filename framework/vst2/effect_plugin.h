@@ -2,9 +2,9 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // The VST 2.x edition of a plug-in: EffectPlugin turns the host's calls
 // into calls on the plug-in's EffectBody (see effect_body.h for the
-// threading) and adds what only this format has: the program bank, the
-// parameter texts, the identity answers, the accumulating process and the
-// MIDI event lists. A plug-in's VST 2.x class derives from it and hands it
+// threading) and the core's edition services (start-up, display texts,
+// control changes), and adds what only this format has: the program bank,
+// the identity answers, the accumulating process and the MIDI event lists. A plug-in's VST 2.x class derives from it and hands it
 // its body.
 #pragma once
 
@@ -61,14 +61,10 @@ protected:
     void start();
 
     // Sets the parameters the MIDI control changes of a host event list
-    // move, in order, as setParameter does (deltaFrames is ignored: applied
-    // before the next block, the last change wins).
+    // move (any channel, decoded by the core), in order, as setParameter
+    // does (deltaFrames is ignored: applied before the next block, the last
+    // change wins).
     void takeControlChanges(const VstEvents* events);
-
-    // Calls onControlChange(controller, value) for every MIDI control change
-    // (any channel) of a host event list, in order; other events are skipped.
-    template <class OnControlChange>
-    static void forEachControlChange(const VstEvents* events, OnControlChange onControlChange);
 
     EffectBody& body() { return *effectBody; }
 
@@ -84,16 +80,3 @@ private:
     ProgramBank programs;
     HandOver<ScratchChannels> scratch;
 };
-
-template <class OnControlChange>
-void EffectPlugin::forEachControlChange(const VstEvents* events, OnControlChange onControlChange) {
-    if (events == nullptr) return;
-    for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = eventSlots(events)[i];
-        if (event == nullptr || event->type != kVstMidiType) continue;
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        const auto status = static_cast<unsigned char>(midi->midiData[0]);
-        if ((status & 0xF0) != 0xB0) continue;
-        onControlChange(midi->midiData[1] & 0x7F, midi->midiData[2] & 0x7F);
-    }
-}

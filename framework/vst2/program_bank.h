@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "factory_programs.h"
+#include "effect_description.h"
 #include "vst_abi.h"
 
 class ProgramBank {
 public:
-    // Throws std::bad_alloc when the memory cannot be had (main then returns null).
-    ProgramBank(int32_t numPrograms, int32_t numParams, const FactoryPrograms& factory);
+    // The plug-in's factory programs. Throws std::bad_alloc when the memory
+    // cannot be had (main then returns null).
+    explicit ProgramBank(const EffectInfo& info);
 
     int32_t size() const { return numPrograms; }
     bool contains(int32_t program) const { return program >= 0 && program < numPrograms; }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "displays.h"
+#include "parameter_text.h"
 #include "text.h"
 
 namespace {
@@ -27,10 +28,24 @@ void displayDelay(double share, char* text) {
         formatPrefixedFixed(text, kDisplayTextSize, "R ", f * StereoBody::kMaxDelayMs, 2);
 }
 
+// "L 7.5" or "R 7.5" (with or without "ms"); a bare number is the right
+// line's delay, a negative one the left line's.
+bool readDelay(const char* text, double* share) {
+    double sign = 1.0;
+    if (text[0] == 'L' || text[0] == 'l' || text[0] == 'R' || text[0] == 'r') {
+        sign = text[0] == 'L' || text[0] == 'l' ? -1.0 : 1.0;
+        ++text;
+    }
+    double ms = 0.0;
+    if (!readNumberWithLabel(text, "ms", &ms)) return false;
+    *share = sign * ms / StereoBody::kMaxDelayMs;
+    return true;
+}
+
 const ParameterInfo kParameters[] = {
     // name, label, host value -> unit, display of the unit, port (and MIDI controller)
     {"<-C->", "%", storedValue, displayPercent, share("centre")},  // k: share of the other channel subtracted
-    {"[D]", "ms", mapping<signedDelayShare>, displayDelay, share("delay")},
+    {"[D]", "ms", mapping<signedDelayShare>, UnitDisplay{displayDelay, readDelay}, share("delay")},
     {"M<->S", "%", storedValue, displayPercent, share("blend1")},    // a: first mono/stereo blend
     {"L<->R", "%", storedValue, displayPercent, share("balance1")},  // b: balance of the wet signal
     {"Wet", "%", storedValue, displayPercent, share("wet")},         // w
@@ -50,7 +65,8 @@ const StereoProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit},      {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Durna Vell", 0x54616765, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Durna Vell", {"durnavell", 0x54616765, EffectCategory::StereoImage}, 0, kParameters, kPrograms);
 
 // Values are used as sent, also outside 0..1; only a non-finite one,
 // which would poison the delay lines and the output, counts as 0.

@@ -6,8 +6,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "displays.h"
+#include "parameter_text.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -32,13 +34,24 @@ void displayRatio(double ratio, char* text) {
     copyText(text + used, ":1.0", kDisplayTextSize - used);
 }
 
+// "4", "4:1" or "4.0:1.0"; "oo" (with or without ":1") for the infinite ratio.
+bool readRatio(const char* text, double* ratio) {
+    if (std::strncmp(text, "oo", 2) == 0 &&
+        (text[2] == '\0' || std::strcmp(text + 2, ":1") == 0 || std::strcmp(text + 2, ":1.0") == 0)) {
+        *ratio = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    return readNumberWithLabel(text, ":1.0", ratio) || readNumberWithLabel(text, ":1", ratio);
+}
+
 const ParameterInfo kParameters[] = {
     // name, label, host value -> unit, display of the unit, port (and MIDI controller)
     {"InputGain", "dB", mapping<decibelsOf>, displayDecimals<1>,
      inUnit("input_gain", PortUnit::Decibel)},  // -30..+30 dB
     {"Threshold", "dB", mapping<Compressor::thresholdDecibelsFor>, displayDecimals<1>,
-     inUnit("threshold", PortUnit::Decibel)},                                         // -60 v dB; 0 shows "-0.0"
-    {"Ratio", "", mapping<Compressor::ratioFor>, displayRatio, storedPort("ratio")},  // 0.5:1..1:1..10:1, then infinite
+     inUnit("threshold", PortUnit::Decibel)},  // -60 v dB; 0 shows "-0.0"
+    {"Ratio", "", mapping<Compressor::ratioFor>, UnitDisplay{displayRatio, readRatio},
+     storedPort("ratio")},  // 0.5:1..1:1..10:1, then infinite
     {"AttackTime", "ms", mapping<Compressor::attackMillisecondsFor>, displayWholePart,
      inUnit("attack", PortUnit::Millisecond)},  // 200 v ms
     {"ReleaseTime", "ms", mapping<Compressor::releaseMillisecondsFor>, displayWholePart,
@@ -60,7 +73,8 @@ const DynamicsProgram kPrograms[] = {
 
 // Each gain is applied to the frame that entered seven frames earlier: the
 // look-ahead is latency, reported so hosts can line the output up.
-const EffectInfo kInfo = describeEffect("Kelbrin", 0x68453061, Compressor::kLookAheadFrames, kParameters, kPrograms);
+const EffectInfo kInfo = describeEffect("Kelbrin", {"kelbrin", 0x68453061, EffectCategory::Dynamics},
+                                        Compressor::kLookAheadFrames, kParameters, kPrograms);
 
 // Large but finite input stays finite through the gains.
 float saturate(float x) { return x > FLT_MAX ? FLT_MAX : (x < -FLT_MAX ? -FLT_MAX : x); }

@@ -75,7 +75,8 @@ const ChorusProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Marhovex", 0x71763772, ChorusBody::kLatency, kParameters, kPrograms);
+const EffectInfo kInfo = describeEffect("Marhovex", {"marovex", 0x71763772, EffectCategory::Chorus},
+                                        ChorusBody::kLatency, kParameters, kPrograms);
 
 }  // namespace
 

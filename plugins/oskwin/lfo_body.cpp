@@ -61,7 +61,8 @@ const LfoProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Oskwin", 0x5333406a, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Oskwin", {"oskwin", 0x5333406a, EffectCategory::Modulation}, 0, kParameters, kPrograms);
 
 // The processing mode: panning from 0.5 up (a non-finite value counts as 0).
 bool isPanning(float effectType) { return usableValue(effectType) >= 0.5f; }

@@ -29,7 +29,8 @@ const DelayProgram kPrograms[] = {
     {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit},
 };
 
-const EffectInfo kInfo = describeEffect("Pindrel", 0x53646d39, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Pindrel", {"pindrel", 0x53646d39, EffectCategory::Delay}, 0, kParameters, kPrograms);
 
 }  // namespace
 

@@ -66,7 +66,8 @@ const ProgramValues<FilterBody::kParamCount> kInit = {0.0f, 0.5f, 0.06f, 1.0f, 1
 
 const FilterProgram kPrograms[] = {{"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}, {"Init", kInit}};
 
-const EffectInfo kInfo = describeEffect("Tarvel", 0x64776154, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Tarvel", {"tarvel", 0x64776154, EffectCategory::Filter}, 0, kParameters, kPrograms);
 
 constexpr double kHalfPi = 1.5707963267948966;
 

@@ -22,7 +22,8 @@ const ParameterInfo kParameters[] = {
 
 const ExampleProgram kPrograms[] = {{"Init", {0.5f, 0.0f}}, {"Swapped", {0.5f, 1.0f}}};
 
-const EffectInfo kInfo = describeEffect("Example", 0x45786d70, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Example", {"example", 0x45786d70, EffectCategory::Filter}, 0, kParameters, kPrograms);
 
 }  // namespace
 
