@@ -8,8 +8,11 @@
 #include <cstring>
 #include <new>
 
-#include "interim_core.h"
+#include "control_change.h"
+#include "edition_start.h"
+#include "factory_program_list.h"
 #include "parameter_ports.h"
+#include "parameter_text.h"
 #include "text.h"
 #include "vst3_stream.h"
 #include "vst3_text.h"
@@ -397,16 +400,15 @@ double Vst3Effect::plainOf(v3_param_id id, double normalized) const {
     const Vst3Parameters::Parameter* p = parameters.find(id);
     if (p == nullptr) return 0.0;
     const double limited = std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
-    if (p->kind == Vst3Parameters::Kind::Row)
-        return portValueOf(body->row(p->index), static_cast<float>(limited), body->rate());
-    return std::round(limited * p->steps);
+    if (p->plainInUnit) return portValueOf(body->row(p->index), static_cast<float>(limited), body->rate()) + 0.0;
+    return p->steps > 0 ? std::round(limited * p->steps) : limited;
 }
 
 double Vst3Effect::normalizedOf(v3_param_id id, double plain) const {
     const Vst3Parameters::Parameter* p = parameters.find(id);
     if (p == nullptr || std::isnan(plain)) return 0.0;
-    if (p->kind == Vst3Parameters::Kind::Row)
-        return valueOfPort(body->row(p->index), static_cast<float>(plain), body->rate());
+    if (p->plainInUnit) return valueOfPort(body->row(p->index), static_cast<float>(plain), body->rate());
+    if (p->steps == 0) return std::clamp(plain, 0.0, 1.0);
     return std::clamp(std::round(plain), 0.0, static_cast<double>(p->steps)) / p->steps;
 }
 

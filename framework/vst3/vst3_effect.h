@@ -30,7 +30,7 @@
 
 #include "bypass_line.h"
 #include "effect_body.h"
-#include "interim_core.h"
+#include "state_layout.h"
 #include "vst3_parameters.h"
 
 class Vst3Effect {

@@ -9,9 +9,9 @@
 #include <new>
 
 #include "body_factory.h"
+#include "plugin_key.h"
 #include "text.h"
 #include "vendor.h"
-#include "vst3_class_id.h"
 #include "vst3_effect.h"
 #include "vst3_text.h"
 
@@ -20,13 +20,26 @@ namespace {
 // What the factory says of the class, read once from a body of the plug-in.
 struct ClassFacts {
     char name[64];
-    int32_t uniqueId;
+    const char* subcategories;
     v3_tuid classId;
 };
 
+// The format's subcategories of each category.
+const char* subcategoriesOf(EffectCategory category) {
+    switch (category) {
+        case EffectCategory::Filter: return "Fx|Filter|Stereo";
+        case EffectCategory::Modulation: return "Fx|Modulation|Stereo";
+        case EffectCategory::Chorus: return "Fx|Modulation|Stereo";  // the format files a chorus under modulation
+        case EffectCategory::Dynamics: return "Fx|Dynamics|Stereo";
+        case EffectCategory::StereoImage: return "Fx|Spatial|Stereo";
+        case EffectCategory::Delay: return "Fx|Delay|Stereo";
+    }
+    return "Fx|Stereo";
+}
+
 // The class ID in the byte order of this platform's interface IDs (the
 // format swaps the first three fields on Windows, as COM does).
-void toTuid(const Vst3ClassId& id, v3_tuid out) {
+void toTuid(const ClassId& id, v3_tuid out) {
     std::memcpy(out, id.bytes, 16);
 #if V3_COM_COMPAT
     std::reverse(out, out + 4);
@@ -42,8 +55,8 @@ const ClassFacts* classFacts() {
             const std::unique_ptr<EffectBody> body = createEffectBody();
             const EffectInfo& info = body->description();
             copyText(read.name, info.productName, sizeof(read.name));
-            read.uniqueId = info.uniqueId;
-            toTuid(vst3ClassIdOf(info.uniqueId, info.productName), read.classId);
+            read.subcategories = subcategoriesOf(info.key.category);
+            toTuid(classIdOf(info.key, info.productName), read.classId);
             return &read;
         } catch (const std::bad_alloc&) {
             return nullptr;
@@ -114,7 +127,7 @@ struct Factory {
         copyText(info->category, first.category, sizeof(info->category));
         copyText(info->name, first.name, sizeof(info->name));
         info->class_flags = 0;  // not distributable: component and controller are one object
-        copyText(info->sub_categories, SUITE_VST3_SUBCATEGORIES, sizeof(info->sub_categories));
+        copyText(info->sub_categories, classFacts()->subcategories, sizeof(info->sub_categories));
         copyText(info->vendor, kVendorText, sizeof(info->vendor));
         copyText(info->version, SUITE_VERSION, sizeof(info->version));
         copyText(info->sdk_version, kSdkVersion, sizeof(info->sdk_version));

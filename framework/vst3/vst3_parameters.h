@@ -5,7 +5,8 @@
 //   parameter index, which is what hosts carry over when the VST3 edition
 //   replaces the VST 2.x one); the normalized value on the wire is the
 //   stored value itself, so both editions hand the body the same float;
-//   its plain value is the row's port value (the unit: dB, Hz, ...);
+//   its plain value is the row's port value (the unit: dB, Hz, ...) where
+//   that rises with the stored value, else the step or the stored value;
 // - the bypass (the format's bypass flag, 0 or 1);
 // - the program change: a list of the factory programs, attached to the
 //   root unit's program list;
@@ -13,8 +14,8 @@
 //   delivers a control change only as a parameter change, and the row's own
 //   mapping from the controller value (not the value divided by 127) is
 //   what the VST 2.x edition applies.
-// A row is shown in steps only where step k, sent as k/steps, is the
-// stored value of the row's k-th labelled value.
+// A row is shown in steps only where step k, sent as k/steps, is a stored
+// value the row shows as its k-th distinct text.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
         uint32_t id;
         int32_t index;  // row index, or controller number
         int32_t steps;  // 0: continuous
+        // The plain value is the row's port value (its unit); otherwise the
+        // step number, or for a row whose unit falls as the stored value
+        // rises, the stored value itself (hosts take plain ranges to rise).
+        bool plainInUnit;
     };
 
     static constexpr uint32_t kBypassId = 1000;

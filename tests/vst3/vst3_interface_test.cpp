@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -58,6 +59,21 @@ std::string tuidText(const v3_tuid id) {
         out += digits;
     }
     return out;
+}
+
+// Two display texts that stand for the same value: the same name, or
+// numbers no further apart than the last digit shown.
+void expectShownAlike(const std::string& shown, const std::string& expected) {
+    char* end = nullptr;
+    const double number = std::strtod(expected.c_str(), &end);
+    const bool numeric = !expected.empty() && *end == '\0';
+    if (!numeric) {
+        EXPECT_EQ(shown, expected);
+        return;
+    }
+    const size_t point = expected.find('.');
+    const double digit = point == std::string::npos ? 1.0 : std::pow(10.0, -double(expected.size() - point - 1));
+    EXPECT_LE(std::fabs(std::strtod(shown.c_str(), nullptr) - number), digit * 1.0001) << shown << " for " << expected;
 }
 
 TEST(Vst3ClassIdRule, GivesTheIdWorkedOutByHandForTarvel) {
@@ -197,20 +213,30 @@ TEST_P(Vst3Interface, ParametersShowTheVst2EditionsNamesLabelsAndDisplays) {
             vst2->setParameter(row, static_cast<float>(v));
             const std::string text = fx.text(info.param_id, v);
             EXPECT_EQ(text, vst2->paramDisplay(row)) << "at " << v;
-            // The text goes back to a value with the same text, through the
-            // plain value too.
+            // The text goes back to a value shown the same (a number within
+            // its last shown digit: a display that cuts digits shows the
+            // exact value of "76" as 75); a continuous parameter's plain
+            // value goes back to its value.
             std::vector<int16_t> wide(text.begin(), text.end());
             wide.push_back(0);
             double back = -1.0;
             ASSERT_EQ(c->get_parameter_value_for_string(controller, info.param_id, wide.data(), &back), V3_OK) << text;
-            EXPECT_EQ(fx.text(info.param_id, back), text);
-            const double plain = c->normalised_parameter_to_plain(controller, info.param_id, v);
-            EXPECT_EQ(fx.text(info.param_id, c->plain_parameter_to_normalised(controller, info.param_id, plain)), text);
+            expectShownAlike(fx.text(info.param_id, back), text);
+            if (info.step_count == 0) {
+                const double plain = c->normalised_parameter_to_plain(controller, info.param_id, v);
+                EXPECT_EQ(fx.text(info.param_id, c->plain_parameter_to_normalised(controller, info.param_id, plain)),
+                          text);
+            }
         }
-        // Each step of a stepped parameter is another of its values.
+        // Each step of a stepped parameter is another of its values, and
+        // its plain value is the step's number.
         std::set<std::string> stepTexts;
-        for (int32_t k = 0; k <= info.step_count; ++k)
-            stepTexts.insert(fx.text(info.param_id, double(k) / info.step_count));
+        for (int32_t k = 0; k <= info.step_count && info.step_count > 0; ++k) {
+            const double step = double(k) / info.step_count;
+            stepTexts.insert(fx.text(info.param_id, step));
+            EXPECT_EQ(c->normalised_parameter_to_plain(controller, info.param_id, step), k);
+            EXPECT_EQ(c->plain_parameter_to_normalised(controller, info.param_id, k), step);
+        }
         if (info.step_count > 0) {
             EXPECT_EQ(stepTexts.size(), static_cast<size_t>(info.step_count + 1));
         }
