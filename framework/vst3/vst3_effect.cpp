@@ -52,9 +52,7 @@ Vst3Effect::Vst3Effect(std::unique_ptr<EffectBody> effectBody)
     bindFaces();
 }
 
-Vst3Effect::~Vst3Effect() {
-    if (handler != nullptr) v3_cpp_obj_unref(handler);
-}
+Vst3Effect::~Vst3Effect() = default;
 
 uint32_t Vst3Effect::ref() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
 
@@ -156,7 +154,16 @@ void Vst3Effect::loadProgram(int32_t program) {
     currentProgram.store(program, std::memory_order_relaxed);
 }
 
-void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normalized) {
+void Vst3Effect::report(v3_param_changes** changes, int32_t row, int32_t offset) const {
+    if (changes == nullptr) return;
+    v3_param_id id = static_cast<v3_param_id>(row);
+    int32_t index = 0;
+    v3_param_value_queue** queue = v3_cpp_obj(changes)->add_param_data(changes, &id, &index);
+    if (queue != nullptr) v3_cpp_obj(queue)->add_point(queue, offset, body->value(row), &index);
+}
+
+void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normalized, int32_t offset,
+                       v3_param_changes** reports) {
     if (std::isnan(normalized)) return;  // no value: nothing changes
     switch (parameter.kind) {
         case Vst3Parameters::Kind::Row: {
@@ -165,12 +172,17 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
             break;
         }
         case Vst3Parameters::Kind::Bypass: bypassed = normalized >= 0.5; break;
-        case Vst3Parameters::Kind::Program: loadProgram(programOf(normalized)); break;
+        case Vst3Parameters::Kind::Program:
+            loadProgram(programOf(normalized));
+            for (int32_t row = 0; row < body->parameterCount; ++row) report(reports, row, offset);
+            break;
         case Vst3Parameters::Kind::Controller: {
             const auto value = static_cast<int>(std::lround(std::clamp(normalized, 0.0, 1.0) * 127.0));
             ParameterChange change{};
-            if (parameterChangeOf(*body, {0, parameter.index, value}, &change))
+            if (parameterChangeOf(*body, {0, parameter.index, value}, &change)) {
                 body->setValue(change.index, change.value);
+                report(reports, change.index, offset);
+            }
             break;
         }
     }
@@ -226,7 +238,7 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         for (int32_t q = 0; q < queues; ++q) {
             QueueCursor& cursor = cursors[static_cast<size_t>(q)];
             while (cursor.next < cursor.count && cursor.offset <= position) {
-                apply(*cursor.parameter, cursor.value);
+                apply(*cursor.parameter, cursor.value, position, data->output_params);
                 ++cursor.next;
                 if (!advance(cursor, frames)) break;
             }
@@ -428,21 +440,16 @@ v3_result Vst3Effect::setControllerValue(v3_param_id id, double normalized) {
         shown[static_cast<size_t>(i)] = limited;
         if (p.kind == Vst3Parameters::Kind::Program) {
             // The program's values, shown at once; the processor loads them
-            // when the host sends the change through a queue.
+            // when the host sends the change through a queue, and reports
+            // them among that call's output changes. (No restart_component
+            // from here: a host may call this holding what its restart
+            // handler waits for.)
             const int32_t program = programOf(limited);
             showValues(factoryProgramValues(info, program), program);
-            if (handler != nullptr) v3_cpp_obj(handler)->restart_component(handler, V3_RESTART_PARAM_VALUES_CHANGED);
         }
         return V3_OK;
     }
     return V3_INVALID_ARG;
-}
-
-v3_result Vst3Effect::setComponentHandler(v3_component_handler** newHandler) {
-    if (newHandler != nullptr) v3_cpp_obj_ref(newHandler);
-    if (handler != nullptr) v3_cpp_obj_unref(handler);
-    handler = newHandler;
-    return V3_OK;
 }
 
 v3_result Vst3Effect::controllerAssignment(int32_t bus, int16_t channel, int16_t number, v3_param_id* id) const {

@@ -80,7 +80,6 @@ public:
     double normalizedOf(v3_param_id id, double plain) const;
     double controllerValue(v3_param_id id) const;
     v3_result setControllerValue(v3_param_id id, double normalized);
-    v3_result setComponentHandler(v3_component_handler** handler);
 
     // IMidiMapping
     v3_result controllerAssignment(int32_t bus, int16_t channel, int16_t controller, v3_param_id* id) const;
@@ -115,7 +114,12 @@ private:
     static constexpr int32_t kMaxQueues = 256;
 
     bool advance(QueueCursor& cursor, int32_t frames) const;
-    void apply(const Vst3Parameters::Parameter& parameter, double normalized);
+    // Applies a queue point at `offset`; the rows it changes besides its own
+    // parameter (a program, a controller's row) are reported to the host
+    // among the call's output changes.
+    void apply(const Vst3Parameters::Parameter& parameter, double normalized, int32_t offset,
+               v3_param_changes** reports);
+    void report(v3_param_changes** changes, int32_t row, int32_t offset) const;
     void loadProgram(int32_t program);
     void renderSpan(const float* const* inputs, float* const* outputs, int32_t from, int32_t to);
     int32_t programOf(double normalized) const;
@@ -136,7 +140,6 @@ private:
     bool started = false;
     // The controller's values, normalized, one per entry of `parameters`.
     std::vector<double> shown;
-    v3_component_handler** handler = nullptr;
 
     Face component;
     Face processor;

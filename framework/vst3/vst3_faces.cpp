@@ -91,9 +91,8 @@ struct Vst3Faces {
     static v3_result V3_API setControllerValue(void* self, v3_param_id id, double normalized) {
         return of(self).setControllerValue(id, normalized);
     }
-    static v3_result V3_API setComponentHandler(void* self, v3_component_handler** handler) {
-        return of(self).setComponentHandler(handler);
-    }
+    // Nothing is sent to the host outside process(): the handler is not kept.
+    static v3_result V3_API setComponentHandler(void*, v3_component_handler**) { return V3_OK; }
     static v3_plugin_view** V3_API createView(void*, const char*) { return nullptr; }  // no editor
 
     // IMidiMapping

@@ -45,6 +45,9 @@ TEST_P(Vst3AudioPath, ProcessAllocatesAndLocksNothing) {
     }
     HostParameterChanges changes(points);
     HostParameterChanges none;
+    std::vector<uint32_t> ids;
+    for (const QueuePoint& p : points) ids.push_back(p.id);
+    HostParameterChanges reported(ids, 4 * points.size());
     StereoBuffer input = testSignal(kMostFrames);
     StereoBuffer output(kMostFrames);
     for (int round = 0; round < 2; ++round) {  // the second round after every change has been made once
@@ -55,12 +58,13 @@ TEST_P(Vst3AudioPath, ProcessAllocatesAndLocksNothing) {
                 float* inR = inPlace ? output.right.data() : input.right.data();
                 startCountingLocks();
                 const HeapCalls calls = countHeapCalls([&] {
-                    fx.process(inL, inR, output.left.data(), output.right.data(), frames, changes);
+                    fx.process(inL, inR, output.left.data(), output.right.data(), frames, changes, &reported);
                     fx.process(inL, inR, output.left.data(), output.right.data(), frames, none);
                 });
                 EXPECT_EQ(stopCountingLocks(), 0u);
                 EXPECT_EQ(calls.allocations, 0u);
                 EXPECT_EQ(calls.releases, 0u);
+                reported.clearPoints();
             }
         }
     }

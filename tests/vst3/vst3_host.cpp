@@ -73,7 +73,12 @@ struct HostTables {
         *value = points[static_cast<size_t>(index)].second;
         return V3_OK;
     }
-    static v3_result V3_API addPoint(void*, int32_t, double, int32_t*) { return V3_FALSE; }
+    static v3_result V3_API addPoint(void* self, int32_t offset, double value, int32_t* index) {
+        auto& points = queueOf(self).points;
+        points.emplace_back(offset, value);
+        if (index != nullptr) *index = static_cast<int32_t>(points.size()) - 1;
+        return V3_OK;
+    }
     static const v3_param_value_queue_cpp kQueue;
 
     // IParameterChanges
@@ -94,7 +99,17 @@ struct HostTables {
         if (index < 0 || static_cast<size_t>(index) >= queues.size()) return nullptr;
         return reinterpret_cast<v3_param_value_queue**>(&queues[static_cast<size_t>(index)]);
     }
-    static v3_param_value_queue** V3_API addQueue(void*, v3_param_id*, int32_t*) { return nullptr; }
+    static v3_param_value_queue** V3_API addQueue(void* self, v3_param_id* id, int32_t* index) {
+        if (id == nullptr) return nullptr;
+        auto& queues = changesOf(self).queues;
+        auto queue = std::find_if(queues.begin(), queues.end(), [&](const auto& q) { return q.id == *id; });
+        if (queue == queues.end()) {
+            queues.push_back({&kQueue, *id, {}});
+            queue = queues.end() - 1;
+        }
+        if (index != nullptr) *index = static_cast<int32_t>(queue - queues.begin());
+        return reinterpret_cast<v3_param_value_queue**>(&*queue);
+    }
     static const v3_param_changes_cpp kChanges;
 
     // IBStream
@@ -163,6 +178,26 @@ HostParameterChanges::HostParameterChanges(const std::vector<QueuePoint>& points
         }
         queue->points.emplace_back(p.offset, p.value);
     }
+}
+
+HostParameterChanges::HostParameterChanges(const std::vector<uint32_t>& ids, size_t room) : HostParameterChanges() {
+    queues.reserve(ids.size() + 8);
+    for (uint32_t id : ids) {
+        if (std::any_of(queues.begin(), queues.end(), [&](const Queue& q) { return q.id == id; })) continue;
+        queues.push_back({&HostTables::kQueue, id, {}});
+        queues.back().points.reserve(room);
+    }
+}
+
+void HostParameterChanges::clearPoints() {
+    for (Queue& q : queues) q.points.clear();
+}
+
+std::vector<std::pair<int32_t, double>> HostParameterChanges::pointsOf(uint32_t id) const {
+    for (const Queue& q : queues) {
+        if (q.id == id) return q.points;
+    }
+    return {};
 }
 
 MemoryStream::MemoryStream() : face{&HostTables::kStream, this} {}
@@ -375,7 +410,7 @@ v3_result Vst3Plugin::process(v3_process_data& data) {
 }
 
 v3_result Vst3Plugin::process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
-                              HostParameterChanges& changes) {
+                              HostParameterChanges& changes, HostParameterChanges* reported) {
     float* inputs[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
     float* outputs[2] = {outL, outR};
     v3_audio_bus_buffers in{};
@@ -393,13 +428,14 @@ v3_result Vst3Plugin::process(const float* inL, const float* inR, float* outL, f
     data.inputs = &in;
     data.outputs = &out;
     data.input_params = changes.changes();
+    data.output_params = reported != nullptr ? reported->changes() : nullptr;
     return process(data);
 }
 
 v3_result Vst3Plugin::process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
-                              const std::vector<QueuePoint>& points) {
+                              const std::vector<QueuePoint>& points, HostParameterChanges* outputs) {
     HostParameterChanges changes(points);
-    return process(inL, inR, outL, outR, frames, changes);
+    return process(inL, inR, outL, outR, frames, changes, outputs);
 }
 
 std::vector<uint8_t> Vst3Plugin::state() const {

@@ -61,7 +61,18 @@ class HostParameterChanges {
 public:
     HostParameterChanges();
     explicit HostParameterChanges(const std::vector<QueuePoint>& points);
+    // For the plug-in's output changes: a queue for each of `ids`, with
+    // room for `room` points each, so adding them needs no memory; other IDs
+    // get queues of their own as they come.
+    HostParameterChanges(const std::vector<uint32_t>& ids, size_t room);
+    // The plug-in holds it by its address.
+    HostParameterChanges(const HostParameterChanges&) = delete;
+    HostParameterChanges& operator=(const HostParameterChanges&) = delete;
+    // Empties every queue, keeping its room.
+    void clearPoints();
     v3_param_changes** changes() { return reinterpret_cast<v3_param_changes**>(&face); }
+    // The points given for an ID, in order.
+    std::vector<std::pair<int32_t, double>> pointsOf(uint32_t id) const;
 
     struct Queue {
         const void* table;
@@ -83,6 +94,8 @@ class MemoryStream {
 public:
     MemoryStream();
     explicit MemoryStream(std::vector<uint8_t> bytes);
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
     v3_bstream** stream() { return reinterpret_cast<v3_bstream**>(&face); }
     const std::vector<uint8_t>& bytes() const { return data; }
 
@@ -118,10 +131,10 @@ public:
     // One process call with the parameter changes `points`; out == in for
     // in-place buffers.
     v3_result process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
-                      const std::vector<QueuePoint>& points = {});
+                      const std::vector<QueuePoint>& points = {}, HostParameterChanges* outputs = nullptr);
     // One process call with prepared changes (makes no heap call itself).
     v3_result process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
-                      HostParameterChanges& changes);
+                      HostParameterChanges& changes, HostParameterChanges* outputs = nullptr);
     // The raw call.
     v3_result process(v3_process_data& data);
 

@@ -269,19 +269,27 @@ TEST_P(Vst3Interface, TheProgramListHoldsTheFactoryPrograms) {
     v3_str_128 name{};
     EXPECT_NE(u->get_program_name(units, list.id, programs, name), V3_OK);
 
-    // Choosing a program on the controller shows its values and asks the
-    // host to read them again.
+    // Choosing a program on the controller shows its values; the processor,
+    // given the change at an offset, reports the values it loads there.
     const uint32_t programChange = parameterWithFlag(product(), V3_PARAM_PROGRAM_CHANGE);
     v3_edit_controller** controller = fx.controller();
     const int32_t last = programs - 1;
     ASSERT_EQ(v3_cpp_obj(controller)->set_parameter_normalised(controller, programChange, 1.0), V3_OK);
     EXPECT_EQ(v3_cpp_obj(controller)->get_parameter_normalised(controller, programChange), 1.0);
-    ASSERT_FALSE(fx.restarts().empty());
-    EXPECT_NE(fx.restarts().back() & V3_RESTART_PARAM_VALUES_CHANGED, 0);
+    EXPECT_TRUE(fx.restarts().empty());  // nothing called back into the host from inside its call
     vst2->setProgram(last);
+    StereoBuffer buffer(256);
+    HostParameterChanges reported;
+    ASSERT_EQ(fx.process(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 256,
+                         {{programChange, 100, 1.0}}, &reported),
+              V3_OK);
     for (int32_t row = 0; row < vst2->effect()->numParams; ++row) {
-        EXPECT_EQ(v3_cpp_obj(controller)->get_parameter_normalised(controller, static_cast<uint32_t>(row)),
-                  vst2->getParameter(row));
+        const auto id = static_cast<uint32_t>(row);
+        EXPECT_EQ(v3_cpp_obj(controller)->get_parameter_normalised(controller, id), vst2->getParameter(row));
+        const auto points = reported.pointsOf(id);
+        ASSERT_EQ(points.size(), 1u) << "row " << row;
+        EXPECT_EQ(points[0].first, 100);
+        EXPECT_EQ(points[0].second, vst2->getParameter(row));
     }
 }
 
@@ -335,6 +343,18 @@ TEST_P(Vst3Interface, TheMidiMappingDrivesTheRowsControllers) {
             const StereoBuffer rendered =
                 renderVst3(product(), 44100.0f, 256, false, setting.values, input, {{id, kAt, value / 127.0}});
             EXPECT_EQ(firstDifference(expected, rendered), -1) << "value " << value;
+            // The row's new value is reported at the offset, as the VST 2.x
+            // edition stores it.
+            Vst3Plugin one(vst3Module(product()), 44100.0, 256);
+            HostParameterChanges reported;
+            StereoBuffer buffer(256);
+            ASSERT_EQ(one.process(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 256,
+                                  {{id, 33, value / 127.0}}, &reported),
+                      V3_OK);
+            const auto points = reported.pointsOf(static_cast<uint32_t>(d.parameter));
+            ASSERT_EQ(points.size(), 1u);
+            EXPECT_EQ(points[0].first, 33);
+            EXPECT_EQ(points[0].second, vst2->getParameter(d.parameter));
         }
     }
 }
