@@ -169,7 +169,9 @@ Factory theFactory;
 #define SUITE_VST3_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-SUITE_VST3_EXPORT void* V3_API GetPluginFactory() { return &theFactory; }
+SUITE_VST3_EXPORT v3_plugin_factory** V3_API GetPluginFactory() {
+    return reinterpret_cast<v3_plugin_factory**>(&theFactory);
+}
 
 // Loading and unloading the module needs no work.
 #if defined(_WIN32)
