@@ -328,7 +328,7 @@ TEST_P(Vst3Interface, TheMidiMappingDrivesTheRowsControllers) {
         v3_param_info info{};
         ASSERT_TRUE(fx.parameterInfo(id, info));
         EXPECT_NE(info.flags & V3_PARAM_IS_HIDDEN, 0);
-        for (int value : {0, 40, 64, 127}) {
+        for (int value = 0; value < 128; ++value) {  // every value: the row's own mapping, not value / 127
             // The VST 2.x edition: the event before the block that starts at the offset.
             auto vst2 = startPlugin(product(), 44100.0f, 256);
             for (size_t i = 0; i < setting.values.size(); ++i)
