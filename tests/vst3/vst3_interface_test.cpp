@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "plugin_under_test.h"
@@ -114,6 +115,13 @@ TEST_P(Vst3Interface, TheFactoryOffersOneAudioEffectClassInEveryVersion) {
     EXPECT_EQ(info2.class_flags, 0u);  // not distributable
     const std::string subcategories = narrow(info2.sub_categories, sizeof(info2.sub_categories));
     EXPECT_EQ(subcategories.rfind("Fx|", 0), 0u) << subcategories;
+    // The suite's plug-ins by what each is (a chorus is modulation to the format).
+    const std::map<std::string, std::string> kinds = {
+        {"Tarvel", "Fx|Filter|Stereo"},    {"Oskwin", "Fx|Modulation|Stereo"}, {"Marovex", "Fx|Modulation|Stereo"},
+        {"Kelbrin", "Fx|Dynamics|Stereo"}, {"DurnaVell", "Fx|Spatial|Stereo"}, {"Pindrel", "Fx|Delay|Stereo"}};
+    if (kinds.count(product()) == 1) {
+        EXPECT_EQ(subcategories, kinds.at(product()));
+    }
     EXPECT_EQ(narrow(info2.version, sizeof(info2.version)), SUITE_VERSION);
     v3_cpp_obj_unref(second);
 
