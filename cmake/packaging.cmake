@@ -3,12 +3,14 @@
 # Install rules and CPack set-up for the packages that scripts/package.sh makes:
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
-#            their LV2 editions in /usr/lib/lv2/<Name>.lv2,
+#            their LV2 editions in /usr/lib/lv2/<Name>.lv2, their VST3
+#            editions in /usr/lib/vst3/<Name>.vst3,
 #            plughost in /usr/bin, README and copyright in
 #            /usr/share/doc/fernwick-suite, dependencies found by
 #            dpkg-shlibdeps from the binaries.
 #   Windows: a zip of the DLLs with an install text and the licence
-#            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64.
+#            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64;
+#            the 64-bit one also holds the VST3 bundles in VST3/.
 #
 # The version is the project's (project(... VERSION ...) in CMakeLists.txt).
 #
@@ -37,6 +39,12 @@ string(TOLOWER ${suite_count_word} suite_count_word_lower)
 # The plug-in list for scripts/package.sh and scripts/test-package.sh, one a line.
 list(JOIN suite_plugins "\n" suite_plugin_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/suite-plugins.txt "${suite_plugin_lines}\n")
+# Those with a VST3 edition in this build (none where it is not built).
+get_property(suite_vst3_bundles GLOBAL PROPERTY SUITE_VST3_BUNDLES)
+file(WRITE ${CMAKE_BINARY_DIR}/suite-vst3-plugins.txt "")
+foreach(bundle ${suite_vst3_bundles})
+  file(APPEND ${CMAKE_BINARY_DIR}/suite-vst3-plugins.txt "${bundle}\n")
+endforeach()
 
 if(WIN32)
   # The zip holds one folder: the DLLs, the install text and the licence.
@@ -72,6 +80,34 @@ if(WIN32)
     string(REPEAT " " ${padding} gap)
     string(APPEND suite_dll_lines "  ${plugin}.dll${gap}${description}\r\n")
   endforeach()
+  # The VST3 bundles (64-bit builds), one line each, and how to install them.
+  set(suite_vst3_text "")
+  if(suite_vst3_bundles)
+    set(suite_vst3_lines "")
+    foreach(plugin ${suite_vst3_bundles})
+      get_target_property(description ${plugin} SUITE_DESCRIPTION)
+      string(LENGTH "${plugin}.vst3" length)
+      math(EXPR padding "${suite_dll_width} + 2 - ${length}")
+      if(padding LESS 2)
+        set(padding 2)
+      endif()
+      string(REPEAT " " ${padding} gap)
+      string(APPEND suite_vst3_lines "  ${plugin}.vst3${gap}${description}\r\n")
+    endforeach()
+    set(suite_vst3_text
+"\r
+VST3 edition\r
+\r
+The same plug-ins as VST3 bundles, one folder each in VST3\\ (for hosts\r
+that load VST3, which most current ones do; a host that finds both\r
+editions of a plug-in may list it twice):\r
+\r
+${suite_vst3_lines}\r
+To install them, copy the .vst3 folders (whole) into\r
+C:\\Program Files\\Common Files\\VST3, where VST3 hosts look, and let the\r
+host rescan. Uninstalling: delete those folders.\r
+")
+  endif()
   set(suite_install_text
 "Fernwick Audio effect suite ${PROJECT_VERSION}, ${suite_windows_bits}-bit Windows\r
 \r
@@ -94,7 +130,7 @@ files or registry entries of their own. They have no windows: the host\r
 shows each parameter with its name, value and unit.\r
 \r
 Uninstalling: delete the DLLs.\r
-")
+${suite_vst3_text}")
   string(REPLACE " \r\n" "\r\n" suite_install_text "${suite_install_text}")
   file(WRITE ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt "${suite_install_text}")
   # The licence with Windows line ends, for Notepad.
@@ -194,6 +230,8 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
 "${suite_count_word} stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
 installed in /usr/lib/vst:
 ${suite_plugin_items}.
+Their LV2 editions are in /usr/lib/lv2 and their VST3 editions in
+/usr/lib/vst3, for hosts that load those.
 Also plughost, a command-line host that shows a plug-in's parameters and
 programs, renders audio files through any VST 2.x effect and draws plots.")
 endif()
