@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_signal.h"
 #include "plugin_instance.h"
@@ -26,4 +27,25 @@ inline BenchPlugin startBenchPlugin(const std::string& product) {
     if (!plugin.instance) throw std::runtime_error(product + ": main returned null");
     plugin.instance->start(kBenchRate, kBenchBlock);
     return plugin;
+}
+
+// Times the plug-in's processReplacing on the benchmark noise, block after
+// block, setting the `automated` parameters to the sweep before every block.
+inline void timeBlocks(benchmark::State& state, PluginInstance& fx, const std::vector<int32_t>& automated = {}) {
+    const BenchNoise& noise = BenchNoise::block();
+    float outL[kBenchBlock];
+    float outR[kBenchBlock];
+    int64_t frame = 0;
+    for (auto _ : state) {
+        if (!automated.empty()) {
+            const float value = sweepAt(frame);
+            for (int32_t index : automated) fx.setParameter(index, value);
+            frame += kBenchBlock;
+        }
+        fx.processReplacing(noise.left, noise.right, outL, outR, kBenchBlock);
+        benchmark::DoNotOptimize(outL);
+        benchmark::DoNotOptimize(outR);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state);
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // What every benchmark here shares: 512-frame blocks of the same stereo
-// noise at 44100 Hz, and the time reported per stereo frame.
+// noise at 44100 Hz, the automation sweep, and the time reported per
+// stereo frame.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -32,6 +34,13 @@ struct BenchNoise {
         return noise;
     }
 };
+
+// A 1 s triangle over 0..1 at a frame, rising from 0: the value automated
+// parameters follow.
+inline float sweepAt(int64_t frame) {
+    const double phase = std::fmod(static_cast<double>(frame) / kBenchRate, 1.0);
+    return static_cast<float>(phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
+}
 
 // Adds a "frame" counter: seconds per stereo frame (shown in ns).
 inline void reportPerFrame(benchmark::State& state) {

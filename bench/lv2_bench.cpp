@@ -28,17 +28,7 @@ std::string lowerCase(std::string text) {
 
 void vst2(benchmark::State& state, const std::string& product) {
     const BenchPlugin plugin = startBenchPlugin(product);
-    PluginInstance* fx = plugin.instance.get();
-    const BenchNoise& noise = BenchNoise::block();
-    float outL[kBenchBlock];
-    float outR[kBenchBlock];
-    for (auto _ : state) {
-        fx->processReplacing(noise.left, noise.right, outL, outR, kBenchBlock);
-        benchmark::DoNotOptimize(outL);
-        benchmark::DoNotOptimize(outR);
-        benchmark::ClobberMemory();
-    }
-    reportPerFrame(state);
+    timeBlocks(state, *plugin.instance);
 }
 
 // The LV2 edition with every control input at its default, every control

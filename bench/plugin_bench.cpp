@@ -26,12 +26,6 @@
 
 namespace {
 
-// A 1 s triangle over 0..1 at a frame, rising from 0.
-float sweepAt(int64_t frame) {
-    const double phase = std::fmod(static_cast<double>(frame) / kBenchRate, 1.0);
-    return static_cast<float>(phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
-}
-
 void plugin(benchmark::State& state, const PluginCase& row) {
     const std::string& product = row.product;
     const BenchPlugin plugin = startBenchPlugin(product);
@@ -40,23 +34,7 @@ void plugin(benchmark::State& state, const PluginCase& row) {
     std::vector<int32_t> automated = row.automated;
     if (row.automate && automated.empty())
         for (int32_t index = 0; index < fx->effect()->numParams; ++index) automated.push_back(index);
-
-    const BenchNoise& noise = BenchNoise::block();
-    float outL[kBenchBlock];
-    float outR[kBenchBlock];
-    int64_t frame = 0;
-    for (auto _ : state) {
-        if (!automated.empty()) {
-            const float value = sweepAt(frame);
-            for (int32_t index : automated) fx->setParameter(index, value);
-            frame += kBenchBlock;
-        }
-        fx->processReplacing(noise.left, noise.right, outL, outR, kBenchBlock);
-        benchmark::DoNotOptimize(outL);
-        benchmark::DoNotOptimize(outR);
-        benchmark::ClobberMemory();
-    }
-    reportPerFrame(state);
+    timeBlocks(state, *fx, automated);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 #                VST2_SOURCES <the plug-in's VST 2.x class>
 #                DESCRIPTION <what it is, one line>
 #                LISTING_ORDER <number>
-#                [BODY <body class> <its header> LV2_CLASS <lv2 plug-in class>]
+#                [BODY <body class> <its header>]
 #                [PLUGHOST_SOURCES <plughost's parts for this plug-in>]
-#                [MIDI_CONTROLLERS <controller>:<parameter index>:<parameter name>...]
 #                [TEST_FIXTURE])
 #
 # Builds <lower-case product>_body, a static library of the body and its
@@ -21,14 +20,11 @@
 # BODY names the plug-in's format-free body; with it the plug-in also gets
 # every other edition the platform builds, each from its format's folder
 # (framework/<format>/CMakeLists.txt defines add_<format>_edition), around
-# <lower>_body_factory (body_factory.h). LV2_CLASS is the LV2 edition's class
-# (a class of the LV2 core vocabulary, such as FilterPlugin).
+# <lower>_body_factory (body_factory.h); what an edition needs to know of the
+# plug-in (its identity, category, latency, controllers) comes from the
+# body's own tables.
 # PLUGHOST_SOURCES are compiled into plughost only, never into the plug-in:
 # the plug-in's own plot and demo showcase, which register themselves there.
-# MIDI_CONTROLLERS are the control changes the plug-in follows, each with the
-# parameter it moves: the build lists them in suite-midi-controllers.txt (for
-# tests/hosts/check-midi.sh) and the cross-form tests hold the plug-in to them.
-#
 # TEST_FIXTURE: a plug-in that exists only to exercise the tests (folders
 # under tests/plugins/, built with the tests). It lands in
 # build/test-plugins/, is neither installed nor packaged nor known to
@@ -39,20 +35,14 @@ set(SUITE_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/exports.map)
 
 
 function(add_vst_plugin product)
-  cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER;LV2_CLASS"
-                        "SOURCES;VST2_SOURCES;PLUGHOST_SOURCES;MIDI_CONTROLLERS;BODY" ${ARGN})
+  cmake_parse_arguments(ARG "TEST_FIXTURE" "DESCRIPTION;LISTING_ORDER"
+                        "SOURCES;VST2_SOURCES;PLUGHOST_SOURCES;BODY" ${ARGN})
   if(NOT ARG_DESCRIPTION)
     message(FATAL_ERROR "add_vst_plugin(${product}): DESCRIPTION is missing (the plug-in's line in the package texts)")
   endif()
   if(NOT ARG_LISTING_ORDER MATCHES "^[0-9]+$")
     message(FATAL_ERROR "add_vst_plugin(${product}): LISTING_ORDER must be a number, not '${ARG_LISTING_ORDER}'")
   endif()
-  foreach(controller ${ARG_MIDI_CONTROLLERS})
-    if(NOT controller MATCHES "^[0-9]+:[0-9]+:[^:]+$")
-      message(FATAL_ERROR "add_vst_plugin(${product}): MIDI_CONTROLLERS entry '${controller}' is not "
-                          "<controller>:<parameter index>:<parameter name>")
-    endif()
-  endforeach()
   if(ARG_TEST_FIXTURE)
     set(output_dir ${SUITE_TEST_PLUGIN_DIR})
   else()
@@ -86,8 +76,12 @@ function(add_vst_plugin product)
     endif()
   endif()
   set_target_properties(${product} PROPERTIES SUITE_DESCRIPTION "${ARG_DESCRIPTION}"
-                                              SUITE_LISTING_ORDER ${ARG_LISTING_ORDER}
-                                              SUITE_MIDI_CONTROLLERS "${ARG_MIDI_CONTROLLERS}")
+                                              SUITE_LISTING_ORDER ${ARG_LISTING_ORDER})
+  if(ARG_BODY)
+    list(GET ARG_BODY 0 body_class)
+    list(GET ARG_BODY 1 body_header)
+    set_target_properties(${product} PROPERTIES SUITE_BODY_CLASS ${body_class} SUITE_BODY_HEADER ${body_header})
+  endif()
   if(ARG_TEST_FIXTURE)
     set(targets SUITE_TEST_PLUGIN_TARGETS)
     set(plughost_sources SUITE_TEST_PLUGHOST_SOURCES)
@@ -106,7 +100,8 @@ function(add_vst_plugin product)
       list(GET ARG_BODY 0 body_class)
       list(GET ARG_BODY 1 body_header)
       suite_body_factory(${lower} ${body_class} ${body_header})
-      add_lv2_edition(${product} ${lower} ${body_class} ${body_header} ${ARG_LV2_CLASS})
+      add_lv2_edition(${product} ${lower} ${body_class} ${body_header})
+      add_clap_edition(${product} ${lower} "${ARG_DESCRIPTION}")
       add_vst3_edition(${product} ${lower})
     endif()
   endif()
@@ -128,17 +123,31 @@ std::unique_ptr<EffectBody> createEffectBody() { return std::make_unique<${body_
   target_link_libraries(${lower}_body_factory PUBLIC ${lower}_body)
 endfunction()
 
-# suite_midi_controllers(<variable> <plug-in>...): "<Product>:<controller>:<parameter index>:<parameter name>"
-# for every controller the plug-ins declare.
-function(suite_midi_controllers variable)
-  set(entries)
+# suite_body_registry(<file> <plug-in>...): writes a C++ source defining
+# suiteBodies() (suite_bodies.h): each given plug-in that has a BODY with a
+# function making its body. A target compiling it links <lower>_body of
+# each of them.
+function(suite_body_registry file)
+  set(includes "")
+  set(entries "")
   foreach(plugin ${ARGN})
-    get_target_property(controllers ${plugin} SUITE_MIDI_CONTROLLERS)
-    foreach(controller ${controllers})
-      list(APPEND entries "${plugin}:${controller}")
-    endforeach()
+    get_target_property(body_class ${plugin} SUITE_BODY_CLASS)
+    get_target_property(body_header ${plugin} SUITE_BODY_HEADER)
+    if(body_class)
+      string(APPEND includes "#include \"${body_header}\"\n")
+      string(APPEND entries "        {\"${plugin}\", [] { return std::unique_ptr<EffectBody>(new ${body_class}); }},\n")
+    endif()
   endforeach()
-  set(${variable} ${entries} PARENT_SCOPE)
+  file(GENERATE OUTPUT ${file} CONTENT
+"// Generated by suite_body_registry (cmake/VstPlugin.cmake): the plug-ins' bodies by product.
+#include \"suite_bodies.h\"
+${includes}
+const std::vector<SuiteBody>& suiteBodies() {
+    static const std::vector<SuiteBody> bodies = {
+${entries}    };
+    return bodies;
+}
+")
 endfunction()
 
 # suite_plugins_listed(<variable>): our plug-ins in their LISTING_ORDER. Two

@@ -3,14 +3,16 @@
 # Install rules and CPack set-up for the packages that scripts/package.sh makes:
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
-#            their LV2 editions in /usr/lib/lv2/<Name>.lv2, their VST3
-#            editions in /usr/lib/vst3/<Name>.vst3,
+#            their LV2 editions in /usr/lib/lv2/<Name>.lv2, their CLAP
+#            editions in /usr/lib/clap/<Name>.clap, their VST3 editions in
+#            /usr/lib/vst3/<Name>.vst3,
 #            plughost in /usr/bin, README and copyright in
 #            /usr/share/doc/fernwick-suite, dependencies found by
 #            dpkg-shlibdeps from the binaries.
 #   Windows: a zip of the DLLs with an install text and the licence
 #            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64;
-#            the 64-bit one also holds the VST3 bundles in VST3/.
+#            the 64-bit one also holds the CLAP editions in its CLAP folder
+#            and the VST3 bundles in its VST3 folder.
 #
 # The version is the project's (project(... VERSION ...) in CMakeLists.txt).
 #
@@ -80,41 +82,39 @@ if(WIN32)
     string(REPEAT " " ${padding} gap)
     string(APPEND suite_dll_lines "  ${plugin}.dll${gap}${description}\r\n")
   endforeach()
-  # The VST3 bundles (64-bit builds), one line each, and how to install them.
+  # The CLAP editions (64-bit builds only), in a folder of their own.
+  set(suite_clap_text "")
+  get_property(suite_clap_plugins GLOBAL PROPERTY SUITE_CLAP_PLUGINS)
+  if(suite_clap_plugins)
+    foreach(plugin ${suite_clap_plugins})
+      install(TARGETS ${plugin}_clap
+              LIBRARY DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL
+              RUNTIME DESTINATION CLAP COMPONENT windows_zip EXCLUDE_FROM_ALL)
+    endforeach()
+    set(suite_clap_text
+"\r
+The CLAP editions\r
+\r
+The folder CLAP holds the same plug-ins for hosts that load CLAP plug-ins,\r
+one .clap file each. Copy those files into\r
+C:\\Program Files\\Common Files\\CLAP (where CLAP hosts look), or into a\r
+folder you add in the host's settings. They render exactly what the DLLs\r
+render; a host that loads both formats shows each plug-in twice: pick one.\r
+")
+  endif()
+  # The VST3 bundles (64-bit builds only), in a folder of their own; the
+  # install rules are add_vst3_edition's.
   set(suite_vst3_text "")
   if(suite_vst3_bundles)
-    # In the listing order, aligned as the DLLs are.
-    set(suite_vst3_listed)
-    set(suite_vst3_width 0)
-    foreach(plugin ${suite_plugins})
-      if(plugin IN_LIST suite_vst3_bundles)
-        list(APPEND suite_vst3_listed ${plugin})
-        string(LENGTH "${plugin}.vst3" length)
-        if(length GREATER suite_vst3_width)
-          set(suite_vst3_width ${length})
-        endif()
-      endif()
-    endforeach()
-    set(suite_vst3_lines "")
-    foreach(plugin ${suite_vst3_listed})
-      get_target_property(description ${plugin} SUITE_DESCRIPTION)
-      string(LENGTH "${plugin}.vst3" length)
-      math(EXPR padding "${suite_vst3_width} + 2 - ${length}")
-      string(REPEAT " " ${padding} gap)
-      string(APPEND suite_vst3_lines "  ${plugin}.vst3${gap}${description}\r\n")
-    endforeach()
     set(suite_vst3_text
 "\r
-VST3 edition\r
+The VST3 editions\r
 \r
-The same plug-ins as VST3 bundles, one folder each in VST3\\ (for hosts\r
-that load VST3, which most current ones do; a host that finds both\r
-editions of a plug-in may list it twice):\r
-\r
-${suite_vst3_lines}\r
-To install them, copy the .vst3 folders (whole) into\r
-C:\\Program Files\\Common Files\\VST3, where VST3 hosts look, and let the\r
-host rescan. Uninstalling: delete those folders.\r
+The folder VST3 holds the same plug-ins for hosts that load VST3 plug-ins,\r
+one .vst3 bundle folder each. Copy those folders (whole) into\r
+C:\\Program Files\\Common Files\\VST3 (where VST3 hosts look) and let the\r
+host rescan. They render exactly what the DLLs render; a host that loads\r
+both formats shows each plug-in twice: pick one.\r
 ")
   endif()
   set(suite_install_text
@@ -139,7 +139,7 @@ files or registry entries of their own. They have no windows: the host\r
 shows each parameter with its name, value and unit.\r
 \r
 Uninstalling: delete the DLLs.\r
-${suite_vst3_text}")
+${suite_clap_text}${suite_vst3_text}")
   string(REPLACE " \r\n" "\r\n" suite_install_text "${suite_install_text}")
   file(WRITE ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt "${suite_install_text}")
   # The licence with Windows line ends, for Notepad.
@@ -239,8 +239,9 @@ The README in /usr/share/doc/${SUITE_PACKAGE_NAME} describes the plug-ins in
 "${suite_count_word} stereo effect plug-ins for hosts that load VST 2.x plug-ins on Linux,
 installed in /usr/lib/vst:
 ${suite_plugin_items}.
-Their LV2 editions are in /usr/lib/lv2 and their VST3 editions in
-/usr/lib/vst3, for hosts that load those.
+The same plug-ins for LV2 hosts in /usr/lib/lv2, for CLAP hosts in
+/usr/lib/clap and for VST3 hosts in /usr/lib/vst3, rendering the same
+samples.
 Also plughost, a command-line host that shows a plug-in's parameters and
 programs, renders audio files through any VST 2.x effect and draws plots.")
 endif()

@@ -11,6 +11,7 @@ packages=(
   libsndfile1-dev libfftw3-dev libcli11-dev libplplot-dev plplot-driver-cairo
   zam-plugins bsdutils lsp-plugins-vst dpf-plugins-vst
   lv2-dev sordi lilv-utils liblilv-dev lv2file jalv jackd2
+  dpf-source qtractor
 )
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
   mapfile -t extra < <(grep -v '^#' "$(dirname "$0")/extra-packages.txt" | grep -v '^$')

@@ -3,7 +3,8 @@
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
 # The deliverable forms beyond the native 64-bit Linux build (scripts/test.sh
 # runs this last): the 32-bit Windows DLLs (the specified form) and the 64-bit
-# ones, checked for their export and import tables and tested under Wine; the
+# ones with the .clap files, checked for their export and import tables and
+# tested under Wine; the
 # 32-bit Linux plug-ins with the whole test suite; and `cmake --install` of
 # the Linux plug-ins.
 #
@@ -69,13 +70,12 @@ start_wine() {  # start_wine <win32|win64> <loader>: sets WINEPREFIX, WINEARCH
   "$2" wineboot -i >/dev/null 2>&1
 }
 
-configure_and_build() {  # configure_and_build <dir> <targets (space-separated) or ""> <cmake args...>
+configure_and_build() {  # configure_and_build <dir> <target or ""> <cmake args...>
   local dir=$1 target=$2
   shift 2
   "${locked[@]}" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TOOLS=OFF "$@" >/dev/null
   if [[ -n "$target" ]]; then
-    # shellcheck disable=SC2086 # one word per target
-    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target $target
+    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target "$target"
   else
     "${locked[@]}" cmake --build "$dir" -j"$jobs"
   fi
@@ -87,25 +87,28 @@ run_tests() {  # run_tests <dir> [ctest args...]
   (cd "$dir" && "${locked[@]}" ctest --output-on-failure -j"$jobs" "$@")
 }
 
-# The Windows builds make only the DLLs and the cross-form test program (the
-# 64-bit one also the VST3 bundles and the VST3 test host); CTest runs the
-# programs through the given Wine loader. Without a loader only the DLLs are
-# built, and their export and import tables checked.
+# The Windows builds make only the DLLs and the cross-form test program (and,
+# 64-bit, the .clap files, the VST3 bundles and the CLAP and VST3 test
+# hosts' programs); CTest runs them through the given Wine loader. Without a
+# loader only the DLLs are built, and their export and import tables checked.
 windows_form() {  # windows_form <dir> <toolchain> [<wine loader>]
-  local dir=$1 toolchain=$2 loader=${3:-} targets=cross_tests tests='^Cross'
-  if [[ $toolchain == mingw-w64-x86_64 ]]; then
-    targets+=" vst3_tests"
-    tests='^(Cross|Vst3)'
-  fi
+  local dir=$1 toolchain=$2 loader=${3:-} tests=Cross
   if [[ -n "$loader" ]]; then
-    configure_and_build "$dir" "$targets" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
+    configure_and_build "$dir" cross_tests -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
       -DSUITE_RUN_CROSS_PROGRAM=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$loader"
-    run_tests "$dir" -R "$tests"
   else
-    configure_and_build "$dir" "$targets" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
+    configure_and_build "$dir" cross_tests -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
       -DSUITE_RUN_CROSS_PROGRAM=OFF
-    run_tests "$dir" -R "^(CrossPE|Vst3PE)"
   fi
+  if grep -q '^SUITE_CLAP:INTERNAL=ON$' "$dir/CMakeCache.txt"; then
+    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target clap_tests
+    tests+='|Clap'
+  fi
+  if grep -q '^SUITE_VST3:INTERNAL=ON$' "$dir/CMakeCache.txt"; then
+    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target vst3_tests
+    tests+='|Vst3'
+  fi
+  run_tests "$dir" -R "^($tests)"
 }
 
 # The Linux plug-ins land in <prefix>/lib/vst, one file per plug-in built.
@@ -140,7 +143,7 @@ trap cleanup_wine EXIT
 phase "Windows 64-bit (build-win64, Wine 64-bit)"
 start_wine win64 "$wine_dir/wine64"
 windows_form build-win64 mingw-w64-x86_64 "$wine_dir/wine64"
-ran+=("Windows 64-bit DLLs and VST3 bundles: export/import tables checked, tests run under Wine 64-bit")
+ran+=("Windows 64-bit DLLs, .clap files and VST3 bundles: export/import tables checked, tests (the CLAP and VST3 test hosts' too) run under Wine 64-bit")
 
 phase "Windows 32-bit (build-win32)"
 if [[ $runs_i386 == yes ]]; then

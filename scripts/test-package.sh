@@ -6,10 +6,11 @@
 # two zips' contents, installs the Debian package with apt-get, runs the
 # installed plughost on the installed plug-ins (each must show what the same
 # plug-in in the build tree shows), checks that lv2ls lists the installed LV2
-# editions and that the VST3 ones in /usr/lib/vst3 export their entry points
-# (and that Ardour's scanner takes them, where Ardour is installed), then
-# removes and purges the package and checks that nothing of it is left
-# behind. The plug-ins are the ones the
+# editions, that Qtractor's scanner loads the installed CLAP ones and that
+# the VST3 ones in /usr/lib/vst3 export their entry points (and that
+# Ardour's scanner takes them, where Ardour is installed), then removes and
+# purges the package and checks that nothing of it is left behind. The
+# plug-ins are the ones the
 # build lists (build-package/suite-plugins.txt).
 #
 # The machine must not hold another plughost in /usr/bin or our plug-ins in
@@ -67,6 +68,7 @@ expected_files=$( {
   echo ./usr/share/man/man1/plughost.1.gz
   for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
   for p in "${plugins[@]}"; do for f in $p.so $p.ttl manifest.ttl; do echo "./usr/lib/lv2/$p.lv2/$f"; done; done
+  for p in "${plugins[@]}"; do echo "./usr/lib/clap/$p.clap"; done
   for p in "${vst3[@]}"; do echo "./usr/lib/vst3/$p.vst3/Contents/x86_64-linux/$p.so"; done
   for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
 } | sort)
@@ -80,6 +82,7 @@ for bits in 32 64; do
   top=$name-$version-win$bits
   expected=$( {
     for p in "${plugins[@]}"; do echo "$top/$p.dll"; done
+    if [[ $bits == 64 ]]; then for p in "${plugins[@]}"; do echo "$top/CLAP/$p.clap"; done; fi
     echo "$top/INSTALL.txt"; echo "$top/LICENSE.txt"
     if [[ $bits == 64 ]]; then for p in "${vst3[@]}"; do echo "$top/VST3/$p.vst3/Contents/x86_64-win/$p.vst3"; done; fi
   } | sort)
@@ -94,14 +97,21 @@ for bits in 32 64; do
     check "$p.dll is $format" grep -q "file format $format" <("$triplet-objdump" -f "$dll")
     # The export table survives stripping: `main` is there.
     check "$p.dll exports main" grep -Eq '^\s*\[\s*[0-9]+\]\s+main$' <("$triplet-objdump" -p "$dll")
+    if [[ $bits == 64 ]]; then
+      clap=$unpacked/$top/CLAP/$p.clap
+      check "$p.clap is $format" grep -q "file format $format" <("$triplet-objdump" -f "$clap")
+      check "$p.clap exports clap_entry, imports system DLLs only" \
+        tests/cross/check_pe_tables.sh "$triplet-objdump" "$clap" clap_entry
+    fi
   done
   if [[ $bits == 64 ]]; then
-    check "INSTALL.txt tells where VST3 bundles go" grep -q 'Common Files.VST3' <(unzip -p "$zip" "$top/INSTALL.txt")
+    check "INSTALL.txt tells where the .clap files go" grep -q 'Common Files.CLAP' <(unzip -p "$zip" "$top/INSTALL.txt")
+    check "INSTALL.txt tells where the VST3 bundles go" grep -q 'Common Files.VST3' <(unzip -p "$zip" "$top/INSTALL.txt")
     for p in "${vst3[@]}"; do
       module=$unpacked/$top/VST3/$p.vst3/Contents/x86_64-win/$p.vst3
       check "$p.vst3 is $format" grep -q "file format $format" <("$triplet-objdump" -f "$module")
-      check "$p.vst3 exports GetPluginFactory" grep -Eq '^\s*\[\s*[0-9]+\]\s+GetPluginFactory$' \
-        <("$triplet-objdump" -p "$module")
+      check "$p.vst3 exports the VST3 entry points, imports system DLLs only" \
+        tests/cross/check_pe_tables.sh "$triplet-objdump" "$module" GetPluginFactory InitDll ExitDll
     done
   fi
   rm -rf "$unpacked"
@@ -115,12 +125,14 @@ fi
 for p in "${plugins[@]}"; do
   if [[ -e /usr/lib/vst/$p.so ]]; then echo "/usr/lib/vst/$p.so exists before installing" >&2; exit 1; fi
   if [[ -e /usr/lib/lv2/$p.lv2 ]]; then echo "/usr/lib/lv2/$p.lv2 exists before installing" >&2; exit 1; fi
+  if [[ -e /usr/lib/clap/$p.clap ]]; then echo "/usr/lib/clap/$p.clap exists before installing" >&2; exit 1; fi
   if [[ -e /usr/lib/vst3/$p.vst3 ]]; then echo "/usr/lib/vst3/$p.vst3 exists before installing" >&2; exit 1; fi
 done
 if [[ -e /usr/bin/plughost ]]; then echo "/usr/bin/plughost exists before installing" >&2; exit 1; fi
 snapshot() {  # what the package may touch, as it stands
   ls -A /usr/lib/vst 2>/dev/null || echo "no /usr/lib/vst"
   ls -A /usr/lib/lv2 2>/dev/null || echo "no /usr/lib/lv2"
+  ls -A /usr/lib/clap 2>/dev/null || echo "no /usr/lib/clap"
   ls -A /usr/lib/vst3 2>/dev/null || echo "no /usr/lib/vst3"
   ls -d /usr/share/doc/$name /var/lib/dpkg/info/$name.* 2>/dev/null || true
 }
@@ -158,6 +170,17 @@ for p in "${plugins[@]}"; do
   check "lv2info loads it from /usr/lib/lv2/$p.lv2" grep -q "Binary: *file:///usr/lib/lv2/$p.lv2/$p.so" \
     <(lv2info "urn:fernwick-audio:suite:${p,,}" 2>&1)
 done
+# The CLAP editions, where every CLAP host looks on Linux: Qtractor's
+# scanner loads and initialises each, and finds what the tree's .clap is.
+scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
+for p in "${plugins[@]}"; do
+  if [[ -x $scanner ]]; then
+    check "Qtractor's scanner loads /usr/lib/clap/$p.clap as the tree's $p.clap" \
+      tests/clap/check_qtractor_scan.sh "$scanner" "/usr/lib/clap/$p.clap" "/usr/lib/vst/$p.so"
+  else
+    check "/usr/lib/clap/$p.clap installed" test -s "/usr/lib/clap/$p.clap"
+  fi
+done
 # The VST3 editions, where VST3 hosts look on Linux; Ardour's scanner (where
 # Ardour is installed) loads each from there.
 for p in "${vst3[@]}"; do
@@ -189,7 +212,7 @@ apt-get purge -y -q "$name" >/dev/null
 check "dpkg has no record of $name after purge" test -z "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -v not-installed || true)"
 check "/usr/share/doc/$name is gone" test ! -e /usr/share/doc/$name
 if [[ $vst_dir_existed == no ]]; then check "/usr/lib/vst (made by the package) is gone" test ! -e /usr/lib/vst; fi
-check "/usr/lib/vst, /usr/lib/lv2, /usr/lib/vst3 and dpkg's records as before installing" same "$(snapshot)" "$before"
+check "/usr/lib/vst, /usr/lib/lv2, /usr/lib/clap, /usr/lib/vst3 and dpkg's records as before installing" same "$(snapshot)" "$before"
 check "lv2ls lists none of our plug-ins after purge" test -z "$(lv2ls 2>/dev/null | grep '^urn:fernwick-audio:' || true)"
 check "/usr/bin/plughost is gone" test ! -e /usr/bin/plughost
 

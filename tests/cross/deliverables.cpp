@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "suite_bodies.h"
+
 namespace {
 
 // Built on first use, so registrations from any file's start-up find it.
@@ -54,11 +56,12 @@ ExpectedOutput scaledAndDelayed(const std::vector<float>& l, const std::vector<f
 
 std::vector<DeclaredController> declaredControllers() {
     std::vector<DeclaredController> controllers;
-    for (const std::string& entry : splitList(SUITE_MIDI_CONTROLLERS)) {
-        // <Product>:<controller>:<parameter index>:<parameter name>
-        const size_t a = entry.find(':'), b = entry.find(':', a + 1), c = entry.find(':', b + 1);
-        controllers.push_back({entry.substr(0, a), std::stoi(entry.substr(a + 1, b - a - 1)),
-                               static_cast<int32_t>(std::stoi(entry.substr(b + 1, c - b - 1))), entry.substr(c + 1)});
+    for (const SuiteBody& entry : suiteBodies()) {
+        const auto body = entry.make();
+        for (int32_t i = 0; i < body->parameterCount; ++i) {
+            const MidiControl& midi = body->row(i).midi;
+            if (midi.valueOf != nullptr) controllers.push_back({entry.product, midi.controller, i, body->row(i).name});
+        }
     }
     return controllers;
 }

@@ -83,8 +83,8 @@ std::vector<ExpectedProgram> withSecond(std::vector<ExpectedProgram> programs, E
 ExpectedOutput scaledAndDelayed(const std::vector<float>& left, const std::vector<float>& right, double gain,
                                 size_t frames);
 
-// "<Product>:<controller>:<parameter index>:<parameter name>" for each
-// controller the build declares (add_vst_plugin's MIDI_CONTROLLERS).
+// Each controller a built plug-in's body declares in its rows: the
+// product, the controller, the parameter's index and name.
 struct DeclaredController {
     std::string product;
     int controller;

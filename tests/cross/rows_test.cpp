@@ -34,9 +34,9 @@ TEST(CrossRows, EachPluginRegistersOneWholeSet) {
 
 using Controllers = ProductTest;
 
-// The controllers the rows exercise are the ones the build declares for the
-// plug-in (which tests/hosts/check-midi.sh takes to real hosts), and each
-// declared parameter name is the one the plug-in reports at that index.
+// The controllers the rows exercise are the ones the plug-in's body declares
+// (which tests/hosts/check-midi.sh takes to real hosts), and each declared
+// parameter name is the one the plug-in reports at that index.
 TEST_P(Controllers, RowsAndTheBuildDeclareTheSameControllers) {
     std::set<std::pair<int, int32_t>> declared, exercised;
     auto plugin = openPlugin(GetParam());
@@ -47,7 +47,7 @@ TEST_P(Controllers, RowsAndTheBuildDeclareTheSameControllers) {
         EXPECT_EQ(plugin->paramName(c.index), c.paramName) << "controller " << c.controller;
     }
     for (const ControllerCase& c : deliverable().controllers) exercised.insert({c.controller, c.index});
-    EXPECT_EQ(declared, exercised) << "add_vst_plugin's MIDI_CONTROLLERS and the rows' controllers differ";
+    EXPECT_EQ(declared, exercised) << "the body's controllers and the rows' controllers differ";
 }
 
 INSTANTIATE_BUILT_PRODUCTS(Controllers);

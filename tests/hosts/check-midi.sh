@@ -3,9 +3,9 @@
 # Copyright (C) 2026 the Fernwick Audio effect suite authors
 # Do MIDI control changes reach our plug-ins in a real host?
 #
-# The plug-ins and their controllers come from the build: each plug-in's
-# MIDI_CONTROLLERS (add_vst_plugin in plugins/<name>/CMakeLists.txt), which
-# CMake lists in <build>/suite-midi-controllers.txt as
+# The plug-ins and their controllers come from the build: the controllers
+# each plug-in's body declares in its rows, which the build lists in
+# <build>/suite-midi-controllers.txt (target suite_midi_controller_list) as
 # "<Product> <controller> <parameter index> <parameter name>" lines.
 #
 # Ardour 7, headless (ardour7-lua, Dummy backend): Ardour's own scanner
@@ -53,6 +53,7 @@ scanner=$(ls /usr/lib/ardour*/ardour-vst-scanner 2>/dev/null | head -n 1)
 [[ -x $scanner ]] || { echo "Ardour's VST scanner (ardour-vst-scanner) was not found" >&2; exit 2; }
 
 cmake -S . -B build-hosts -DCMAKE_BUILD_TYPE=Release -DSUITE_BUILD_TESTS=OFF -DSUITE_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-hosts -j"${JOBS:-2}" --target suite_midi_controller_list >/dev/null
 mapfile -t cases < build-hosts/suite-midi-controllers.txt
 plugins=()
 for line in "${cases[@]}"; do

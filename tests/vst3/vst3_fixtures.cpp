@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "plugin_under_test.h"
+#include "suite_bodies.h"
 
 namespace {
 
@@ -30,14 +31,13 @@ std::vector<std::string> vst3Products() { return splitList(SUITE_VST3_PLUGINS); 
 
 std::vector<DeclaredController> declaredControllers(const std::string& product) {
     std::vector<DeclaredController> found;
-    for (const std::string& entry : splitList(SUITE_MIDI_CONTROLLERS)) {
-        // <Product>:<controller>:<parameter index>:<parameter name>
-        std::stringstream stream(entry);
-        std::string name, controller, parameter;
-        std::getline(stream, name, ':');
-        std::getline(stream, controller, ':');
-        std::getline(stream, parameter, ':');
-        if (name == product) found.push_back({std::stoi(controller), std::stoi(parameter)});
+    for (const SuiteBody& entry : suiteBodies()) {
+        if (product != entry.product) continue;
+        const auto body = entry.make();
+        for (int32_t i = 0; i < body->parameterCount; ++i) {
+            const MidiControl& midi = body->row(i).midi;
+            if (midi.valueOf != nullptr) found.push_back({midi.controller, i});
+        }
     }
     return found;
 }

@@ -15,8 +15,7 @@
 // The products with a VST3 bundle in this build, in the build's order.
 std::vector<std::string> vst3Products();
 
-// "<controller>:<parameter index>" of every controller a product's rows
-// follow, from the build's list.
+// Every controller a product's rows follow, read from its body.
 struct DeclaredController {
     int controller;
     int32_t parameter;

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// The bypass path: the input delayed by the latency, whatever runs it came
+// in and however often the bypass was switched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "bypass_delay.h"
+
+// Runs of varying length, bypassed in some: wherever bypassed, the output
+// is the input `latency` frames before (0 before the start), by index.
+TEST(BypassDelay, PassesTheInputDelayedByTheLatencyAcrossRunsAndSwitches) {
+    for (int32_t latency : {0, 1, 7, 25, 300}) {
+        BypassDelay delay(latency);
+        std::vector<float> left(4000), right(4000);
+        for (size_t i = 0; i < left.size(); ++i) {
+            left[i] = static_cast<float>(i + 1);
+            right[i] = -static_cast<float>(i + 1);
+        }
+        const int32_t runs[] = {1, 256, 3, 7, 100, 256, 25, 2, 256, 199};
+        size_t at = 0;
+        int run = 0;
+        while (at < left.size()) {
+            const auto n = static_cast<int32_t>(std::min<size_t>(runs[run % 10], left.size() - at));
+            const bool bypassed = (run / 2) % 2 == 1;  // two runs on, two off
+            if (bypassed) {
+                float outL[256], outR[256];
+                delay.pass(left.data() + at, right.data() + at, outL, outR, n);
+                for (int32_t i = 0; i < n; ++i) {
+                    const long source = static_cast<long>(at) + i - latency;
+                    const float expected = source < 0 ? 0.0f : static_cast<float>(source + 1);
+                    ASSERT_EQ(outL[i], expected) << "latency " << latency << " frame " << at + i;
+                    ASSERT_EQ(outR[i], -expected) << "latency " << latency << " frame " << at + i;
+                }
+            } else {
+                delay.remember(left.data() + at, right.data() + at, n);
+            }
+            at += n;
+            ++run;
+        }
+    }
+}
+
+TEST(BypassDelay, NonFiniteInputPassesAsZeroAndClearSilences) {
+    BypassDelay delay(2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float inL[4] = {nan, inf, 3.0f, 4.0f};
+    const float inR[4] = {-inf, 2.0f, nan, 5.0f};
+    float outL[4], outR[4];
+    delay.pass(inL, inR, outL, outR, 4);
+    delay.pass(inL, inR, outL, outR, 2);
+    EXPECT_EQ(outL[0], 3.0f);
+    EXPECT_EQ(outL[1], 4.0f);
+    delay.pass(inL, inR, outL, outR, 2);
+    EXPECT_EQ(outL[0], 0.0f);
+    EXPECT_EQ(outL[1], 0.0f);
+    EXPECT_EQ(outR[0], 0.0f);
+    EXPECT_EQ(outR[1], 2.0f);
+    delay.clear();
+    delay.pass(inL + 2, inR + 2, outL, outR, 2);
+    EXPECT_EQ(outL[0], 0.0f);
+    EXPECT_EQ(outL[1], 0.0f);
+    BypassDelay none(0);
+    none.pass(inL, inR, outL, outR, 4);
+    EXPECT_EQ(outL[0], 0.0f);
+    EXPECT_EQ(outL[1], 0.0f);
+    EXPECT_EQ(outL[3], 4.0f);
+}
