@@ -41,7 +41,7 @@ Vst3Effect::Vst3Effect(std::unique_ptr<EffectBody> effectBody)
     : body(std::move(effectBody)),
       info(body->description()),
       parameters(*body),
-      bypassLine(info.initialDelay, EffectBody::kRunFrames),
+      bypassDelay(info.initialDelay),
       cursors(kMaxQueues),
       shown(static_cast<size_t>(parameters.count()), 0.0) {
     started = startEdition(*body, EffectBody::kDefaultRate);
@@ -96,7 +96,7 @@ v3_result Vst3Effect::setActive(bool active) {
     if (!active) return V3_OK;
     if (!body->hasEngines()) return V3_NOMEM;
     body->requestReset();
-    clearBypassLine.store(true, std::memory_order_release);
+    clearBypassDelay.store(true, std::memory_order_release);
     return V3_OK;
 }
 
@@ -189,22 +189,30 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
 }
 
 void Vst3Effect::renderSpan(const float* const* inputs, float* const* outputs, int32_t from, int32_t to) {
-    const bool delayed = info.initialDelay > 0;
     for (int32_t done = from; done < to; done += EffectBody::kRunFrames) {
         const int32_t frames = std::min(EffectBody::kRunFrames, to - done);
         const float* in[2] = {inputs[0] + done, inputs[1] + done};
         float* out[2] = {outputs[0] + done, outputs[1] + done};
-        // Taken before the render, which may overwrite the input in place.
-        if (delayed || bypassed) bypassLine.take(in[0], in[1], frames);
-        body->render(in, out, frames);
-        if (bypassed) bypassLine.give(out[0], out[1], frames);
+        // The bypass path hears the input before the render, which may
+        // overwrite it in place.
+        if (!bypassed) {
+            bypassDelay.remember(in[0], in[1], frames);
+            body->render(in, out, frames);
+            continue;
+        }
+        float delayedL[EffectBody::kRunFrames];
+        float delayedR[EffectBody::kRunFrames];
+        bypassDelay.pass(in[0], in[1], delayedL, delayedR, frames);
+        body->render(in, out, frames);  // runs on, so switching back plays no stale history
+        std::memcpy(out[0], delayedL, sizeof(float) * static_cast<size_t>(frames));
+        std::memcpy(out[1], delayedR, sizeof(float) * static_cast<size_t>(frames));
     }
 }
 
 v3_result Vst3Effect::process(v3_process_data* data) {
     if (data == nullptr) return V3_INVALID_ARG;
     if (data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
-    if (clearBypassLine.exchange(false, std::memory_order_acquire)) bypassLine.clear();
+    if (clearBypassDelay.exchange(false, std::memory_order_acquire)) bypassDelay.clear();
     float* in[2] = {nullptr, nullptr};
     float* out[2] = {nullptr, nullptr};
     const bool haveOutputs = stereoChannels(data->outputs, data->num_output_buses, out);

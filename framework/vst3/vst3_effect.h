@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "bypass_line.h"
+#include "bypass_delay.h"
 #include "effect_body.h"
 #include "state_layout.h"
 #include "vst3_parameters.h"
@@ -131,11 +131,11 @@ private:
     std::unique_ptr<EffectBody> body;
     const EffectInfo& info;
     const Vst3Parameters parameters;
-    BypassLine bypassLine;
+    BypassDelay bypassDelay;
     std::vector<QueueCursor> cursors;  // kMaxQueues, made once
     std::atomic<uint32_t> references{0};
     std::atomic<int32_t> currentProgram{0};  // the processor's
-    std::atomic<bool> clearBypassLine{false};
+    std::atomic<bool> clearBypassDelay{false};
     bool bypassed = false;  // audio thread
     bool started = false;
     // The controller's values, normalized, one per entry of `parameters`.
