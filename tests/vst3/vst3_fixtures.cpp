@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "plugin_under_test.h"
+#include "signals.h"
 #include "suite_bodies.h"
 
 namespace {
@@ -42,17 +43,7 @@ std::vector<DeclaredController> declaredControllers(const std::string& product) 
     return found;
 }
 
-StereoBuffer testSignal(int32_t frames) {
-    StereoBuffer signal(static_cast<size_t>(frames));
-    std::minstd_rand noise(7);
-    std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
-    for (int32_t i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i);
-        signal.left[static_cast<size_t>(i)] = 0.6f * std::sin(0.01f * t + 0.00002f * t * t) + uniform(noise);
-        signal.right[static_cast<size_t>(i)] = 0.5f * std::sin(0.031f * t) + uniform(noise);
-    }
-    return signal;
-}
+StereoBuffer testSignal(int32_t frames) { return sweepOverNoise(static_cast<size_t>(frames)); }
 
 std::vector<Setting> settingsFor(const std::string& product) {
     auto vst = openPlugin(product);
