@@ -189,30 +189,34 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
 }
 
 void Vst3Effect::renderSpan(const float* const* inputs, float* const* outputs, int32_t from, int32_t to) {
+    const float* in[2] = {inputs[0] + from, inputs[1] + from};
+    float* out[2] = {outputs[0] + from, outputs[1] + from};
+    // The bypass path hears the input before the render, which may
+    // overwrite it in place.
+    if (!bypassed) {
+        bypassDelay.remember(in[0], in[1], to - from);
+        body->render(in, out, to - from);
+        return;
+    }
     for (int32_t done = from; done < to; done += EffectBody::kRunFrames) {
         const int32_t frames = std::min(EffectBody::kRunFrames, to - done);
-        const float* in[2] = {inputs[0] + done, inputs[1] + done};
-        float* out[2] = {outputs[0] + done, outputs[1] + done};
-        // The bypass path hears the input before the render, which may
-        // overwrite it in place.
-        if (!bypassed) {
-            bypassDelay.remember(in[0], in[1], frames);
-            body->render(in, out, frames);
-            continue;
-        }
+        const float* runIn[2] = {inputs[0] + done, inputs[1] + done};
+        float* runOut[2] = {outputs[0] + done, outputs[1] + done};
         float delayedL[EffectBody::kRunFrames];
         float delayedR[EffectBody::kRunFrames];
-        bypassDelay.pass(in[0], in[1], delayedL, delayedR, frames);
-        body->render(in, out, frames);  // runs on, so switching back plays no stale history
-        std::memcpy(out[0], delayedL, sizeof(float) * static_cast<size_t>(frames));
-        std::memcpy(out[1], delayedR, sizeof(float) * static_cast<size_t>(frames));
+        bypassDelay.pass(runIn[0], runIn[1], delayedL, delayedR, frames);
+        body->render(runIn, runOut, frames);  // runs on, so switching back plays no stale history
+        std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(frames));
+        std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(frames));
     }
 }
 
 v3_result Vst3Effect::process(v3_process_data* data) {
     if (data == nullptr) return V3_INVALID_ARG;
     if (data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
-    if (clearBypassDelay.exchange(false, std::memory_order_acquire)) bypassDelay.clear();
+    // Read first: an exchange in every call would cost a locked instruction.
+    if (clearBypassDelay.load(std::memory_order_acquire) && clearBypassDelay.exchange(false, std::memory_order_acquire))
+        bypassDelay.clear();
     float* in[2] = {nullptr, nullptr};
     float* out[2] = {nullptr, nullptr};
     const bool haveOutputs = stereoChannels(data->outputs, data->num_output_buses, out);
@@ -243,6 +247,9 @@ v3_result Vst3Effect::process(v3_process_data* data) {
     const float* const inputs[2] = {in[0], in[1]};
     int32_t position = 0;
     for (;;) {
+        // The points due here, and where the next one is due.
+        int32_t until = frames;
+        bool pending = false;
         for (int32_t q = 0; q < queues; ++q) {
             QueueCursor& cursor = cursors[static_cast<size_t>(q)];
             while (cursor.next < cursor.count && cursor.offset <= position) {
@@ -250,16 +257,12 @@ v3_result Vst3Effect::process(v3_process_data* data) {
                 ++cursor.next;
                 if (!advance(cursor, frames)) break;
             }
+            if (cursor.next < cursor.count) {
+                pending = true;
+                until = std::min(until, cursor.offset);
+            }
         }
         body->beginBlock();
-        int32_t until = frames;
-        bool pending = false;
-        for (int32_t q = 0; q < queues; ++q) {
-            const QueueCursor& cursor = cursors[static_cast<size_t>(q)];
-            if (cursor.next >= cursor.count) continue;
-            pending = true;
-            until = std::min(until, cursor.offset);
-        }
         if (until > position) renderSpan(inputs, out, position, until);
         position = std::max(position, until);
         if (!pending) break;

@@ -57,6 +57,8 @@ const Vst3Parameters::Parameter* Vst3Parameters::at(int32_t position) const {
 }
 
 const Vst3Parameters::Parameter* Vst3Parameters::find(uint32_t id) const {
+    // A row's ID is its place in the list.
+    if (id < list.size() && list[id].kind == Kind::Row && list[id].id == id) return &list[id];
     for (const Parameter& p : list) {
         if (p.id == id) return &p;
     }

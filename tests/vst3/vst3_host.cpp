@@ -193,6 +193,12 @@ void HostParameterChanges::clearPoints() {
     for (Queue& q : queues) q.points.clear();
 }
 
+void HostParameterChanges::setAllValues(double value) {
+    for (Queue& q : queues) {
+        for (auto& point : q.points) point.second = value;
+    }
+}
+
 std::vector<std::pair<int32_t, double>> HostParameterChanges::pointsOf(uint32_t id) const {
     for (const Queue& q : queues) {
         if (q.id == id) return q.points;

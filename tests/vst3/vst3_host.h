@@ -70,6 +70,8 @@ public:
     HostParameterChanges& operator=(const HostParameterChanges&) = delete;
     // Empties every queue, keeping its room.
     void clearPoints();
+    // Gives every point the value (needs no memory).
+    void setAllValues(double value);
     v3_param_changes** changes() { return reinterpret_cast<v3_param_changes**>(&face); }
     // The points given for an ID, in order.
     std::vector<std::pair<int32_t, double>> pointsOf(uint32_t id) const;
