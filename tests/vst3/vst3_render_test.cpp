@@ -37,6 +37,46 @@ TEST_P(Vst3Render, RendersTheSameSamplesAsTheVst2Edition) {
     }
 }
 
+// Outputs that lie on the other channel's input (left out on right in,
+// right out on left in), as some hosts pass them: the VST 2.x edition's
+// render with the same buffers, block after block.
+TEST_P(Vst3Render, CrossedBuffersRenderAsTheVst2EditionDoes) {
+    const Setting setting = settingsFor(product()).back();
+    const StereoBuffer input = testSignal();
+    for (bool bypassed : {false, true}) {
+        auto vst2 = startPlugin(product(), 44100.0f, 256);
+        for (size_t i = 0; i < setting.values.size(); ++i)
+            vst2->setParameter(static_cast<int32_t>(i), setting.values[i]);
+        Vst3Plugin vst3(vst3Module(product()), 44100.0, 256);
+        ASSERT_TRUE(vst3.ok()) << vst3.failure();
+        std::vector<QueuePoint> points;
+        for (size_t i = 0; i < setting.values.size(); ++i)
+            points.push_back({static_cast<uint32_t>(i), 0, setting.values[i]});
+        const uint32_t bypass = parameterWithFlag(product(), V3_PARAM_IS_BYPASS);
+        points.push_back({bypass, 0, bypassed ? 1.0 : 0.0});
+        StereoBuffer a = input, b = input;  // each buffer both an input and the other side's output
+        for (int32_t done = 0; done < kSignalFrames; done += 256) {
+            const int32_t n = std::min(256, kSignalFrames - done);
+            const auto at = static_cast<size_t>(done);
+            if (!bypassed) vst2->processReplacing(&a.left[at], &a.right[at], &a.right[at], &a.left[at], n);
+            ASSERT_EQ(vst3.process(&b.left[at], &b.right[at], &b.right[at], &b.left[at], n,
+                                   done == 0 ? points : std::vector<QueuePoint>{}),
+                      V3_OK);
+        }
+        if (!bypassed) {
+            EXPECT_EQ(firstDifference(a, b), -1);
+            continue;
+        }
+        // Bypassed: each channel's input, delayed, on the other side's buffer.
+        const int32_t latency = vst2->effect()->initialDelay;
+        for (int32_t i = latency; i < kSignalFrames; ++i) {
+            const auto n = static_cast<size_t>(i), from = static_cast<size_t>(i - latency);
+            ASSERT_EQ(b.right[n], input.left[from]) << "frame " << i;
+            ASSERT_EQ(b.left[n], input.right[from]) << "frame " << i;
+        }
+    }
+}
+
 // Every parameter moved in the middle of a block (several times, and two of
 // them at the same offset): the render equals the VST 2.x edition's split
 // at those frames, and differs from the render without the changes from
