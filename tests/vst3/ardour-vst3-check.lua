@@ -5,8 +5,8 @@
 -- always survive the end of an export, so each run saves first and exports
 -- last, once.
 -- SUITE_PHASE=make: a session with one stereo track and the plug-in (by
--- its class ID) on it; the latency Ardour sees and the parameter's value
--- printed; the parameter set (Ardour's index, to a plain value, or "auto":
+-- its class ID) on it; the latency Ardour sees, the parameter's value and
+-- the preset named SUITE_PRESET printed; the parameter set (Ardour's index, to a plain value, or "auto":
 -- 30 % of its range, whole where it has steps or spans 10 units or more,
 -- its top for a toggle) and
 -- read back; the session saved, then exported as "after".
@@ -15,7 +15,7 @@
 -- session exported as "before".
 --
 -- Environment: SUITE_PHASE, SUITE_SESSION (folder), SUITE_OUT (folder),
--- SUITE_UID, SUITE_INDEX, SUITE_VALUE, and for "load" SUITE_FIRST (the
+-- SUITE_UID, SUITE_INDEX, SUITE_VALUE, SUITE_PRESET, and for "load" SUITE_FIRST (the
 -- value before the change). Prints "result KEY VALUE" lines.
 
 io.stdout:setvbuf ("no")
@@ -52,6 +52,9 @@ if phase == "make" then
 	local insert = plugin:to_insert ()
 	result ("latency", plugin:signal_latency ())
 	result ("first", ARDOUR.LuaAPI.get_plugin_insert_param (insert, index, false))
+	-- The factory programs, as Ardour offers them: presets by their names.
+	local preset = insert:plugin (0):preset_by_label (assert (os.getenv ("SUITE_PRESET")))
+	result ("preset", preset and preset.uri or "none")
 	local value = tonumber (os.getenv ("SUITE_VALUE"))
 	if value == nil then
 		local _, d = insert:plugin (0):get_parameter_descriptor (index, ARDOUR.ParameterDescriptor ())
