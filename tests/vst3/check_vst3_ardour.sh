@@ -36,9 +36,9 @@ get() { awk -v k="$2" '$1 == "result" && $2 == k {print $3}' "$1" | tail -n 1; }
 # plug-in at all too); what the run printed up to then counts, and a run
 # that did not get as far as the key is tried again, from scratch.
 run() {
-  local log=$1 key=$2 fresh=$3 attempt
+  local log=$1 key=$2 fresh=$3 _
   shift 3
-  for attempt in 1 2 3; do
+  for _ in 1 2 3; do
     [[ -z $fresh ]] || rm -rf "$fresh"
     env "$@" timeout 300 ardour7-lua "$here/ardour-vst3-check.lua" >"$log" 2>&1 || true
     [[ $(get "$log" "$key") == true ]] && return 0
