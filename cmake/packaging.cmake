@@ -4,13 +4,15 @@
 #
 #   Linux:   a Debian package (cpack -G DEB): the plug-ins in /usr/lib/vst,
 #            their LV2 editions in /usr/lib/lv2/<Name>.lv2, their CLAP
-#            editions in /usr/lib/clap/<Name>.clap,
+#            editions in /usr/lib/clap/<Name>.clap, their VST3 editions in
+#            /usr/lib/vst3/<Name>.vst3,
 #            plughost in /usr/bin, README and copyright in
 #            /usr/share/doc/fernwick-suite, dependencies found by
 #            dpkg-shlibdeps from the binaries.
 #   Windows: a zip of the DLLs with an install text and the licence
 #            (cpack -G ZIP in a mingw-w64 build), named ...-win32 or -win64;
-#            the 64-bit one also holds the CLAP editions in its CLAP folder.
+#            the 64-bit one also holds the CLAP editions in its CLAP folder
+#            and the VST3 bundles in its VST3 folder.
 #
 # The version is the project's (project(... VERSION ...) in CMakeLists.txt).
 #
@@ -54,6 +56,12 @@ list(JOIN suite_edition_names ", " suite_edition_names)
 # The plug-in list for scripts/package.sh and scripts/test-package.sh, one a line.
 list(JOIN suite_plugins "\n" suite_plugin_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/suite-plugins.txt "${suite_plugin_lines}\n")
+# Those with a VST3 edition in this build (none where it is not built).
+get_property(suite_vst3_bundles GLOBAL PROPERTY SUITE_VST3_BUNDLES)
+file(WRITE ${CMAKE_BINARY_DIR}/suite-vst3-plugins.txt "")
+foreach(bundle ${suite_vst3_bundles})
+  file(APPEND ${CMAKE_BINARY_DIR}/suite-vst3-plugins.txt "${bundle}\n")
+endforeach()
 
 if(WIN32)
   # The zip holds one folder: the DLLs, the install text and the licence.
@@ -109,6 +117,21 @@ folder you add in the host's settings. They render exactly what the DLLs\r
 render; a host that loads both formats shows each plug-in twice: pick one.\r
 ")
   endif()
+  # The VST3 bundles (64-bit builds only), in a folder of their own; the
+  # install rules are add_vst3_edition's.
+  set(suite_vst3_text "")
+  if(suite_vst3_bundles)
+    set(suite_vst3_text
+"\r
+The VST3 editions\r
+\r
+The folder VST3 holds the same plug-ins for hosts that load VST3 plug-ins,\r
+one .vst3 bundle folder each. Copy those folders (whole) into\r
+C:\\Program Files\\Common Files\\VST3 (where VST3 hosts look) and let the\r
+host rescan. They render exactly what the DLLs render; a host that loads\r
+both formats shows each plug-in twice: pick one.\r
+")
+  endif()
   set(suite_install_text
 "Fernwick Audio effect suite ${PROJECT_VERSION}, ${suite_windows_bits}-bit Windows\r
 \r
@@ -131,7 +154,7 @@ files or registry entries of their own. They have no windows: the host\r
 shows each parameter with its name, value and unit.\r
 \r
 Uninstalling: delete the DLLs.\r
-${suite_clap_text}")
+${suite_clap_text}${suite_vst3_text}")
   string(REPLACE " \r\n" "\r\n" suite_install_text "${suite_install_text}")
   file(WRITE ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt "${suite_install_text}")
   # The licence with Windows line ends, for Notepad.

@@ -22,9 +22,10 @@ fi
 # shellcheck source=lib/install-packages.sh
 . "$(dirname "$0")/lib/install-packages.sh"
 install_packages --with-recommends "${packages[@]}"
-# Ardour, a real host the LV2 tests load the plug-ins into (its recommends
-# would pull in much more than the headless tool needs).
-install_packages ardour
+# Ardour, a real host the LV2 and VST3 tests load the plug-ins into (its
+# recommends would pull in much more than the headless tool needs), and
+# ffmpeg, which measures the levels of the VST3 check's exports.
+install_packages ardour ffmpeg
 
 # A comma locale for the locale-independence tests.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

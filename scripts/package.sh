@@ -4,7 +4,7 @@
 # Builds the packages into dist/:
 #   dist/fernwick-suite_<version>_amd64.deb   Debian package (Linux x86_64)
 #   dist/fernwick-suite-<version>-win32.zip   32-bit Windows DLLs
-#   dist/fernwick-suite-<version>-win64.zip   64-bit Windows DLLs and .clap files
+#   dist/fernwick-suite-<version>-win64.zip   64-bit Windows DLLs, .clap files and VST3 bundles
 # and runs lintian on the Debian package (errors fail the script).
 #
 # Builds in build-package/, build-package-win32/ and build-package-win64/
@@ -40,8 +40,9 @@ package() {
   # The Debian package also holds each plug-in's LV2 edition.
   local plugins=("${targets[@]}")
   [[ $generator == DEB ]] && targets+=(plughost plughost_manual "${plugins[@]/%/_lv2}")
-  # And its CLAP edition, where the build makes them (64-bit builds).
+  # And its CLAP and VST3 editions, where the build makes them (64-bit builds).
   grep -q '^SUITE_CLAP:INTERNAL=ON$' "$dir/CMakeCache.txt" && targets+=("${plugins[@]/%/_clap}")
+  grep -q '^SUITE_VST3:INTERNAL=ON$' "$dir/CMakeCache.txt" && targets+=("${plugins[@]/%/_vst3}")
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
   rm -rf "$dir/_cpack"
   cpack --config "$dir/CPackConfig.cmake" -G "$generator" -B "$dir/_cpack" >/dev/null

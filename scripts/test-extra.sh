@@ -88,11 +88,11 @@ run_tests() {  # run_tests <dir> [ctest args...]
 }
 
 # The Windows builds make only the DLLs and the cross-form test program (and,
-# 64-bit, the .clap files and the CLAP test host's program); CTest runs them
-# through the given Wine loader. Without a loader only the DLLs are built,
-# and their export and import tables checked.
+# 64-bit, the .clap files, the VST3 bundles and the CLAP and VST3 test
+# hosts' programs); CTest runs them through the given Wine loader. Without a
+# loader only the DLLs are built, and their export and import tables checked.
 windows_form() {  # windows_form <dir> <toolchain> [<wine loader>]
-  local dir=$1 toolchain=$2 loader=${3:-}
+  local dir=$1 toolchain=$2 loader=${3:-} tests=Cross
   if [[ -n "$loader" ]]; then
     configure_and_build "$dir" cross_tests -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
       -DSUITE_RUN_CROSS_PROGRAM=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$loader"
@@ -102,10 +102,13 @@ windows_form() {  # windows_form <dir> <toolchain> [<wine loader>]
   fi
   if grep -q '^SUITE_CLAP:INTERNAL=ON$' "$dir/CMakeCache.txt"; then
     "${locked[@]}" cmake --build "$dir" -j"$jobs" --target clap_tests
-    run_tests "$dir" -R '^(Cross|Clap)'
-  else
-    run_tests "$dir" -R '^Cross'
+    tests+='|Clap'
   fi
+  if grep -q '^SUITE_VST3:INTERNAL=ON$' "$dir/CMakeCache.txt"; then
+    "${locked[@]}" cmake --build "$dir" -j"$jobs" --target vst3_tests
+    tests+='|Vst3'
+  fi
+  run_tests "$dir" -R "^($tests)"
 }
 
 # The Linux plug-ins land in <prefix>/lib/vst, one file per plug-in built.
@@ -140,7 +143,7 @@ trap cleanup_wine EXIT
 phase "Windows 64-bit (build-win64, Wine 64-bit)"
 start_wine win64 "$wine_dir/wine64"
 windows_form build-win64 mingw-w64-x86_64 "$wine_dir/wine64"
-ran+=("Windows 64-bit DLLs and .clap files: export/import tables checked, tests (the CLAP test host's too) run under Wine 64-bit")
+ran+=("Windows 64-bit DLLs, .clap files and VST3 bundles: export/import tables checked, tests (the CLAP and VST3 test hosts' too) run under Wine 64-bit")
 
 phase "Windows 32-bit (build-win32)"
 if [[ $runs_i386 == yes ]]; then

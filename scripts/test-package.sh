@@ -6,9 +6,11 @@
 # two zips' contents, installs the Debian package with apt-get, runs the
 # installed plughost on the installed plug-ins (each must show what the same
 # plug-in in the build tree shows), checks that lv2ls lists the installed LV2
-# editions and that Qtractor's scanner loads the installed CLAP ones, then
-# removes and purges the package and
-# checks that nothing of it is left behind. The plug-ins are the ones the
+# editions, that Qtractor's scanner loads the installed CLAP ones and that
+# the VST3 ones in /usr/lib/vst3 export their entry points (and that
+# Ardour's scanner takes them, where Ardour is installed), then removes and
+# purges the package and checks that nothing of it is left behind. The
+# plug-ins are the ones the
 # build lists (build-package/suite-plugins.txt).
 #
 # The machine must not hold another plughost in /usr/bin or our plug-ins in
@@ -40,6 +42,7 @@ export DEBIAN_FRONTEND=noninteractive
 scripts/package.sh
 build="build-package"  # where package.sh built the Debian package
 mapfile -t plugins <"$build/suite-plugins.txt"
+mapfile -t vst3 <"$build/suite-vst3-plugins.txt"
 ((${#plugins[@]} > 0)) || { echo "$build/suite-plugins.txt names no plug-ins" >&2; exit 1; }
 echo "plug-ins: ${plugins[*]}"
 
@@ -66,6 +69,7 @@ expected_files=$( {
   for p in "${plugins[@]}"; do echo "./usr/lib/vst/$p.so"; done
   for p in "${plugins[@]}"; do for f in $p.so $p.ttl manifest.ttl; do echo "./usr/lib/lv2/$p.lv2/$f"; done; done
   for p in "${plugins[@]}"; do echo "./usr/lib/clap/$p.clap"; done
+  for p in "${vst3[@]}"; do echo "./usr/lib/vst3/$p.vst3/Contents/x86_64-linux/$p.so"; done
   for f in README.md changelog.gz copyright; do echo "./usr/share/doc/$name/$f"; done
   for p in "${plugins[@]}"; do echo "./usr/share/doc/$name/plugins/${p,,}/README.md"; done
 } | sort)
@@ -87,6 +91,7 @@ for bits in 32 64; do
     for p in "${plugins[@]}"; do echo "$top/$p.dll"; done
     if [[ $bits == 64 ]]; then for p in "${plugins[@]}"; do echo "$top/CLAP/$p.clap"; done; fi
     echo "$top/INSTALL.txt"; echo "$top/LICENSE.txt"
+    if [[ $bits == 64 ]]; then for p in "${vst3[@]}"; do echo "$top/VST3/$p.vst3/Contents/x86_64-win/$p.vst3"; done; fi
   } | sort)
   check "file list of $zip" same "$(unzip -Z1 "$zip" | grep -v '/$' | sort)" "$expected"
   check "INSTALL.txt says $bits-bit" grep -q "$bits-bit DLLs" <(unzip -p "$zip" "$top/INSTALL.txt")
@@ -108,6 +113,13 @@ for bits in 32 64; do
   done
   if [[ $bits == 64 ]]; then
     check "INSTALL.txt tells where the .clap files go" grep -q 'Common Files.CLAP' <(unzip -p "$zip" "$top/INSTALL.txt")
+    check "INSTALL.txt tells where the VST3 bundles go" grep -q 'Common Files.VST3' <(unzip -p "$zip" "$top/INSTALL.txt")
+    for p in "${vst3[@]}"; do
+      module=$unpacked/$top/VST3/$p.vst3/Contents/x86_64-win/$p.vst3
+      check "$p.vst3 is $format" grep -q "file format $format" <("$triplet-objdump" -f "$module")
+      check "$p.vst3 exports the VST3 entry points, imports system DLLs only" \
+        tests/cross/check_pe_tables.sh "$triplet-objdump" "$module" GetPluginFactory InitDll ExitDll
+    done
   fi
   rm -rf "$unpacked"
 done
@@ -121,12 +133,14 @@ for p in "${plugins[@]}"; do
   if [[ -e /usr/lib/vst/$p.so ]]; then echo "/usr/lib/vst/$p.so exists before installing" >&2; exit 1; fi
   if [[ -e /usr/lib/lv2/$p.lv2 ]]; then echo "/usr/lib/lv2/$p.lv2 exists before installing" >&2; exit 1; fi
   if [[ -e /usr/lib/clap/$p.clap ]]; then echo "/usr/lib/clap/$p.clap exists before installing" >&2; exit 1; fi
+  if [[ -e /usr/lib/vst3/$p.vst3 ]]; then echo "/usr/lib/vst3/$p.vst3 exists before installing" >&2; exit 1; fi
 done
 if [[ -e /usr/bin/plughost ]]; then echo "/usr/bin/plughost exists before installing" >&2; exit 1; fi
 snapshot() {  # what the package may touch, as it stands
   ls -A /usr/lib/vst 2>/dev/null || echo "no /usr/lib/vst"
   ls -A /usr/lib/lv2 2>/dev/null || echo "no /usr/lib/lv2"
   ls -A /usr/lib/clap 2>/dev/null || echo "no /usr/lib/clap"
+  ls -A /usr/lib/vst3 2>/dev/null || echo "no /usr/lib/vst3"
   ls -d /usr/share/doc/$name /var/lib/dpkg/info/$name.* 2>/dev/null || true
 }
 before=$(snapshot)
@@ -174,6 +188,19 @@ for p in "${plugins[@]}"; do
     check "/usr/lib/clap/$p.clap installed" test -s "/usr/lib/clap/$p.clap"
   fi
 done
+# The VST3 editions, where VST3 hosts look on Linux; Ardour's scanner (where
+# Ardour is installed) loads each from there.
+for p in "${vst3[@]}"; do
+  check "/usr/lib/vst3/$p.vst3 exports the VST3 entry points" \
+    same "$(nm -D --defined-only "/usr/lib/vst3/$p.vst3/Contents/x86_64-linux/$p.so" | awk '{print $3}' | sort | tr '\n' ' ')" \
+    "GetPluginFactory ModuleEntry ModuleExit "
+  if [[ -x /usr/lib/ardour7/ardour-vst3-scanner ]]; then
+    scan_home=$(mktemp -d /tmp/suite-scan.XXXXXX)
+    check "Ardour's scanner accepts /usr/lib/vst3/$p.vst3" env HOME="$scan_home" XDG_CACHE_HOME="$scan_home" \
+      LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "/usr/lib/vst3/$p.vst3"
+    rm -rf "$scan_home"
+  fi
+done
 check "README installed" test -s /usr/share/doc/$name/README.md
 for p in "${plugins[@]}"; do
   check "$p's README installed" cmp -s "plugins/${p,,}/README.md" "/usr/share/doc/$name/plugins/${p,,}/README.md"
@@ -202,7 +229,7 @@ apt-get purge -y -q "$name" >/dev/null
 check "dpkg has no record of $name after purge" test -z "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -v not-installed || true)"
 check "/usr/share/doc/$name is gone" test ! -e /usr/share/doc/$name
 if [[ $vst_dir_existed == no ]]; then check "/usr/lib/vst (made by the package) is gone" test ! -e /usr/lib/vst; fi
-check "/usr/lib/vst, /usr/lib/lv2, /usr/lib/clap and dpkg's records as before installing" same "$(snapshot)" "$before"
+check "/usr/lib/vst, /usr/lib/lv2, /usr/lib/clap, /usr/lib/vst3 and dpkg's records as before installing" same "$(snapshot)" "$before"
 check "lv2ls lists none of our plug-ins after purge" test -z "$(lv2ls 2>/dev/null | grep '^urn:fernwick-audio:' || true)"
 check "/usr/bin/plughost is gone" test ! -e /usr/bin/plughost
 

@@ -22,16 +22,15 @@ IdentityText urnOf(const PluginKey& key) { return joined("urn:fernwick-audio:sui
 
 IdentityText reverseDomainIdOf(const PluginKey& key) { return joined("audio.fernwick.suite.", key.word); }
 
-ClassId classIdOf(const PluginKey& key) {
-    ClassId id{{'F', 'w', 'A', 'S'}};
+ClassId classIdOf(const PluginKey& key, const char* effectName) {
+    ClassId id{{'V', 'S', 'T'}};
     const auto unique = static_cast<uint32_t>(key.uniqueId);
-    for (int i = 0; i < 4; ++i) id.bytes[4 + i] = static_cast<uint8_t>(unique >> (24 - 8 * i));
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char* c = key.word; *c != '\0'; ++c) {
-        hash ^= static_cast<uint8_t>(*c);
-        hash *= 0x100000001b3ull;
+    for (int i = 0; i < 4; ++i) id.bytes[3 + i] = static_cast<uint8_t>(unique >> (24 - 8 * i));
+    // Lower case of ASCII letters only, whatever the process locale.
+    for (int i = 0; i < 9 && effectName != nullptr && effectName[i] != '\0'; ++i) {
+        const auto c = static_cast<uint8_t>(effectName[i]);
+        id.bytes[7 + i] = c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c;
     }
-    for (int i = 0; i < 8; ++i) id.bytes[8 + i] = static_cast<uint8_t>(hash >> (56 - 8 * i));
     return id;
 }
 

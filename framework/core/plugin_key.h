@@ -31,14 +31,18 @@ IdentityText urnOf(const PluginKey& key);
 // "audio.fernwick.suite.<word>", a reverse-domain style id of our own.
 IdentityText reverseDomainIdOf(const PluginKey& key);
 
-// A 16-byte class id: bytes 0..3 "FwAS", 4..7 the unique id (most
-// significant byte first), 8..15 the 64-bit FNV-1a hash of the word (most
-// significant byte first). Not yet published: the first edition that names
-// classes by such an id fixes it (and may change this derivation until then).
+// A 16-byte class id, by the published rule for a class that replaces an
+// older plug-in known by its four-character unique id and its name (so a
+// host that meets the older plug-in in an old project finds this one):
+// bytes 0..2 the letters V, S and T, 3..6 the unique id (most significant
+// byte first), 7..15 the first nine bytes of the effect name (the name the
+// older edition reports) in lower case, 0 past its end. Written as text,
+// 32 hex digits in this byte order. Published: neither the unique id nor
+// the effect name may change.
 struct ClassId {
     uint8_t bytes[16];
 };
-ClassId classIdOf(const PluginKey& key);
+ClassId classIdOf(const PluginKey& key, const char* effectName);
 
 // "filter", "modulation", "chorus", "dynamics", "stereo image", "delay".
 const char* categoryName(EffectCategory category);

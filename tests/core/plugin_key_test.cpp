@@ -24,12 +24,15 @@ TEST(PluginKey, IdentitiesFollowFromTheWord) {
     EXPECT_STREQ(reverseDomainIdOf(key).text, "audio.fernwick.suite.tarvel");
 }
 
-TEST(PluginKey, ClassIdIsTheUniqueIdAndTheWordsHash) {
-    // FNV-1a (64 bits) of "a" is 0xaf63dc4c8601ec8c.
-    const ClassId id = classIdOf({"a", 0x12345678, EffectCategory::Delay});
-    const uint8_t expected[16] = {'F',  'w',  'A',  'S',  0x12, 0x34, 0x56, 0x78,
-                                  0xaf, 0x63, 0xdc, 0x4c, 0x86, 0x01, 0xec, 0x8c};
-    EXPECT_EQ(std::memcmp(id.bytes, expected, 16), 0);
+// The format's published rule, worked by hand: "VST", the unique id, then
+// the first nine bytes of the lower-case name, 0 past its end (and nothing
+// of a longer name beyond them).
+TEST(PluginKey, ClassIdFollowsTheVst2MigrationRule) {
+    const PluginKey key{"tarvel", 0x64776154, EffectCategory::Filter};
+    const uint8_t tarvel[16] = {'V', 'S', 'T', 0x64, 0x77, 0x61, 0x54, 't', 'a', 'r', 'v', 'e', 'l', 0, 0, 0};
+    EXPECT_EQ(std::memcmp(classIdOf(key, "Tarvel").bytes, tarvel, 16), 0);
+    const uint8_t longer[16] = {'V', 'S', 'T', 0x12, 0x34, 0x56, 0x78, 'd', 'u', 'r', 'n', 'a', ' ', 'v', 'e', 'l'};
+    EXPECT_EQ(std::memcmp(classIdOf({"x", 0x12345678, EffectCategory::Delay}, "Durna Vellinor").bytes, longer, 16), 0);
 }
 
 TEST(PluginKey, CategoriesHaveFormatFreeNames) {
@@ -57,7 +60,7 @@ TEST(PluginKey, SuiteKeysAreDistinctAndWellFormed) {
                 << key.word;
         words.insert(key.word);
         ids.insert(key.uniqueId);
-        const ClassId id = classIdOf(key);
+        const ClassId id = classIdOf(key, body->description().productName);
         classIds.insert(std::string(reinterpret_cast<const char*>(id.bytes), 16));
         categories.insert(key.category);
     }

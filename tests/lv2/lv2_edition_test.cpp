@@ -28,6 +28,7 @@
 #include "lv2_host.h"
 #include "parameter_ports.h"
 #include "plugin_under_test.h"
+#include "signals.h"
 
 namespace {
 
@@ -38,18 +39,7 @@ Lv2World& world() {
     return instance;
 }
 
-// A sweep of sines over noise, loud enough to make the compressor work.
-StereoBuffer testSignal(int32_t frames = kFrames) {
-    StereoBuffer signal(static_cast<size_t>(frames));
-    std::minstd_rand noise(7);
-    std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
-    for (int32_t i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i);
-        signal.left[static_cast<size_t>(i)] = 0.6f * std::sin(0.01f * t + 0.00002f * t * t) + uniform(noise);
-        signal.right[static_cast<size_t>(i)] = 0.5f * std::sin(0.031f * t) + uniform(noise);
-    }
-    return signal;
-}
+StereoBuffer testSignal(int32_t frames = kFrames) { return sweepOverNoise(frames); }
 
 struct Setting {
     std::string name;

@@ -20,6 +20,18 @@ std::vector<float> sine(size_t frames, double frequency, double sampleRate, floa
     return x;
 }
 
+StereoBuffer sweepOverNoise(size_t frames) {
+    StereoBuffer signal(frames);
+    std::minstd_rand generator(7);
+    std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
+    for (size_t i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i);
+        signal.left[i] = 0.6f * std::sin(0.01f * t + 0.00002f * t * t) + uniform(generator);
+        signal.right[i] = 0.5f * std::sin(0.031f * t) + uniform(generator);
+    }
+    return signal;
+}
+
 std::vector<float> impulse(size_t frames, size_t at, float height) {
     std::vector<float> x(frames, 0.0f);
     if (at < frames) x[at] = height;
