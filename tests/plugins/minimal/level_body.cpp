@@ -17,7 +17,8 @@ const ParameterInfo kParameters[] = {
 
 const LevelProgram kPrograms[] = {{"Init", {0.5f}}};
 
-const EffectInfo kInfo = describeEffect("Minimal", {"minimal", 0x4d696e6d, EffectCategory::Filter}, 0, kParameters, kPrograms);
+const EffectInfo kInfo =
+    describeEffect("Minimal", {"minimal", 0x4d696e6d, EffectCategory::Filter}, 0, kParameters, kPrograms);
 
 }  // namespace
 
