@@ -34,3 +34,7 @@ std::unique_ptr<BenchEdition> openLv2Edition(const std::string& product);
 // The .clap from SUITE_CLAP_DIR through our CLAP host (tests/clap).
 std::unique_ptr<BenchEdition> openClapEdition(const std::string& product);
 #endif
+#if defined(SUITE_VST3_DIR)
+// The VST3 bundle from SUITE_VST3_DIR through our VST3 test host (tests/vst3).
+std::unique_ptr<BenchEdition> openVst3Edition(const std::string& product);
+#endif

@@ -40,6 +40,7 @@ instructions() {
 editions=(vst2)
 [[ -d $build/lv2 ]] && editions+=(lv2)
 [[ -d $build/clap ]] && editions+=(clap)
+[[ -d $build/vst3 ]] && editions+=(vst3)
 mapfile -t products < <(cat "$build/suite-plugins.txt")
 
 printf '%-10s %-8s %12s %12s %12s %12s %14s %14s\n' plug-in edition 'instr/f @1' '@16' '@512' '@4096' 'fixed (1)' 'fixed (16)'

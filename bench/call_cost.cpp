@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // call_cost EDITION PRODUCT BLOCK FRAMES: renders FRAMES frames of noise
-// through one edition of one plug-in (vst2, lv2 or clap) in processing calls of
+// through one edition of one plug-in (vst2, lv2, clap or vst3) in processing calls of
 // BLOCK frames (bench/call-cost.sh runs it under callgrind for several block
 // sizes and works out the cost per call and per frame).
 // call_cost EDITION PRODUCT --entry: prints the callgrind pattern of the
@@ -19,8 +19,9 @@
 int main(int argc, char** argv) {
     const bool entryOnly = argc == 4 && std::string(argv[3]) == "--entry";
     if (argc != 5 && !entryOnly) {
-        std::fprintf(stderr,
-                     "usage: call_cost vst2|lv2|clap PRODUCT BLOCK FRAMES | call_cost vst2|lv2|clap PRODUCT --entry\n");
+        std::fprintf(
+            stderr,
+            "usage: call_cost vst2|lv2|clap|vst3 PRODUCT BLOCK FRAMES | call_cost vst2|lv2|clap|vst3 PRODUCT --entry\n");
         return 2;
     }
     const std::string edition = argv[1];
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
 #endif
 #if defined(SUITE_CLAP_DIR)
         if (edition == "clap") fx = openClapEdition(argv[2]);
+#endif
+#if defined(SUITE_VST3_DIR)
+        if (edition == "vst3") fx = openVst3Edition(argv[2]);
 #endif
         if (!fx) throw std::runtime_error("no edition '" + edition + "' in this build");
         if (entryOnly) {
