@@ -56,6 +56,8 @@ adaptations=(
   "the Windows build from scratch, in a temporary folder (test-extra.sh keeps its own build-win32)"
   's#--plugins DIR#--plugins build/plugins#'
   "DIR stands for a folder of plug-ins: the build's"
+  's#^bench/call-cost\.sh$#bench/call-cost.sh build#'
+  "counts on the build that exists instead of configuring and building build-bench"
 )
 
 list_only=0

@@ -12,7 +12,7 @@ packages=(
   zam-plugins bsdutils lsp-plugins-vst dpf-plugins-vst
   lv2-dev sordi lilv-utils liblilv-dev lv2file jalv jackd2
   gstreamer1.0-plugins-bad gstreamer1.0-tools ffmpeg
-  dpf-source qtractor
+  dpf-source qtractor valgrind
 )
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
   mapfile -t extra < <(grep -v '^#' "$(dirname "$0")/extra-packages.txt" | grep -v '^$')
