@@ -151,6 +151,11 @@ public:
         float* out[2] = {nullptr, nullptr};
         const bool audio = channelsOf(process, in, out);
         if (audio) process->audio_outputs[0].constant_mask = 0;
+        if (eventCount == 0) {
+            // The usual block: no event, so one segment.
+            if (audio && frames > 0) renderSegment(in, out, 0, frames);
+            return audio ? CLAP_PROCESS_CONTINUE : CLAP_PROCESS_ERROR;
+        }
         uint32_t next = 0;
         uint32_t done = 0;
         for (;;) {
