@@ -204,10 +204,10 @@ void HostedPlugin::suspend() {
     running = false;
 }
 
-void HostedPlugin::sendControlChanges(const std::vector<ControlChange>& changes, int64_t blockStart) {
+void HostedPlugin::sendControlChanges(const std::vector<ControlChangeOption>& changes, int64_t blockStart) {
     if (changes.empty()) return;
     std::vector<MidiMessage> messages;
-    for (const ControlChange& change : changes) {
+    for (const ControlChangeOption& change : changes) {
         MidiMessage message{static_cast<uint8_t>(0xB0 | (change.channel - 1)), static_cast<uint8_t>(change.controller),
                             static_cast<uint8_t>(change.value)};
         message.deltaFrames = static_cast<int32_t>(std::max<int64_t>(0, change.frame - blockStart));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control_change.h"
+#include "control_change_option.h"
 #include "guarded_channels.h"
 #include "host_error.h"
 #include "parameter_setting.h"
@@ -59,7 +59,7 @@ public:
 
     // Sends the changes as one event list, each at its offset into the block
     // that starts at `blockStart`.
-    void sendControlChanges(const std::vector<ControlChange>& changes, int64_t blockStart);
+    void sendControlChanges(const std::vector<ControlChangeOption>& changes, int64_t blockStart);
 
     // frames <= blockSize(); outputs may not alias inputs.
     void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);

@@ -36,14 +36,14 @@ RenderResult renderStream(PluginChain& plugin, const BlockReader& read, const Bl
     const int64_t tail = std::max<int64_t>(0, job.tailFrames);
     const int64_t block = plugin.blockSize();
 
-    std::vector<ControlChange> controls = job.controls;
+    std::vector<ControlChangeOption> controls = job.controls;
     std::stable_sort(controls.begin(), controls.end(),
-                     [](const ControlChange& a, const ControlChange& b) { return a.frame < b.frame; });
+                     [](const ControlChangeOption& a, const ControlChangeOption& b) { return a.frame < b.frame; });
 
     RenderResult result;
     StereoBuffer in(static_cast<size_t>(block)), out(static_cast<size_t>(block));
     size_t nextControl = 0;
-    std::vector<ControlChange> due;
+    std::vector<ControlChangeOption> due;
     using Clock = std::chrono::steady_clock;
     Clock::duration busy{};
     bool inputEnded = false;

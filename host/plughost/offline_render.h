@@ -10,15 +10,15 @@
 #include <functional>
 #include <vector>
 
-#include "control_change.h"
+#include "control_change_option.h"
 #include "hosted_plugin.h"
 #include "plugin_chain.h"
 
 struct RenderJob {
-    std::vector<ControlChange> controls;  // frames on the input's time line
-    double sampleRate = 0;                // for messages; 0: unknown
-    bool compensate = false;              // drop the reported latency from the start
-    int64_t tailFrames = 0;               // silence rendered after the input
+    std::vector<ControlChangeOption> controls;  // frames on the input's time line
+    double sampleRate = 0;                      // for messages; 0: unknown
+    bool compensate = false;                    // drop the reported latency from the start
+    int64_t tailFrames = 0;                     // silence rendered after the input
 };
 
 struct RenderResult {

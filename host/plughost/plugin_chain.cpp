@@ -72,11 +72,11 @@ int64_t PluginChain::latency() const {
     return sum;
 }
 
-void PluginChain::sendControlChanges(const std::vector<ControlChange>& changes, int64_t blockStart) {
-    std::vector<ControlChange> mine;
+void PluginChain::sendControlChanges(const std::vector<ControlChangeOption>& changes, int64_t blockStart) {
+    std::vector<ControlChangeOption> mine;
     for (size_t i = 0; i < links.size(); ++i) {
         mine.clear();
-        for (const ControlChange& change : changes)
+        for (const ControlChangeOption& change : changes)
             if (change.link == i) mine.push_back(change);
         links[i]->sendControlChanges(mine, blockStart);
     }

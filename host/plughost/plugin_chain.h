@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control_change.h"
+#include "control_change_option.h"
 #include "hosted_plugin.h"
 
 // The plug-ins of a chain argument, split at '+'. A whole argument that is
@@ -33,8 +33,8 @@ public:
     // The sum of the links' reported latencies (negative ones count 0).
     int64_t latency() const;
     int32_t blockSize() const { return maxFrames; }
-    // Each change to the link it names (ControlChange::link).
-    void sendControlChanges(const std::vector<ControlChange>& changes, int64_t blockStart);
+    // Each change to the link it names (ControlChangeOption::link).
+    void sendControlChanges(const std::vector<ControlChangeOption>& changes, int64_t blockStart);
     // frames <= blockSize(); outputs may not alias inputs.
     void process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 

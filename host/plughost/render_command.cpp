@@ -82,7 +82,7 @@ void renderFile(const RenderOptions& options) {
     job.sampleRate = reader.sampleRate();
     if (length >= 0) refuseOverSizeLimit(format, options.output, length);
     if (length >= 0)
-        for (const ControlChange& change : job.controls)
+        for (const ControlChangeOption& change : job.controls)
             if (change.frame >= std::max<int64_t>(length, 1)) throw HostError(pastTheEnd(change.frame, length));
 
     std::vector<std::unique_ptr<HostedPlugin>> plugins;
@@ -122,7 +122,7 @@ void renderFile(const RenderOptions& options) {
     reader.checkComplete();
     if (result.unsentControls > 0) {
         int64_t last = 0;
-        for (const ControlChange& change : job.controls) last = std::max(last, change.frame);
+        for (const ControlChangeOption& change : job.controls) last = std::max(last, change.frame);
         throw HostError(pastTheEnd(last, result.framesWritten));
     }
     // The plug-ins are closed before OUT is replaced: one that corrupts memory

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "control_change.h"
+#include "control_change_option.h"
 #include "host_error.h"
 #include "parameter_setting.h"
 #include "value_search.h"
@@ -25,7 +25,7 @@ TEST(PlughostParsing, ControlChangesGiveChannelControllerValueAndFrame) {
         {"3:94:5@0", 3, 94, 5, 0},
     };
     for (const Case& c : cases) {
-        const ControlChange change = parseControlChange(c.text);
+        const ControlChangeOption change = parseControlChange(c.text);
         EXPECT_EQ(change.channel, c.channel) << c.text;
         EXPECT_EQ(change.controller, c.controller) << c.text;
         EXPECT_EQ(change.value, c.value) << c.text;

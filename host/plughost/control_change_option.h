@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-struct ControlChange {
+struct ControlChangeOption {
     int channel = 1;  // 1..16
     int controller = 0;
     int value = 0;
@@ -16,4 +16,4 @@ struct ControlChange {
 };
 
 // Throws HostError naming the text and the expected form.
-ControlChange parseControlChange(const std::string& text);
+ControlChangeOption parseControlChange(const std::string& text);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-#include "control_change.h"
+#include "control_change_option.h"
 
 #include <cctype>
 
@@ -23,7 +23,7 @@ bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& out
 
 }  // namespace
 
-ControlChange parseControlChange(const std::string& text) {
+ControlChangeOption parseControlChange(const std::string& text) {
     const HostError bad("bad --cc '" + text +
                         "': expected CHANNEL:CONTROLLER:VALUE[@FRAME], channel 1-16, controller and value 0-127");
     std::string body = text;
@@ -42,7 +42,7 @@ ControlChange parseControlChange(const std::string& text) {
         !parseWhole(body.substr(second + 1), 0, 127, value))
         throw bad;
     if (at != std::string::npos && !parseWhole(frameText, 0, INT64_C(999999999999), frame)) throw bad;
-    ControlChange change;
+    ControlChangeOption change;
     change.channel = static_cast<int>(channel);
     change.controller = static_cast<int>(controller);
     change.value = static_cast<int>(value);
