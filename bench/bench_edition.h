@@ -15,6 +15,14 @@ public:
     virtual ~BenchEdition() = default;
     // One processing call of `frames` frames (1 to kBenchMaxFrames).
     virtual void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
+    // Every row's stored value for the next run, set the way the format's
+    // hosts automate (VST 2.x: setParameter before the call; CLAP: an event
+    // at frame 0; VST3: a queue point at offset 0). False where the edition
+    // has no such way (LV2's ports carry units, not stored values).
+    virtual bool setEveryRow(float value) {
+        (void)value;
+        return false;
+    }
     // The plug-in's own function that a processing call enters, as a
     // callgrind --toggle-collect pattern: what it costs is the plug-in's,
     // not the host's.

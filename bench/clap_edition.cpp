@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include <stdexcept>
+#include <vector>
 
 #include "bench_edition.h"
 #include "bench_signal.h"
@@ -9,8 +10,8 @@
 namespace {
 
 // The .clap through our CLAP host, active at kBenchRate, its process called
-// directly on the calling thread with empty event lists, as a host calls it
-// for a block without automation.
+// directly on the calling thread with the host's event lists (empty, or a
+// value for every row at frame 0 once automated).
 class ClapEdition : public BenchEdition {
 public:
     explicit ClapEdition(const std::string& product) : host(false) {
@@ -20,8 +21,21 @@ public:
         fx = std::make_unique<ClapInstance>(host, *library);
         if (!fx->initialised() || !fx->activate(kBenchRate, 1, kBenchMaxFrames))
             throw std::runtime_error(product + ": no active CLAP plug-in");
+        rows = fx->paramCount() - 1;  // the rows, not the bypass
     }
     ~ClapEdition() override { fx.reset(); }
+
+    bool setEveryRow(float value) override {
+        // The host's side built once, its values changed in place.
+        if (!automated) {
+            std::vector<HostEvent> events;
+            for (uint32_t i = 0; i < rows; ++i) events.push_back(HostEvent::parameter(0, i, 0.0));
+            lists.set(events);
+            automated = true;
+        }
+        for (uint32_t i = 0; i < rows; ++i) lists.setValue(i, value);
+        return true;
+    }
 
     void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
         const ProcessCall call(inL, inR, outL, outR, static_cast<uint32_t>(frames), lists);
@@ -36,6 +50,8 @@ private:
     std::unique_ptr<ClapLibrary> library;
     std::unique_ptr<ClapInstance> fx;
     EventLists lists;
+    uint32_t rows = 0;
+    bool automated = false;
 };
 
 }  // namespace

@@ -8,6 +8,10 @@ namespace {
 class Vst2Edition : public BenchEdition {
 public:
     explicit Vst2Edition(const std::string& product) : plugin(startBenchPlugin(product)) {}
+    bool setEveryRow(float value) override {
+        for (int32_t i = 0; i < plugin.instance->effect()->numParams; ++i) plugin.instance->setParameter(i, value);
+        return true;
+    }
     void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
         plugin.instance->processReplacing(inL, inR, outL, outR, frames);
     }
