@@ -12,7 +12,8 @@
 # Installs what a fresh Debian 12 machine lacks (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-2}
+# Parallel jobs: the cores, at most 8 (JOBS=N to choose).
+jobs=${JOBS:-$(cores=$(nproc); echo $((cores < 8 ? cores : 8)))}
 
 scripts/install-deps.sh
 needed=(dpkg-dev file lintian help2man)

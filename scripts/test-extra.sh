@@ -17,7 +17,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${JOBS:-2}
+# Parallel jobs: the cores, at most 8 (JOBS=N to choose).
+jobs=${JOBS:-$(cores=$(nproc); echo $((cores < 8 ? cores : 8)))}
 locked=()
 if [[ -n "${SUITE_BUILD_LOCK:-}" ]]; then locked=(flock "$SUITE_BUILD_LOCK"); fi
 

@@ -11,7 +11,8 @@ scripts/install-deps.sh
 
 # SUITE_BUILD_LOCK=<file>: wrap every build and test step in flock on that
 # file (for machines shared by several builds).
-jobs=${JOBS:-2}
+# Parallel jobs: the cores, at most 8 (JOBS=N to choose).
+jobs=${JOBS:-$(cores=$(nproc); echo $((cores < 8 ? cores : 8)))}
 run_suite() {  # run_suite <build dir> <cmake args...>
   local dir=$1; shift
   local locked=()
