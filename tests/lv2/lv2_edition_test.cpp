@@ -103,17 +103,6 @@ StereoBuffer renderLv2(const Edition& edition, const EffectBody& body, float rat
     return output;
 }
 
-// The first frame where two renders differ in any bit, or -1.
-int32_t firstDifference(const StereoBuffer& a, const StereoBuffer& b) {
-    if (a.frames() != b.frames()) return 0;
-    for (size_t i = 0; i < a.frames(); ++i) {
-        if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) != 0 ||
-            std::memcmp(&a.right[i], &b.right[i], sizeof(float)) != 0)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 class Lv2Edition : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Lv2Edition, RendersTheSameSamplesAsTheVst2Edition) {

@@ -3,6 +3,7 @@
 #include "signals.h"
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 std::vector<float> noise(size_t frames, uint32_t seed, float amplitude) {
@@ -54,4 +55,14 @@ float peak(const std::vector<float>& x) {
     float p = 0.0f;
     for (float v : x) p = std::max(p, std::fabs(v));
     return p;
+}
+
+int32_t firstDifference(const StereoBuffer& a, const StereoBuffer& b) {
+    if (a.frames() != b.frames()) return 0;
+    for (size_t i = 0; i < a.frames(); ++i) {
+        if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) != 0 ||
+            std::memcmp(&a.right[i], &b.right[i], sizeof(float)) != 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }

@@ -20,3 +20,7 @@ std::vector<float> delayed(const std::vector<float>& x, size_t d);
 
 bool allFinite(const std::vector<float>& x);
 float peak(const std::vector<float>& x);
+
+// The first frame where two renders differ in any bit (NaNs by their bits,
+// -0 apart from +0), 0 where their lengths differ, -1 where they are the same.
+int32_t firstDifference(const StereoBuffer& a, const StereoBuffer& b);

@@ -135,13 +135,3 @@ uint32_t parameterWithFlag(const std::string& product, int32_t flag) {
     ADD_FAILURE() << product << " has no parameter with flag " << flag;
     return 0;
 }
-
-int32_t firstDifference(const StereoBuffer& a, const StereoBuffer& b) {
-    if (a.frames() != b.frames()) return 0;
-    for (size_t i = 0; i < a.frames(); ++i) {
-        if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) != 0 ||
-            std::memcmp(&a.right[i], &b.right[i], sizeof(float)) != 0)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}

@@ -56,6 +56,3 @@ StereoBuffer renderVst3(const std::string& product, float rate, int32_t block, b
 // The ID of the product's parameter with `flag` (V3_PARAM_IS_BYPASS, ...)
 // in its parameter info, as a host finds it; fails the test where none has.
 uint32_t parameterWithFlag(const std::string& product, int32_t flag);
-
-// The first frame where two renders differ in any bit, or -1.
-int32_t firstDifference(const StereoBuffer& a, const StereoBuffer& b);

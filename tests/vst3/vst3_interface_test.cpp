@@ -16,6 +16,7 @@
 #include <set>
 
 #include "plugin_under_test.h"
+#include "signals.h"
 #include "vst3_fixtures.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "plugin_under_test.h"
+#include "signals.h"
 #include "vst3_fixtures.h"
 
 namespace {
