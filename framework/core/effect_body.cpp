@@ -19,7 +19,7 @@ EffectBody::EffectBody(const EffectInfo& effectInfo)
 void EffectBody::setValue(int32_t index, float newValue) {
     if (index < 0 || index >= parameterCount) return;
     params[index].store(newValue, std::memory_order_relaxed);
-    pendingParameters.fetch_or(1u << index, std::memory_order_release);
+    pending.fetch_or(uint64_t{1} << index, std::memory_order_release);
 }
 
 float EffectBody::value(int32_t index) const {
@@ -32,7 +32,7 @@ bool EffectBody::setRate(float newRate) {
     const float limited = std::clamp(newRate, kMinSampleRate, kMaxSampleRate);
     if (!prepareEngines(limited)) return false;  // no memory for the new rate: keep running at the old one
     sampleRate.store(limited, std::memory_order_relaxed);
-    enginesOffered.store(true, std::memory_order_release);
+    pending.fetch_or(kEnginesOffered, std::memory_order_release);
     return true;
 }
 
@@ -51,10 +51,12 @@ bool EffectBody::receivesMidi() const {
 }
 
 void EffectBody::takeUpChanges() {
-    // Cleared before the pick-up, so an offer made meanwhile is seen again.
-    enginesOffered.store(false, std::memory_order_relaxed);
-    const bool newEngines = takeUpPreparedEngines();
-    uint32_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    // Taken whole: a change flagged after this is seen at the next block
+    // (an engine set offered meanwhile may be picked up now and its flag
+    // then finds nothing, which is harmless).
+    const uint64_t taken = pending.exchange(0, std::memory_order_acquire);
+    const bool newEngines = (taken & kEnginesOffered) != 0 && takeUpPreparedEngines();
+    auto changed = static_cast<uint32_t>(taken);
     // A new engine set knows nothing of the values yet: all of them, in order.
     if (newEngines) changed = parameterCount >= 32 ? ~0u : (1u << parameterCount) - 1u;
     // Every changed value is taken before any is applied, so an engine that
@@ -65,13 +67,28 @@ void EffectBody::takeUpChanges() {
     for (int32_t i = 0; changed != 0; ++i, changed >>= 1) {
         if (changed & 1u) applyParameter(i, blockValues[i]);
     }
-    if (pendingReset.exchange(false, std::memory_order_acquire)) resetEngines();
+    if ((taken & kResetPending) != 0) resetEngines();
+}
+
+void EffectBody::renderBlockAfterChanges(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    takeUpChanges();
+    render(inL, inR, outL, outR, frames);
 }
 
 void EffectBody::renderGuarded(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const bool crossed = outL == inR || outR == inL;
+    // A block of one run that needs no copies goes straight to the run.
+    if (frames > 0 && frames <= kRunFrames && !crossed && allFinite(inL, inR, frames)) {
+        renderRun(inL, inR, outL, outR, frames);
+    } else {
+        renderInRuns(inL, inR, outL, outR, frames, crossed);
+    }
+}
+
+void EffectBody::renderInRuns(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                              bool crossed) {
     // A non-finite input sample reaches no engine: the run gets a copy with
     // 0 in its place, so no history or feedback path keeps it.
-    const bool crossed = outL == inR || outR == inL;
     for (int32_t done = 0; done < frames; done += kRunFrames) {
         const int32_t n = std::min(kRunFrames, frames - done);
         const float* runL = inL + done;

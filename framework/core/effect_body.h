@@ -42,7 +42,7 @@ public:
     // The stored value of a parameter (0 for an index outside the table).
     float value(int32_t index) const;
     // Any thread: the engines' history is cleared at the next block start.
-    void requestReset() { pendingReset.store(true, std::memory_order_release); }
+    void requestReset() { pending.fetch_or(kResetPending, std::memory_order_release); }
 
     // Calling thread: builds the engines for a new sample rate (limited to
     // kMinSampleRate..kMaxSampleRate); false, with nothing changed, for a
@@ -59,35 +59,47 @@ public:
     bool receivesMidi() const;
 
     // Audio thread, once per host block: takes up handed-over engines and
-    // applies pending changes. A block that changes nothing costs three
-    // relaxed loads (a change flagged meanwhile is seen at the next block).
+    // applies pending changes. A block that changes nothing costs one
+    // relaxed load (a change flagged meanwhile is seen at the next block).
     void beginBlock() {
-        if (pendingParameters.load(std::memory_order_relaxed) != 0 || pendingReset.load(std::memory_order_relaxed) ||
-            enginesOffered.load(std::memory_order_relaxed)) {
-            takeUpChanges();
-        }
+        if (changesPending()) takeUpChanges();
     }
-    // Audio thread: renders `frames` (any count) through renderRun, a run at
-    // a time; inputs that lie under the other channel's output are copied
-    // away first, and a non-finite input sample reaches no engine (the run
-    // gets a copy with 0 in its place). An output may be its own channel's
-    // input (in place).
-    void render(const float* const* inputs, float* const* outputs, int32_t frames) {
-        const float* inL = inputs[0];
-        const float* inR = inputs[1];
-        float* outL = outputs[0];
-        float* outR = outputs[1];
-        // The usual short block: one run, finite, no input under the other
-        // channel's output, so no copies.
-        if (frames <= kRunFrames && outL != inR && outR != inL && allFinite(inL, inR, frames)) {
+    // Audio thread: renders `frames` (any count; none for 0 or fewer)
+    // through renderRun, a run at a time; inputs that lie under the other
+    // channel's output are copied away first, and a non-finite input sample
+    // reaches no engine (the run gets a copy with 0 in its place). An output
+    // may be its own channel's input (in place).
+    void render(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        // A block of a few frames, finite, with no input under the other
+        // channel's output goes straight to the run, checked here sample by
+        // sample; every other block is checked out of line.
+        if (static_cast<uint32_t>(frames) - 1u < static_cast<uint32_t>(kInlineFrames) && outL != inR && outR != inL &&
+            allFinite(inL, inR, frames)) {
             renderRun(inL, inR, outL, outR, frames);
         } else {
             renderGuarded(inL, inR, outL, outR, frames);
         }
     }
+    void render(const float* const* inputs, float* const* outputs, int32_t frames) {
+        render(inputs[0], inputs[1], outputs[0], outputs[1], frames);
+    }
+    // Audio thread: a whole host block, beginBlock then render. Where nothing
+    // changed this is render alone, ending in the plug-in's run.
+    void renderBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        if (changesPending()) {
+            renderBlockAfterChanges(inL, inR, outL, outR, frames);
+        } else {
+            render(inL, inR, outL, outR, frames);
+        }
+    }
+    void renderBlock(const float* const* inputs, float* const* outputs, int32_t frames) {
+        renderBlock(inputs[0], inputs[1], outputs[0], outputs[1], frames);
+    }
 
     // The longest run renderRun is given.
     static constexpr int32_t kRunFrames = 256;
+    // The longest block render checks inline.
+    static constexpr int32_t kInlineFrames = 4;
     // Sample rates are limited to this range where they are used.
     static constexpr float kMinSampleRate = 1000.0f;
     static constexpr float kMaxSampleRate = 1536000.0f;
@@ -126,17 +138,29 @@ protected:
     virtual void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
 
 private:
+    // Bits of `pending` beside the parameters' (0 to kMaxParameters - 1).
+    static constexpr uint64_t kResetPending = uint64_t{1} << kMaxParameters;
+    static constexpr uint64_t kEnginesOffered = uint64_t{1} << (kMaxParameters + 1);
+
+    bool changesPending() const { return pending.load(std::memory_order_relaxed) != 0; }
     // beginBlock's work where something changed.
     void takeUpChanges();
+    // renderBlock where something changed (out of line, so that the usual
+    // block keeps no frame of its own).
+    void renderBlockAfterChanges(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // render for every block but the few-frames one: one run where no copy
+    // is needed, else renderInRuns.
+    void renderGuarded(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // render in runs of at most kRunFrames, each through copies where an
     // input is not finite or lies under the other channel's output.
-    void renderGuarded(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void renderInRuns(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, bool crossed);
 
     const EffectInfo info;
     std::unique_ptr<std::atomic<float>[]> params;
     std::unique_ptr<float[]> blockValues;  // audio thread only
-    std::atomic<uint32_t> pendingParameters{0};
-    std::atomic<bool> pendingReset{false};
-    std::atomic<bool> enginesOffered{false};  // set after each prepareEngines
+    // One word for every pending change, so a block that changes nothing
+    // looks once: bit i for parameter i, then a reset requested, then an
+    // engine set offered (set after each prepareEngines).
+    std::atomic<uint64_t> pending{0};
     std::atomic<float> sampleRate{kDefaultRate};
 };

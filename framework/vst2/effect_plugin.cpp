@@ -147,9 +147,13 @@ bool allChannelsGiven(float** inputs, float** outputs) {
 }  // namespace
 
 void EffectPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-    if (!allChannelsGiven(inputs, outputs)) return;
-    effectBody->beginBlock();  // the scratch is process()'s alone
-    if (sampleFrames > 0) effectBody->render(inputs, outputs, sampleFrames);
+    if (inputs == nullptr || outputs == nullptr) return;
+    const float* inL = inputs[0];
+    const float* inR = inputs[1];
+    float* outL = outputs[0];
+    float* outR = outputs[1];
+    if (inL == nullptr || inR == nullptr || outL == nullptr || outR == nullptr) return;
+    effectBody->renderBlock(inL, inR, outL, outR, sampleFrames);  // the scratch is process()'s alone
 }
 
 void EffectPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
