@@ -108,22 +108,24 @@ void StereoBody::updateMix() {
     mix.blend1 = finiteOrZero(blockValue(kBlend1));
     mix.dry = finiteOrZero(blockValue(kDry));
     mix.blend2 = finiteOrZero(blockValue(kBlend2));
+    mix.rest1 = 1.0f - mix.blend1;
+    mix.rest2 = 1.0f - mix.blend2;
     mix.wetLeft = 2.0f * w * (1.0f - b);
     mix.wetRight = 2.0f * w * b;
-    mix.levelLeft = 2.0f * g * (1.0f - d);
-    mix.levelRight = 2.0f * g * d;
-    mix.sign = blockValue(kPolarity) >= 0.5f ? -1.0f : 1.0f;
+    const float sign = blockValue(kPolarity) >= 0.5f ? -1.0f : 1.0f;
+    mix.levelLeft = sign * (2.0f * g * (1.0f - d));
+    mix.levelRight = sign * (2.0f * g * d);
 }
 
 inline void StereoBody::Mix::frame(float L, float R, float dl, float dr, float& outL, float& outR) const {
-    const float m1 = (1.0f - blend1) * (dl + dr) + blend1 * dl;
-    const float m2 = (1.0f - blend1) * (dl + dr) + blend1 * dr;
+    const float m1 = rest1 * (dl + dr) + blend1 * dl;
+    const float m2 = rest1 * (dl + dr) + blend1 * dr;
     const float x1 = wetLeft * m1 + dry * L;
     const float x2 = wetRight * m2 + dry * R;
-    const float p1 = (1.0f - blend2) * (x1 + x2) + blend2 * x1;
-    const float p2 = (1.0f - blend2) * (x1 + x2) + blend2 * x2;
-    outL = sign * (levelLeft * p1);
-    outR = sign * (levelRight * p2);
+    const float p1 = rest2 * (x1 + x2) + blend2 * x1;
+    const float p2 = rest2 * (x1 + x2) + blend2 * x2;
+    outL = levelLeft * p1;
+    outR = levelRight * p2;
 }
 
 void StereoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {

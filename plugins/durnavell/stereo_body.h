@@ -30,8 +30,11 @@ private:
     // changes rather than in every run (audio thread only).
     struct Mix {
         float centre = 0.0f, blend1 = 0.0f, dry = 0.0f, blend2 = 0.0f;
-        float wetLeft = 0.0f, wetRight = 0.0f, levelLeft = 0.0f, levelRight = 0.0f;
-        float sign = 1.0f;
+        float rest1 = 1.0f, rest2 = 1.0f;  // 1 - blend1, 1 - blend2
+        float wetLeft = 0.0f, wetRight = 0.0f;
+        // The output levels with the polarity's sign (a factor of +-1 is
+        // exact, so it may be taken first).
+        float levelLeft = 0.0f, levelRight = 0.0f;
         // The output frame of input L, R and the delay lines' dl, dr.
         inline void frame(float L, float R, float dl, float dr, float& outL, float& outR) const;
     };

@@ -145,6 +145,7 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
     next.c4 = flushSubnormal(static_cast<float>(-a2 * g));
     if (!allFinite(next) || !pullPolesInside(next)) return;
     c = next;
+    sums = {c.c0, c.c1, c.c2, c.c3, c.c4};
 }
 
 // The fast run up to a chunk in which a frame needs a flush or the runaway
@@ -162,8 +163,8 @@ void BiquadFilter::processRun(const float* inL, const float* inR, float* outL, f
         const int32_t wanted = flushing > 0 ? std::min(frames - done, flushing) : frames - done;
         const int32_t ran =
             runBiquad(inL + done, inR + done, outL + done, outR + done, wanted, k, kRunawayLevel, flushing > 0, state);
-        left = History{float(state.x1[0]), float(state.x2[0]), float(state.y1[0]), float(state.y2[0])};
-        right = History{float(state.x1[1]), float(state.x2[1]), float(state.y1[1]), float(state.y2[1])};
+        left = History{state.x1[0], state.x2[0], state.y1[0], state.y2[0]};
+        right = History{state.x1[1], state.x2[1], state.y1[1], state.y2[1]};
         done += ran;
         if (flushing > 0) flushing -= ran;
         if (ran == wanted) continue;
@@ -171,8 +172,8 @@ void BiquadFilter::processRun(const float* inL, const float* inR, float* outL, f
             // Even the flushing run could not take this chunk: frame by frame.
             const int32_t careful = std::min(frames - done, kBiquadRunChunk);
             for (int32_t i = done; i < done + careful; ++i) {
-                outL[i] = left.process(c, inL[i]);
-                outR[i] = right.process(c, inR[i]);
+                outL[i] = left.process(sums, inL[i]);
+                outR[i] = right.process(sums, inR[i]);
             }
             done += careful;
             flushing = std::max(0, flushing - careful);

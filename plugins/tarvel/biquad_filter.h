@@ -6,6 +6,7 @@
 // the coefficients and in the output.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "biquad_rounding.h"
@@ -31,7 +32,7 @@ struct BiquadCoefficients {
     float c4 = 0.0f;  // -a2 / a0, on the output before that
 };
 
-class BiquadFilter : public SampleProcessor {
+class BiquadFilter final : public SampleProcessor {
 public:
     // Designs never come closer to half the sample rate than this share of
     // the rate: at exactly half, both poles sit at -1 and history can grow.
@@ -46,10 +47,10 @@ public:
     void design(FilterResponse response, double frequency, double q, double gainDb);
 
     void processStereo(float inL, float inR, float& outL, float& outR) override {
-        outL = left.process(c, inL);
-        outR = right.process(c, inR);
+        outL = left.process(sums, inL);
+        outR = right.process(sums, inR);
     }
-    void processMono(float in, float& out) override { out = left.process(c, in); }
+    void processMono(float in, float& out) override { out = left.process(sums, in); }
     // processStereo over a run of frames, with the same results; both
     // channels are worked side by side in one register. The outputs may be
     // the inputs.
@@ -65,32 +66,39 @@ public:
 
 private:
     static constexpr double kRunawayLevel = 1e30;  // about +600 dBFS
+    // The coefficients as the sums take them: c0..c4 in double.
+    struct SumCoefficients {
+        double c0 = 1.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+    };
     struct History {
-        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        // Floats held in doubles, as the sums take them.
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
         // The sum in double, in the order the run takes it (every product
         // is exact), rounded to float by roundedToFloat.
-        float process(const BiquadCoefficients& k, float x) {
-            const double feedForward = double(k.c0) * x + double(k.c1) * x1 + double(k.c2) * x2;
-            const double sum = (feedForward + double(k.c4) * y2) + double(k.c3) * y1;
+        float process(const SumCoefficients& k, float in) {
+            const double x = in;
+            const double feedForward = k.c0 * x + k.c1 * x1 + k.c2 * x2;
+            const double sum = (feedForward + k.c4 * y2) + k.c3 * y1;
             // Every fixed design is stable, but coefficients switched between
             // extremes from sample to sample can make a direct-form section
             // grow without bound. No audio comes near kRunawayLevel; past it
             // the history restarts from silence instead of reaching infinity.
-            if (!(sum <= kRunawayLevel && sum >= -kRunawayLevel)) {
+            if (!(std::fabs(sum) <= kRunawayLevel)) {  // also NaN
                 *this = History{};
                 return 0.0f;
             }
-            const float y = static_cast<float>(roundedToFloat(sum));
+            const double y = roundedToFloat(sum);
             x2 = x1;
             x1 = x;
             y2 = y1;
             y1 = y;
-            return y;
+            return static_cast<float>(y);
         }
     };
 
     BiquadCoefficients c;
+    SumCoefficients sums;  // c, converted once per design
     History left;
     History right;
     double rate = 44100.0;
