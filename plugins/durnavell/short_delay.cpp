@@ -8,12 +8,16 @@
 #include "text.h"
 
 bool ShortDelay::setMaxTime(float ms) {
-    const int32_t newLength = std::max(0, truncToInt32(ms * sampleRate * 0.001f));
+    constexpr int32_t kLargestRing = 1 << 24;
+    const int32_t newLength = std::clamp(truncToInt32(ms * sampleRate * 0.001f), 0, kLargestRing - 1);
+    int32_t size = 1;
+    while (size <= newLength) size *= 2;
     bool resized = false;
     try {
-        std::vector<float>(static_cast<size_t>(newLength) + 1, 0.0f).swap(buffer);
+        std::vector<float>(static_cast<size_t>(size), 0.0f).swap(buffer);
         maxTimeMs = ms;
         length = newLength;
+        mask = size - 1;
         resized = true;
     } catch (const std::bad_alloc&) {
         // Nothing is thrown to the host: the old ring and its length stay.
@@ -28,16 +32,9 @@ void ShortDelay::setDelay(float f) {
     delayMs = f * maxTimeMs;
     // A fraction outside 0..1 or NaN never moves the read point off the ring.
     delaySamples = std::clamp(truncToInt32(static_cast<float>(length) * f), 0, length);
-    placeReadPoint();
 }
 
 void ShortDelay::reset() {
     std::fill(buffer.begin(), buffer.end(), 0.0f);
     writePos = 0;
-    placeReadPoint();
-}
-
-void ShortDelay::placeReadPoint() {
-    readPos = writePos - delaySamples;
-    if (readPos < 0) readPos += length + 1;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One channel's delay line of up to maxTimeMs, read a whole number of
-// samples behind the write point.
+// samples behind the write point. The ring holds a power of two of samples
+// (at least the longest delay and one), so the read point is the write
+// point less the delay, wrapped by a mask.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +24,15 @@ public:
 
     float processSample(float in) {
         buffer[writePos] = in;
-        const float out = buffer[readPos];
-        writePos = writePos == length ? 0 : writePos + 1;
-        readPos = readPos == length ? 0 : readPos + 1;
+        const float out = buffer[(writePos - delaySamples) & mask];
+        writePos = (writePos + 1) & mask;
         return out;
     }
 
     // processSample over a run of samples, in place.
     void processRun(float* samples, int32_t count) {
-        ringDelayRun(buffer.data(), length + 1, delaySamples, writePos, readPos, samples, samples, count);
+        int32_t readPos = (writePos - delaySamples) & mask;
+        ringDelayRun(buffer.data(), mask + 1, delaySamples, writePos, readPos, samples, samples, count);
     }
 
     int32_t lengthSamples() const { return length; }
@@ -38,15 +40,13 @@ public:
     float delayMilliseconds() const { return delayMs; }
 
 private:
-    void placeReadPoint();
-
     float maxTimeMs = 0.0f;
     int32_t length = 0;
     float sampleRate = 0.0f;
     float delayMs = 0.0f;
     std::vector<float> buffer = std::vector<float>(1, 0.0f);
+    int32_t mask = 0;  // the ring's size less one
     int32_t writePos = 0;
-    int32_t readPos = 0;
     float fraction = 0.0f;
     int32_t delaySamples = 0;
 };
