@@ -75,10 +75,8 @@ float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 }  // namespace
 
 StereoEngines::StereoEngines(float sampleRate) {
-    for (ShortDelay* delay : {&leftDelay, &rightDelay}) {
-        delay->setSampleRate(sampleRate);
-        if (!delay->setMaxTime(StereoBody::kMaxDelayMs)) throw std::bad_alloc();
-    }
+    delays.setSampleRate(sampleRate);
+    if (!delays.setMaxTime(StereoBody::kMaxDelayMs)) throw std::bad_alloc();
 }
 
 StereoBody::StereoBody() : RateBoundBody(kInfo) {}
@@ -90,14 +88,11 @@ void StereoBody::applyParameter(int32_t index, float) {
     }
     StereoEngines& e = engines();
     const auto share = static_cast<float>(blockUnit(kDelay, rate()));
-    e.leftDelay.setDelay(share < 0.0f ? -share : 0.0f);
-    e.rightDelay.setDelay(share < 0.0f ? 0.0f : share);
+    e.delays.setDelay(ShortDelayPair::kLeft, share < 0.0f ? -share : 0.0f);
+    e.delays.setDelay(ShortDelayPair::kRight, share < 0.0f ? 0.0f : share);
 }
 
-void StereoBody::resetEngines() {
-    engines().leftDelay.reset();
-    engines().rightDelay.reset();
-}
+void StereoBody::resetEngines() { engines().delays.reset(); }
 
 void StereoBody::updateMix() {
     const float b = finiteOrZero(blockValue(kBalance1));
@@ -137,8 +132,9 @@ void StereoBody::renderRun(const float* inL, const float* inR, float* outL, floa
         for (int32_t i = 0; i < frames; ++i) {
             const float L = inL[i];
             const float R = inR[i];
-            const float dl = e.leftDelay.processSample(L - k * R);
-            const float dr = e.rightDelay.processSample(R - k * L);
+            float dl;
+            float dr;
+            e.delays.processFrame(L - k * R, R - k * L, dl, dr);
             m.frame(L, R, dl, dr, outL[i], outR[i]);
         }
         return;
@@ -158,8 +154,7 @@ void StereoBody::renderLongRun(const float* inL, const float* inR, float* outL, 
         delayedL[i] = inL[i] - k * inR[i];
         delayedR[i] = inR[i] - k * inL[i];
     }
-    e.leftDelay.processRun(delayedL, frames);
-    e.rightDelay.processRun(delayedR, frames);
+    e.delays.processRun(delayedL, delayedR, frames);
     for (int32_t i = 0; i < frames; ++i) {
         float l;
         float r;

@@ -5,13 +5,12 @@
 #pragma once
 
 #include "rate_bound_body.h"
-#include "short_delay.h"
+#include "short_delay_pair.h"
 
 // The engines, built for one sample rate.
 struct StereoEngines {
     explicit StereoEngines(float sampleRate);
-    ShortDelay leftDelay;
-    ShortDelay rightDelay;
+    ShortDelayPair delays;
 };
 
 class StereoBody : public RateBoundBody<StereoEngines> {

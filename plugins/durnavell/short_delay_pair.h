@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Fernwick Audio effect suite authors
+// The two channels' delay lines of up to maxTimeMs each, read a whole number
+// of samples behind the write point. Both lines take a sample every frame,
+// so they share one write point; each ring holds a power of two of samples
+// (at least the longest delay and one), so a line's read point is the write
+// point less its delay, wrapped by a mask.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ring_delay.h"
+
+class ShortDelayPair {
+public:
+    enum Line : int32_t { kLeft, kRight };
+
+    // Re-sizes the rings for the stored sample rate (allocates; not for the
+    // audio thread), keeps the lines' fractions and clears the history.
+    // False where the memory could not be had (the old rings stay).
+    bool setMaxTime(float ms);
+    void setSampleRate(float rate) { sampleRate = rate; }
+    // Moves a line's read point within the running signal to fraction f of
+    // the longest delay; no history is cleared.
+    void setDelay(Line line, float f);
+    void reset();
+
+    void processFrame(float inL, float inR, float& outL, float& outR) {
+        float* left = buffer.data();
+        float* right = left + mask + 1;
+        left[writePos] = inL;
+        right[writePos] = inR;
+        outL = left[(writePos - lines[kLeft].samples) & mask];
+        outR = right[(writePos - lines[kRight].samples) & mask];
+        writePos = (writePos + 1) & mask;
+    }
+
+    // processFrame over a run of frames, in place.
+    void processRun(float* samplesL, float* samplesR, int32_t count);
+
+    int32_t lengthSamples() const { return length; }
+    int32_t delayInSamples(Line line) const { return lines[line].samples; }
+    float delayMilliseconds(Line line) const { return lines[line].ms; }
+
+private:
+    struct Setting {
+        float fraction = 0.0f;
+        float ms = 0.0f;
+        int32_t samples = 0;
+    };
+
+    float maxTimeMs = 0.0f;
+    float sampleRate = 0.0f;
+    int32_t length = 0;
+    std::vector<float> buffer = std::vector<float>(2, 0.0f);  // the left ring, then the right
+    int32_t mask = 0;                                         // a ring's size less one
+    int32_t writePos = 0;
+    Setting lines[2];
+};
