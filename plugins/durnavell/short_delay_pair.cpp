@@ -40,17 +40,3 @@ void ShortDelayPair::reset() {
     std::fill(buffer.begin(), buffer.end(), 0.0f);
     writePos = 0;
 }
-
-void ShortDelayPair::processRun(float* samplesL, float* samplesR, int32_t count) {
-    const int32_t size = mask + 1;
-    float* samples[2] = {samplesL, samplesR};
-    int32_t movedOn = writePos;
-    for (int32_t line = kLeft; line <= kRight; ++line) {
-        const int32_t delay = lines[line].samples;
-        int32_t write = writePos;
-        int32_t read = (write - delay) & mask;
-        ringDelayRun(buffer.data() + line * size, size, delay, write, read, samples[line], samples[line], count);
-        movedOn = write;
-    }
-    writePos = movedOn;
-}

@@ -37,13 +37,27 @@ public:
     }
 
     // processFrame over a run of frames, in place.
-    void processRun(float* samplesL, float* samplesR, int32_t count);
+    void processRun(float* samplesL, float* samplesR, int32_t count) {
+        const int32_t size = mask + 1;
+        const int32_t start = writePos;
+        runLine(buffer.data(), lines[kLeft].samples, start, samplesL, count);
+        runLine(buffer.data() + size, lines[kRight].samples, start, samplesR, count);
+    }
 
     int32_t lengthSamples() const { return length; }
     int32_t delayInSamples(Line line) const { return lines[line].samples; }
     float delayMilliseconds(Line line) const { return lines[line].ms; }
 
 private:
+    // One line's ring over a run, from write point `start`; moves the
+    // shared write point on.
+    void runLine(float* ring, int32_t delay, int32_t start, float* samples, int32_t count) {
+        int32_t write = start;
+        int32_t read = (start - delay) & mask;
+        ringDelayRun(ring, mask + 1, delay, write, read, samples, samples, count);
+        writePos = write;
+    }
+
     struct Setting {
         float fraction = 0.0f;
         float ms = 0.0f;
