@@ -9,8 +9,10 @@
 // whatever it is (a port value need not map to the body's default).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "effect_body.h"
 #include "float_bits.h"
@@ -18,7 +20,10 @@
 
 class Lv2ControlInputs {
 public:
-    explicit Lv2ControlInputs(uint32_t portCount) : count(portCount), ports(new Port[portCount]) {
+    explicit Lv2ControlInputs(uint32_t portCount)
+        : count(portCount),
+          ports(new Port[portCount]),
+          differingBits(differingBitsFor(portCount, std::make_index_sequence<kUnrolledMost + 1>())) {
         for (uint32_t i = 0; i < count; ++i) ports[i].value = &ports[i].applied;
     }
 
@@ -34,10 +39,7 @@ public:
     // since it was last applied (or that never applied one) sets its
     // parameter.
     void applyChanges(EffectBody& body) {
-        uint32_t changed = firstValuesWaiting ? 1 : 0;
-#pragma GCC unroll 4
-        for (uint32_t i = 0; i < count; ++i) changed |= floatBits(*ports[i].value) ^ floatBits(ports[i].applied);
-        if (changed != 0) applyEach(body);
+        if ((differingBits(ports.get(), count) | firstValuesWaiting) != 0) applyEach(body);
     }
 
 private:
@@ -46,6 +48,34 @@ private:
         float applied = 0.0f;          // what the parameter was last set from
         bool everApplied = false;
     };
+
+    // The bits in which each port's value differs from the one last applied,
+    // of all ports together (0: nothing changed). Where the count is known
+    // when compiled the loop unrolls whole, to two loads, an exclusive or and
+    // an or per port with no loop counter: one such function per count up to
+    // kUnrolledMost (the unroll pragma's figure), the loop for any count
+    // beyond.
+    using DifferingBits = uint32_t (*)(const Port* ports, uint32_t count);
+    static constexpr uint32_t kUnrolledMost = 24;
+    static uint32_t differingBitsOf(const Port& port) { return floatBits(*port.value) ^ floatBits(port.applied); }
+    template <uint32_t Count>
+    static uint32_t differingBitsOfUnrolled(const Port* ports, uint32_t) {
+        uint32_t changed = 0;
+#pragma GCC unroll 24
+        for (uint32_t i = 0; i < Count; ++i) changed |= differingBitsOf(ports[i]);
+        return changed;
+    }
+    static uint32_t differingBitsOfAny(const Port* ports, uint32_t count) {
+        uint32_t changed = 0;
+#pragma GCC unroll 4
+        for (uint32_t i = 0; i < count; ++i) changed |= differingBitsOf(ports[i]);
+        return changed;
+    }
+    template <size_t... Counts>
+    static DifferingBits differingBitsFor(uint32_t count, std::index_sequence<Counts...>) {
+        static constexpr DifferingBits kUnrolled[] = {&differingBitsOfUnrolled<static_cast<uint32_t>(Counts)>...};
+        return count <= kUnrolledMost ? kUnrolled[count] : &differingBitsOfAny;
+    }
 
     // The slow pass, port by port; out of line, so that a run without
     // changes keeps a short frame.
@@ -65,5 +95,6 @@ private:
 
     const uint32_t count;
     std::unique_ptr<Port[]> ports;
+    const DifferingBits differingBits;
     bool firstValuesWaiting = false;  // a port that never applied a value was connected
 };
