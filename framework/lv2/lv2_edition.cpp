@@ -21,30 +21,40 @@
 #include "body_factory.h"
 #include "control_change.h"
 #include "edition_start.h"
-#include "float_bits.h"
+#include "lv2_control_inputs.h"
 #include "lv2_port_layout.h"
-#include "parameter_ports.h"
 
 namespace {
 
 struct Lv2Instance {
     explicit Lv2Instance(std::unique_ptr<EffectBody> effectBody)
-        : body(std::move(effectBody)), layout(*body), controls(new ControlPort[layout.controls]) {}
+        : body(std::move(effectBody)),
+          layout(*body),
+          controls(layout.controls),
+          latencyFrames(static_cast<float>(body->description().initialDelay)) {
+        noEvents.atom.size = sizeof(LV2_Atom_Sequence_Body);
+    }
+
+    // Whether all four audio buffers are connected.
+    bool audioConnected() const {
+        return inputs[0] != nullptr && inputs[1] != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
+    }
 
     std::unique_ptr<EffectBody> body;
     const Lv2PortLayout layout;
-    // A control input and the bits of the value last applied from it; no
-    // float has kNoneApplied's bits, so the first value always applies.
-    struct ControlPort {
-        static constexpr uint64_t kNoneApplied = uint64_t{1} << 32;
-        const float* value = nullptr;
-        uint64_t applied = kNoneApplied;
-    };
-    std::unique_ptr<ControlPort[]> controls;
+    Lv2ControlInputs controls;
     const float* inputs[2] = {nullptr, nullptr};
     float* outputs[2] = {nullptr, nullptr};
-    float* latency = nullptr;
-    const LV2_Atom_Sequence* midi = nullptr;
+    bool audioReady = false;  // audioConnected(), kept up by connectPort
+    const float latencyFrames;
+    // The latency port, or a value of the instance's own while it is not
+    // connected: a run writes it either way.
+    float* latency = &latencyIgnored;
+    float latencyIgnored = 0.0f;
+    // The MIDI port, or an empty sequence of the instance's own while it is
+    // not connected or there is no URID map to read it by.
+    const LV2_Atom_Sequence* midi = &noEvents;
+    LV2_Atom_Sequence noEvents{};
     LV2_URID midiEvent = 0;
 };
 
@@ -68,25 +78,25 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
     auto& instance = *static_cast<Lv2Instance*>(handle);
     const Lv2PortLayout& layout = instance.layout;
     if (port < layout.controls) {
-        instance.controls[port].value = static_cast<const float*>(data);
+        instance.controls.connect(port, static_cast<const float*>(data));
     } else if (port == layout.audioIn(0) || port == layout.audioIn(1)) {
         instance.inputs[port - layout.audioIn(0)] = static_cast<const float*>(data);
     } else if (port == layout.audioOut(0) || port == layout.audioOut(1)) {
         instance.outputs[port - layout.audioOut(0)] = static_cast<float*>(data);
     } else if (port == layout.latency()) {
-        instance.latency = static_cast<float*>(data);
+        instance.latency = data != nullptr ? static_cast<float*>(data) : &instance.latencyIgnored;
     } else if (port == layout.midi()) {
-        instance.midi = static_cast<const LV2_Atom_Sequence*>(data);
+        const bool readable = data != nullptr && instance.midiEvent != 0;
+        instance.midi = readable ? static_cast<const LV2_Atom_Sequence*>(data) : &instance.noEvents;
     }
+    instance.audioReady = instance.audioConnected();
 }
 
 void activate(LV2_Handle handle) { static_cast<Lv2Instance*>(handle)->body->requestReset(); }
 
 // Renders frames [from, to) of the buffers, where all four are connected.
 void renderFrames(Lv2Instance& instance, uint32_t from, uint32_t to) {
-    if (to <= from || instance.inputs[0] == nullptr || instance.inputs[1] == nullptr ||
-        instance.outputs[0] == nullptr || instance.outputs[1] == nullptr)
-        return;
+    if (to <= from || !instance.audioReady) return;
     const float* inputs[2] = {instance.inputs[0] + from, instance.inputs[1] + from};
     float* outputs[2] = {instance.outputs[0] + from, instance.outputs[1] + from};
     instance.body->render(inputs, outputs, static_cast<int32_t>(to - from));
@@ -96,50 +106,47 @@ void renderFrames(Lv2Instance& instance, uint32_t from, uint32_t to) {
 // with the values before it. An event's frame is taken as the block's last
 // frame where it lies beyond, and as the frame reached where it lies before
 // (out of order: the sequence's order holds); events at one frame apply in
-// their order.
-void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
+// their order. Out of line, so that a run without events keeps a short
+// frame.
+__attribute__((noinline)) void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
     EffectBody& body = *instance.body;
-    body.beginBlock();
     uint32_t done = 0;
-    if (instance.midi != nullptr && instance.midiEvent != 0) {
-        const uint32_t last = frames > 0 ? frames - 1 : 0;
-        LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
-            if (event->body.type != instance.midiEvent) continue;
-            ControlChange message;
-            ParameterChange change;
-            if (!decodeControlChange(reinterpret_cast<const uint8_t*>(event + 1), event->body.size, &message) ||
-                !parameterChangeOf(body, message, &change))
-                continue;
-            const int64_t at = event->time.frames;
-            const uint32_t frame = at < done ? done : at > last ? last : static_cast<uint32_t>(at);
-            if (frame > done) {
-                renderFrames(instance, done, frame);
-                done = frame;
-            }
-            body.setValue(change.index, change.value);
-            body.beginBlock();
+    const uint32_t last = frames > 0 ? frames - 1 : 0;
+    LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
+        if (event->body.type != instance.midiEvent) continue;
+        ControlChange message;
+        ParameterChange change;
+        if (!decodeControlChange(reinterpret_cast<const uint8_t*>(event + 1), event->body.size, &message) ||
+            !parameterChangeOf(body, message, &change))
+            continue;
+        const int64_t at = event->time.frames;
+        const uint32_t frame = at < done ? done : at > last ? last : static_cast<uint32_t>(at);
+        if (frame > done) {
+            renderFrames(instance, done, frame);
+            done = frame;
         }
+        body.setValue(change.index, change.value);
+        body.beginBlock();
     }
     renderFrames(instance, done, frames);
 }
 
+bool hasEvents(const LV2_Atom_Sequence& sequence) { return sequence.atom.size > sizeof(LV2_Atom_Sequence_Body); }
+
 void run(LV2_Handle handle, uint32_t frames) {
     auto& instance = *static_cast<Lv2Instance*>(handle);
     EffectBody& body = *instance.body;
-    Lv2Instance::ControlPort* const controls = instance.controls.get();
-    const uint32_t count = instance.layout.controls;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (controls[i].value == nullptr) continue;
-        const float port = *controls[i].value;
-        if (controls[i].applied == floatBits(port)) continue;  // the usual case: unchanged
-        controls[i].applied = floatBits(port);
-        const auto index = static_cast<int32_t>(i);
-        body.setValue(index, valueOfPort(body.row(index), port, body.rate()));
-    }
-    if (instance.latency != nullptr) *instance.latency = static_cast<float>(body.description().initialDelay);
+    instance.controls.applyChanges(body);
+    *instance.latency = instance.latencyFrames;
+    body.beginBlock();
     // Runs of at most 256 frames; more than that in one call is a host's
     // right, so the count is limited only to what a block index can hold.
-    renderWithControlChanges(instance, frames > 0x7fffffffu ? 0x7fffffffu : frames);
+    const uint32_t count = frames > 0x7fffffffu ? 0x7fffffffu : frames;
+    if (hasEvents(*instance.midi)) {
+        renderWithControlChanges(instance, count);
+    } else if (count > 0 && instance.audioReady) {  // the usual block: one render
+        body.render(instance.inputs, instance.outputs, static_cast<int32_t>(count));
+    }
 }
 
 void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }

@@ -336,6 +336,114 @@ TEST_P(Lv2Edition, TakesBlocksOfNoFramesAndLongBlocks) {
     for (float x : buffer.left) ASSERT_TRUE(std::isfinite(x));
 }
 
+// A control input the host leaves unconnected leaves its parameter as it
+// was (at first its default); one connected later applies the value it
+// holds, whatever that is; one disconnected keeps the value it last
+// applied while its buffer changes. Each case runs six blocks of the first
+// parameter's port against the VST 2.x edition given, at the same block
+// starts, the values the port stands for.
+struct ConnectionCase {
+    const char* name;
+    const char* connected;  // per block: 'c' connected, '-' not
+    const char* held;       // per block: the port buffer's value, 'a' or 'b'
+    const char* applied;    // per block: 'd' the default, 'a' or 'b'
+};
+
+const ConnectionCase kConnectionCases[] = {
+    {"never connected", "------", "aaaaaa", "dddddd"},
+    {"connected late", "--cccc", "aaaaaa", "ddaaaa"},
+    {"connected late, changed before", "---ccc", "aabbbb", "dddbbb"},
+    {"disconnected", "cc----", "aabbbb", "aaaaaa"},
+    {"disconnected and connected again", "cc--cc", "aabbbb", "aaaabb"},
+    {"connected again unchanged", "cc--cc", "aaaaaa", "aaaaaa"},
+    {"changed while connected", "cccccc", "aaabbb", "aaabbb"},
+};
+
+TEST_P(Lv2Edition, AControlPortAppliesWhileConnectedAndItsFirstValueAlways) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kBlock = 200;
+    constexpr int kBlocks = 6;
+    const StereoBuffer input = testSignal(kBlock * kBlocks);
+    const ParameterInfo& row = body->row(0);
+    const EffectInfo& info = body->description();
+    const float defaultValue = info.programs.valuesOf(info.programs.table, 0)[0];  // program 0: the defaults
+    // 'a': the port value 0 (where that is not the default), else the top.
+    const float portA = valueOfPort(row, 0.0f, kRate) != defaultValue ? 0.0f : portValueOf(row, 1.0f, kRate);
+    const float portB = portValueOf(row, 0.25f, kRate);
+    auto storedOf = [&](char value) {
+        return value == 'd' ? defaultValue : valueOfPort(row, value == 'a' ? portA : portB, kRate);
+    };
+    auto renderVst = [&](const char* applied) {
+        auto vst = startPlugin(e.product, kRate, kBlock);
+        StereoBuffer output(kBlock * kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            if (applied[b] != 'd') vst->setParameter(0, storedOf(applied[b]));
+            const auto at = static_cast<size_t>(b * kBlock);
+            vst->processReplacing(&input.left[at], &input.right[at], &output.left[at], &output.right[at], kBlock);
+        }
+        return output;
+    };
+    // The three values sound apart, so every case shows what was applied.
+    ASSERT_NE(storedOf('a'), storedOf('b'));
+    ASSERT_NE(firstDifference(renderVst("dddddd"), renderVst("aaaaaa")), -1);
+    ASSERT_NE(firstDifference(renderVst("dddddd"), renderVst("bbbbbb")), -1);
+    ASSERT_NE(firstDifference(renderVst("aaaaaa"), renderVst("bbbbbb")), -1);
+    for (const ConnectionCase& c : kConnectionCases) {
+        SCOPED_TRACE(c.name);
+        Lv2Plugin lv2(world(), e.uri, kRate);
+        ASSERT_TRUE(lv2.loaded());
+        StereoBuffer output(kBlock * kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            lv2.setControl(row.port.symbol, c.held[b] == 'a' ? portA : portB);
+            lv2.connectControl(row.port.symbol, c.connected[b] == 'c');
+            const auto at = static_cast<size_t>(b * kBlock);
+            lv2.run(&input.left[at], &input.right[at], &output.left[at], &output.right[at], kBlock);
+        }
+        EXPECT_EQ(firstDifference(renderVst(c.applied), output), -1);
+    }
+}
+
+// A run with an audio buffer unconnected renders nothing and leaves the
+// engines where they were, and a control value it sees still applies: the
+// runs after it render what the VST 2.x edition renders without that block.
+TEST_P(Lv2Edition, ARunWithAnAudioPortUnconnectedRendersNothing) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kBlock = 200;
+    const StereoBuffer input = testSignal(kBlock * 4);
+    const ParameterInfo& row = body->row(0);
+    const float stored = valueOfPort(row, portValueOf(row, 0.5f, kRate), kRate);
+    for (int missing = 0; missing < 4; ++missing) {
+        SCOPED_TRACE("audio port " + std::to_string(missing) + " unconnected");
+        Lv2Plugin lv2(world(), e.uri, kRate);
+        ASSERT_TRUE(lv2.loaded());
+        lv2.setControl(row.port.symbol, portValueOf(row, 0.5f, kRate));
+        StereoBuffer output(kBlock * 4, 7.0f);
+        const float* in[2] = {input.left.data(), input.right.data()};
+        float* out[2] = {output.left.data(), output.right.data()};
+        if (missing < 2) in[missing] = nullptr;
+        if (missing >= 2) out[missing - 2] = nullptr;
+        lv2.run(in[0], in[1], out[0], out[1], static_cast<uint32_t>(kBlock));
+        for (int32_t i = 0; i < kBlock; ++i)
+            ASSERT_TRUE(output.left[static_cast<size_t>(i)] == 7.0f && output.right[static_cast<size_t>(i)] == 7.0f)
+                << "frame " << i << " written";
+        StereoBuffer later(kBlock * 3), reference(kBlock * 3);
+        auto vst = startPlugin(e.product, kRate, kBlock);
+        vst->setParameter(0, stored);
+        for (int b = 0; b < 3; ++b) {
+            const auto from = static_cast<size_t>((b + 1) * kBlock);
+            const auto to = static_cast<size_t>(b * kBlock);
+            lv2.run(&input.left[from], &input.right[from], &later.left[to], &later.right[to], kBlock);
+            vst->processReplacing(&input.left[from], &input.right[from], &reference.left[to], &reference.right[to],
+                                  kBlock);
+        }
+        EXPECT_EQ(firstDifference(reference, later), -1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lv2, Lv2Edition, ::testing::ValuesIn(editionProducts()));
 
 // A control change through the MIDI port sets its parameter as the VST 2.x

@@ -137,6 +137,16 @@ float Lv2Plugin::control(const std::string& symbol) const {
     throw std::invalid_argument("no control port " + symbol);
 }
 
+void Lv2Plugin::connectControl(const std::string& symbol, bool connected) {
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (symbols[i] == symbol) {
+            lilv_instance_connect_port(instance, static_cast<uint32_t>(i), connected ? &controls[i] : nullptr);
+            return;
+        }
+    }
+    throw std::invalid_argument("no control port " + symbol);
+}
+
 void Lv2Plugin::sendControlChange(int controller, int value, int64_t frame, int channel) {
     pendingMidi.push_back(
         {frame, {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)}});

@@ -49,11 +49,15 @@ public:
     bool loaded() const { return instance != nullptr; }
     void setControl(const std::string& symbol, float value);
     float control(const std::string& symbol) const;
+    // Connects a control input to its value again, or disconnects it (the
+    // value stays, to be written and connected later).
+    void connectControl(const std::string& symbol, bool connected);
     // Queued for the next run, in the order sent, at `frame` of that run
     // (events are given any frame, so a test can place them out of order or
     // beyond the run); channel 0..15.
     void sendControlChange(int controller, int value, int64_t frame = 0, int channel = 0);
-    // Renders `frames` through one run; output == input pointers in place.
+    // Renders `frames` through one run; output == input pointers in place, a
+    // null pointer leaves that audio port unconnected.
     void run(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames);
     float latency() const { return latencyValue; }
 
