@@ -138,14 +138,16 @@ void run(LV2_Handle handle, uint32_t frames) {
     EffectBody& body = *instance.body;
     instance.controls.applyChanges(body);
     *instance.latency = instance.latencyFrames;
-    body.beginBlock();
     // Runs of at most 256 frames; more than that in one call is a host's
     // right, so the count is limited only to what a block index can hold.
     const uint32_t count = frames > 0x7fffffffu ? 0x7fffffffu : frames;
     if (hasEvents(*instance.midi)) {
+        body.beginBlock();
         renderWithControlChanges(instance, count);
-    } else if (count > 0 && instance.audioReady) {  // the usual block: one render
-        body.render(instance.inputs, instance.outputs, static_cast<int32_t>(count));
+    } else if (instance.audioReady) {  // the usual block: one render
+        body.renderBlock(instance.inputs, instance.outputs, static_cast<int32_t>(count));
+    } else {
+        body.beginBlock();
     }
 }
 

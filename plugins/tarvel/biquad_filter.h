@@ -51,6 +51,12 @@ public:
         outR = right.process(sums, inR);
     }
     void processMono(float in, float& out) override { out = left.process(sums, in); }
+    // processStereo where conversionsRoundToNearest(): the same samples,
+    // each rounding left to one conversion.
+    void processStereoNearest(float inL, float inR, float& outL, float& outR) {
+        outL = left.process<kByConversion>(sums, inL);
+        outR = right.process<kByConversion>(sums, inR);
+    }
     // processStereo over a run of frames, with the same results; both
     // channels are worked side by side in one register. The outputs may be
     // the inputs.
@@ -66,6 +72,7 @@ public:
 
 private:
     static constexpr double kRunawayLevel = 1e30;  // about +600 dBFS
+    static constexpr bool kByConversion = true;
     // The coefficients as the sums take them: c0..c4 in double.
     struct SumCoefficients {
         double c0 = 1.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
@@ -75,7 +82,9 @@ private:
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
         // The sum in double, in the order the run takes it (every product
-        // is exact), rounded to float by roundedToFloat.
+        // is exact), rounded to float by roundedToFloat (or, with
+        // kByConversion, by roundedToFloatByConversion).
+        template <bool byConversion = false>
         float process(const SumCoefficients& k, float in) {
             const double x = in;
             const double feedForward = k.c0 * x + k.c1 * x1 + k.c2 * x2;
@@ -88,7 +97,7 @@ private:
                 *this = History{};
                 return 0.0f;
             }
-            const double y = roundedToFloat(sum);
+            const double y = byConversion ? roundedToFloatByConversion(sum) : roundedToFloat(sum);
             x2 = x1;
             x1 = x;
             y2 = y1;

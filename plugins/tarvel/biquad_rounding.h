@@ -9,8 +9,10 @@
 // normal float and the flush.
 #pragma once
 
+#include <cfenv>
 #include <cmath>
 
+#include "denormal_guard.h"
 #include "float_bits.h"
 
 inline double roundedToFloat(double sum) {
@@ -18,3 +20,18 @@ inline double roundedToFloat(double sum) {
         return flushSubnormal(static_cast<float>(sum));
     return roundedToFloatTiesToEven(sum);
 }
+
+// Whether float conversions round to nearest, ties to even, as they do
+// unless a caller changed the rounding mode: then roundedToFloat is one
+// conversion and the flush (roundedToFloatByConversion), with the same
+// result.
+inline bool conversionsRoundToNearest() {
+#if defined(SUITE_HAS_MXCSR)
+    return (_mm_getcsr() & 0x6000u) == 0;  // the rounding control field
+#else
+    return std::fegetround() == FE_TONEAREST;
+#endif
+}
+
+// roundedToFloat where conversionsRoundToNearest().
+inline double roundedToFloatByConversion(double sum) { return flushSubnormal(static_cast<float>(sum)); }

@@ -108,7 +108,7 @@ void FilterBody::resetEngines() { engines().filter.reset(); }
 void FilterBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     const Levels g = levels;
     BiquadFilter& filter = engines().filter;
-    if (frames <= kFewFrames) {
+    if (frames <= kFewFrames && conversionsRoundToNearest()) {
         // Frame by frame through the one-frame path (the same samples): the
         // run's set-up would cost more than these frames.
         for (int32_t i = 0; i < frames; ++i) {
@@ -116,7 +116,7 @@ void FilterBody::renderRun(const float* inL, const float* inR, float* outL, floa
             const float xR = inR[i] * g.input;
             float yL;
             float yR;
-            filter.processStereo(xL, xR, yL, yR);
+            filter.processStereoNearest(xL, xR, yL, yR);
             outL[i] = g.mixed(xL, yL);
             outR[i] = g.mixed(xR, yR);
         }

@@ -41,7 +41,8 @@ private:
         // The output of scaled input x and filtered y.
         float mixed(float x, float y) const { return (dry * x + mix * y) * output; }
     };
-    // Runs of at most this many frames go frame by frame.
+    // Runs of at most this many frames go frame by frame (where float
+    // conversions round to nearest, as they do unless a host changed that).
     static constexpr int32_t kFewFrames = 4;
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).

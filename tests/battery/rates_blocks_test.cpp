@@ -3,6 +3,7 @@
 // Every sample rate and block size, both processing calls, in place and
 // with more frames than announced.
 #include <gtest/gtest.h>
+#include <cfenv>
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,40 @@ TEST_P(RatesAndBlocks, FewFrameBlocksAtRandomSettingsRenderTheSameStream) {
             setAllParametersValid(*fx, same);
             std::string problem;
             EXPECT_TRUE(sameSamples(renderWith(*fx, in, block, false), expected, problem)) << problem;
+        }
+    }
+}
+
+// A host may leave another rounding mode set than the default: the few-frame
+// paths must still give what blocks of 512 give in it.
+TEST_P(RatesAndBlocks, FewFrameBlocksRenderTheSameStreamInEveryRoundingMode) {
+    const StereoBuffer in = noiseBlock(3000, 17);
+    struct Mode {
+        int mode;
+        const char* name;
+    };
+    const Mode modes[] = {{FE_TOWARDZERO, "towards zero"}, {FE_UPWARD, "upwards"}, {FE_DOWNWARD, "downwards"}};
+    const int usual = std::fegetround();
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        std::mt19937 settings(7);
+        auto reference = startPlugin(product(), 44100.0f, 512);
+        ASSERT_TRUE(reference);
+        setAllParametersValid(*reference, settings);
+        ASSERT_EQ(std::fesetround(m.mode), 0);
+        const StereoBuffer expected = renderWith(*reference, in, 512, false);
+        std::fesetround(usual);
+        for (int32_t block : {1, 3, 4}) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            std::mt19937 same(7);
+            auto fx = startPlugin(product(), 44100.0f, 512);
+            ASSERT_TRUE(fx);
+            setAllParametersValid(*fx, same);
+            std::fesetround(m.mode);
+            const StereoBuffer out = renderWith(*fx, in, block, false);
+            std::fesetround(usual);
+            std::string problem;
+            EXPECT_TRUE(sameSamples(out, expected, problem)) << problem;
         }
     }
 }
