@@ -48,9 +48,12 @@ public:
     // selected kind works its value out in place (no virtual run). Only
     // while stepsWithinOneCycle().
     float next();
-    // next() of two LFOs, valueA of a and valueB of b; two sines are worked
-    // out together. Only while both stepsWithinOneCycle().
-    static void nextOfBoth(WaveLfo& a, WaveLfo& b, float& valueA, float& valueB);
+    bool runsSine() const { return selectedIndex == 0; }
+    // next() of two LFOs that both runsSine(), valueA of a and valueB of b:
+    // the two sines are worked out together.
+    static void nextOfTwoSines(WaveLfo& a, WaveLfo& b, float& valueA, float& valueB) {
+        SineOscillator::nextOfBoth(a.sine, b.sine, valueA, valueB);
+    }
     // Whether the frequency steps less than a cycle per sample and forwards,
     // as every frequency in range does.
     bool stepsWithinOneCycle() const { return withinOneCycle; }
@@ -90,14 +93,5 @@ inline float WaveLfo::next() {
         case 2: return sawtooth.next();
         case 3: return ramp.next();
         default: return square.next();
-    }
-}
-
-inline void WaveLfo::nextOfBoth(WaveLfo& a, WaveLfo& b, float& valueA, float& valueB) {
-    if (a.selectedIndex == 0 && b.selectedIndex == 0) {
-        SineOscillator::nextOfBoth(a.sine, b.sine, valueA, valueB);
-    } else {
-        valueA = a.next();
-        valueB = b.next();
     }
 }

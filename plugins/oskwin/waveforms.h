@@ -23,11 +23,11 @@ public:
     // next() of two sines at once, whose sines then share one two-lane
     // evaluation: the same values for about the cost of one.
     static void nextOfBoth(SineOscillator& a, SineOscillator& b, float& valueA, float& valueB) {
-        const float angles[2] = {a.angle(), b.angle()};
-        float sines[2];
-        for (int i = 0; i < 2; ++i) sines[i] = sineOf(angles[i]);
-        valueA = a.amplitude * sines[0];
-        valueB = b.amplitude * sines[1];
+        float sineA;
+        float sineB;
+        sinesOfPair(a.angle(), b.angle(), sineA, sineB);
+        valueA = a.amplitude * sineA;
+        valueB = b.amplitude * sineB;
         a.stepPhase();
         b.stepPhase();
     }
