@@ -50,16 +50,9 @@ typedef uint64_t PairBits __attribute__((vector_size(16)));
 
 inline uint64_t bitsOf(double value) { return doubleBits(value); }
 inline double fromBits(uint64_t bits) { return doubleFromBits(bits); }
-inline PairBits bitsOf(Pair values) {
-    PairBits bits;
-    std::memcpy(&bits, &values, sizeof bits);
-    return bits;
-}
-inline Pair fromBits(PairBits bits) {
-    Pair values;
-    std::memcpy(&values, &bits, sizeof values);
-    return values;
-}
+// A cast between vectors of one size keeps the bits.
+inline PairBits bitsOf(Pair values) { return (PairBits)values; }
+inline Pair fromBits(PairBits bits) { return (Pair)bits; }
 
 // The constants above, each in every lane.
 template <class Lanes, class Bits>
