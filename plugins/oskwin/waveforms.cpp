@@ -3,11 +3,6 @@
 #include "waveforms.h"
 
 void SineOscillator::processRun(float* values, int count) {
-    // A few values cost less one by one than through the vectorised run.
-    if (count <= kFewValues) {
-        runKind<SineOscillator>(values, count);
-        return;
-    }
     // The phase steps are serial but only an add each.
     if (stepWithinOneCycle()) {
         for (int i = 0; i < count; ++i) {
@@ -15,12 +10,16 @@ void SineOscillator::processRun(float* values, int count) {
             stepPhase();
         }
     } else {
-        for (int i = 0; i < count; ++i) {
-            values[i] = angle();
-            stepPhaseAnyIncrement();
-        }
+        anglesOfAnyStep(values, count);
     }
     scaledSines(values, count, amplitude);
+}
+
+void SineOscillator::anglesOfAnyStep(float* angles, int count) {
+    for (int i = 0; i < count; ++i) {
+        angles[i] = angle();
+        stepPhaseAnyIncrement();
+    }
 }
 
 void TriangleOscillator::processRun(float* values, int count) { runKind<TriangleOscillator>(values, count); }

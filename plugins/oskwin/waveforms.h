@@ -32,11 +32,13 @@ public:
         b.stepPhase();
     }
     // The phases of the run first, then all the sines in one vectorised loop
-    // (runs of up to kFewValues one by one, with the same values).
+    // (a few frames take next() instead, with the same values).
     void processRun(float* values, int count) override;
-    static constexpr int kFewValues = 4;
 
 private:
+    // processRun()'s angles for a step of a cycle or more, or backwards (out
+    // of line, so that the usual run needs no stack).
+    [[gnu::noinline]] void anglesOfAnyStep(float* angles, int count);
     // The angle at the running phase: value(0)'s, as the phase is never -0
     // (which alone would turn into +0 when the zero offset is added).
     float angle() const { return static_cast<float>(phase) * 6.2831855f; }
