@@ -63,19 +63,19 @@ struct Constants {
 };
 constexpr Constants<double, uint64_t> kOneLane = {
     kOneOverPi, kRoundingShift, kPiHigh, kPiLow, kP0, kP1, kP2, kP3, kP4, kP5, kP6, kP7, kSignBit};
-constexpr Pair kBoth(double c) { return Pair{c, c}; }
-constexpr Constants<Pair, PairBits> kTwoLanes = {kBoth(kOneOverPi),
-                                                 kBoth(kRoundingShift),
-                                                 kBoth(kPiHigh),
-                                                 kBoth(kPiLow),
-                                                 kBoth(kP0),
-                                                 kBoth(kP1),
-                                                 kBoth(kP2),
-                                                 kBoth(kP3),
-                                                 kBoth(kP4),
-                                                 kBoth(kP5),
-                                                 kBoth(kP6),
-                                                 kBoth(kP7),
+constexpr Pair inBothLanes(double c) { return Pair{c, c}; }
+constexpr Constants<Pair, PairBits> kTwoLanes = {inBothLanes(kOneOverPi),
+                                                 inBothLanes(kRoundingShift),
+                                                 inBothLanes(kPiHigh),
+                                                 inBothLanes(kPiLow),
+                                                 inBothLanes(kP0),
+                                                 inBothLanes(kP1),
+                                                 inBothLanes(kP2),
+                                                 inBothLanes(kP3),
+                                                 inBothLanes(kP4),
+                                                 inBothLanes(kP5),
+                                                 inBothLanes(kP6),
+                                                 inBothLanes(kP7),
                                                  PairBits{kSignBit, kSignBit}};
 
 // sin of each lane of xd (each a float's value), before the rounding to

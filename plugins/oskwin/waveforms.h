@@ -41,7 +41,8 @@ private:
     [[gnu::noinline]] void anglesOfAnyStep(float* angles, int count);
     // The angle at the running phase: value(0)'s, as the phase is never -0
     // (which alone would turn into +0 when the zero offset is added).
-    float angle() const { return static_cast<float>(phase) * 6.2831855f; }
+    float angle() const { return static_cast<float>(phase) * kRadiansPerCycle; }
+    static constexpr float kRadiansPerCycle = 6.2831855f;
 };
 
 // 0 -> +1 at 0.25 -> 0 at 0.5 -> -1 at 0.75 -> 0.
@@ -90,7 +91,7 @@ inline float fastRiseSlowFall(float f) { return f < 0.2f ? 5.0f * f : 1.0f - 1.2
 // The same sine as processRun(), so a single read and a run agree.
 inline float SineOscillator::value(float offset) const {
     const float position = static_cast<float>(phase + static_cast<double>(offset));
-    return amplitude * sineOf(position * 6.2831855f);
+    return amplitude * sineOf(position * kRadiansPerCycle);
 }
 
 inline float TriangleOscillator::value(float offset) const {
