@@ -44,6 +44,65 @@ constexpr double kP5 = 0x1.6123cb28741dap-33;
 constexpr double kP6 = -0x1.ae431d76c3814p-41;
 constexpr double kP7 = 0x1.88299fb2db5f9p-49;
 
+// The double lanes the sine works in: one, or two side by side.
+typedef double Pair __attribute__((vector_size(16)));
+typedef uint64_t PairBits __attribute__((vector_size(16)));
+
+inline uint64_t bitsOf(double value) { return doubleBits(value); }
+inline double fromBits(uint64_t bits) { return doubleFromBits(bits); }
+// A cast between vectors of one size keeps the bits.
+inline PairBits bitsOf(Pair values) { return (PairBits)values; }
+inline Pair fromBits(PairBits bits) { return (Pair)bits; }
+
+// The constants above, each in every lane.
+template <class Lanes, class Bits>
+struct Constants {
+    Lanes oneOverPi, roundingShift, piHigh, piLow;
+    Lanes p0, p1, p2, p3, p4, p5, p6, p7;
+    Bits signBit;
+};
+constexpr Constants<double, uint64_t> kOneLane = {
+    kOneOverPi, kRoundingShift, kPiHigh, kPiLow, kP0, kP1, kP2, kP3, kP4, kP5, kP6, kP7, kSignBit};
+constexpr Pair inBothLanes(double c) { return Pair{c, c}; }
+constexpr Constants<Pair, PairBits> kTwoLanes = {inBothLanes(kOneOverPi),
+                                                 inBothLanes(kRoundingShift),
+                                                 inBothLanes(kPiHigh),
+                                                 inBothLanes(kPiLow),
+                                                 inBothLanes(kP0),
+                                                 inBothLanes(kP1),
+                                                 inBothLanes(kP2),
+                                                 inBothLanes(kP3),
+                                                 inBothLanes(kP4),
+                                                 inBothLanes(kP5),
+                                                 inBothLanes(kP6),
+                                                 inBothLanes(kP7),
+                                                 PairBits{kSignBit, kSignBit}};
+
+// sin of each lane of xd (each a float's value), before the rounding to
+// float: the same operations, in the same order, for one lane or two.
+template <class Lanes, class Bits>
+inline Lanes sineInLanes(Lanes xd, const Constants<Lanes, Bits>& c) {
+    // k = nearest integer to x / pi; sin x = (-1)^k sin(x - k pi).
+    const Lanes shifted = xd * c.oneOverPi + c.roundingShift;
+    const Lanes k = shifted - c.roundingShift;
+    const Lanes r = (xd - k * c.piHigh) - k * c.piLow;
+    const Lanes z = r * r;
+    // P in pairs (Estrin): a shorter chain than Horner's, so the loop is
+    // not held up by latency.
+    const Lanes z2 = z * z;
+    const Lanes z4 = z2 * z2;
+    const Lanes p01 = c.p0 + z * c.p1;
+    const Lanes p23 = c.p2 + z * c.p3;
+    const Lanes p45 = c.p4 + z * c.p5;
+    const Lanes p67 = c.p6 + z * c.p7;
+    const Lanes p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67);
+    const Lanes sine = r + (r * z) * p;
+    // The sine has the sign of r; setting it again only changes r = -0,
+    // where r + (r z) P gives +0. Odd k flips the sign.
+    const Bits sineBits = bitsOf(sine) | (bitsOf(r) & c.signBit);
+    return fromBits(sineBits ^ (bitsOf(shifted) << 63));
+}
+
 }  // namespace float_sine
 
 inline float sineOf(float x) {
@@ -52,27 +111,20 @@ inline float sineOf(float x) {
     // the reduction; the library sine is exact enough there.
     return static_cast<float>(std::sin(static_cast<double>(x)));
 #else
-    using namespace float_sine;
-    const double xd = x;
-    // k = nearest integer to x / pi; sin x = (-1)^k sin(x - k pi).
-    const double shifted = xd * kOneOverPi + kRoundingShift;
-    const double k = shifted - kRoundingShift;
-    const double r = (xd - k * kPiHigh) - k * kPiLow;
-    const double z = r * r;
-    // P in pairs (Estrin): a shorter chain than Horner's, so the loop is
-    // not held up by latency.
-    const double z2 = z * z;
-    const double z4 = z2 * z2;
-    const double p01 = kP0 + z * kP1;
-    const double p23 = kP2 + z * kP3;
-    const double p45 = kP4 + z * kP5;
-    const double p67 = kP6 + z * kP7;
-    const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67);
-    const double sine = r + (r * z) * p;
-    // The sine has the sign of r; setting it again only changes r = -0,
-    // where r + (r z) P gives +0. Odd k flips the sign.
-    const uint64_t sineBits = doubleBits(sine) | (doubleBits(r) & kSignBit);
-    return static_cast<float>(doubleFromBits(sineBits ^ (doubleBits(shifted) << 63)));
+    return static_cast<float>(float_sine::sineInLanes(static_cast<double>(x), float_sine::kOneLane));
+#endif
+}
+
+// sineOf(a) and sineOf(b), the same values, worked out side by side in the
+// two lanes of one register: two independent sines for about the cost of one.
+inline void sinesOfPair(float a, float b, float& sineA, float& sineB) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+    sineA = sineOf(a);
+    sineB = sineOf(b);
+#else
+    const float_sine::Pair sines = float_sine::sineInLanes(float_sine::Pair{a, b}, float_sine::kTwoLanes);
+    sineA = static_cast<float>(sines[0]);
+    sineB = static_cast<float>(sines[1]);
 #endif
 }
 

@@ -131,21 +131,42 @@ inline void LfoBody::Mix::frame(float value1, float value2, float range, float l
 }
 
 void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (frames > kFewFrames) {
+    LfoEngines& lfos = engines();
+    WaveLfo& lfo1 = lfos.lfo1;
+    WaveLfo& lfo2 = lfos.lfo2;
+    // A frequency out of range (a step of a cycle or more, or backwards)
+    // takes the long run's general steps, with the same values.
+    if (frames > kFewFrames || !lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
         renderLongRun(inL, inR, outL, outR, frames);
         return;
     }
+    const float range = lfo1.getRange();
+    // Two sines, the costly kind, are worked out side by side.
+    if (lfo1.runsSine() && lfo2.runsSine()) {
+        renderFewFrames([&](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfo1, lfo2, value1, value2); },
+                        range, inL, inR, outL, outR, frames);
+    } else {
+        renderFewFrames(
+            [&](float& value1, float& value2) {
+                value1 = lfo1.next();
+                value2 = lfo2.next();
+            },
+            range, inL, inR, outL, outR, frames);
+    }
+}
+
+template <class NextValues>
+void LfoBody::renderFewFrames(NextValues nextValues, float range, const float* inL, const float* inR, float* outL,
+                              float* outR, int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
-    WaveLfo& lfo1 = engines().lfo1;
-    WaveLfo& lfo2 = engines().lfo2;
     const Mix m = mix;
-    const float range = lfo1.getRange();
-    float values1[kFewFrames];
-    float values2[kFewFrames];
-    lfo2.processRun(values2, frames);
-    lfo1.processRun(values1, frames);
-    for (int32_t i = 0; i < frames; ++i) m.frame(values1[i], values2[i], range, inL[i], inR[i], outL[i], outR[i]);
+    for (int32_t i = 0; i < frames; ++i) {
+        float value1;
+        float value2;
+        nextValues(value1, value2);
+        m.frame(value1, value2, range, inL[i], inR[i], outL[i], outR[i]);
+    }
 }
 
 void LfoBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {

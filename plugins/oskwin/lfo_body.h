@@ -40,6 +40,11 @@ private:
     };
     // Runs of at most this many frames skip the vectorised loops' set-up.
     static constexpr int32_t kFewFrames = 4;
+    // renderRun for up to kFewFrames frames, each frame's LFO values from
+    // nextValues(value1, value2), at the LFOs' range.
+    template <class NextValues>
+    void renderFewFrames(NextValues nextValues, float range, const float* inL, const float* inR, float* outL,
+                         float* outR, int32_t frames);
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);

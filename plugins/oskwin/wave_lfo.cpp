@@ -22,6 +22,7 @@ WaveLfo::WaveLfo() {
         o.setSampleRate(sampleRate);
         o.setAmplitude(range);
     });
+    withinOneCycle = sine.stepWithinOneCycle();
 }
 
 int WaveLfo::waveformNumberFor(float v) { return truncToInt32(5.0f * v); }
@@ -34,6 +35,7 @@ void WaveLfo::setWaveform(float v) {
     waveform = v;
     selectedIndex = waveformIndexFor(v);
     WaveOscillator* const kinds[kNumWaveforms] = {&sine, &triangle, &sawtooth, &ramp, &square};
+    kinds[selectedIndex]->followPhase(*selected);
     selected = kinds[selectedIndex];
 }
 
@@ -41,6 +43,7 @@ void WaveLfo::setFrequency(float v) {
     frequencyValue = v;
     frequencyHz = frequencyHzFor(v);
     forEachOscillator([this](WaveOscillator& o) { o.setFrequency(frequencyHz); });
+    withinOneCycle = sine.stepWithinOneCycle();
 }
 
 void WaveLfo::setRange(float v) {
@@ -52,6 +55,7 @@ void WaveLfo::setSampleRate(float sr) {
     sampleRate = sr;
     setFrequency(frequencyValue);
     forEachOscillator([sr](WaveOscillator& o) { o.setSampleRate(sr); });
+    withinOneCycle = sine.stepWithinOneCycle();
     reset();
 }
 
@@ -65,11 +69,6 @@ void WaveLfo::reset() {
     forEachOscillator([](WaveOscillator& o) { o.reset(); });
 }
 
-void WaveLfo::advance() {
-    forEachOscillator([](WaveOscillator& o) { o.advance(); });
-}
+void WaveLfo::advance() { selected->advance(); }
 
-void WaveLfo::processRun(float* values, int count) {
-    selected->processRun(values, count);
-    forEachOscillator([this](WaveOscillator& o) { o.followPhase(*selected); });
-}
+void WaveLfo::processRun(float* values, int count) { selected->processRun(values, count); }

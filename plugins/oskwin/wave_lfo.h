@@ -2,7 +2,8 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // One LFO: five phase-locked oscillators, one of them selected as output.
 // All five share frequency, rate, start phase and amplitude and are reset
-// and advanced together, so a waveform change continues at the same phase.
+// together; only the selected one runs, and the one a waveform change
+// selects takes up its phase, so the change continues at the same phase.
 #pragma once
 
 #include "waveforms.h"
@@ -41,17 +42,28 @@ public:
 
     float value() const { return selected->value(0.0f); }
     void advance();
-    // value() then advance() for each of `count` samples. Only the selected
-    // oscillator runs; the others take its phase at the end, which is where
-    // advancing them alongside would have left them.
+    // value() then advance() for each of `count` samples.
     void processRun(float* values, int count);
+    // value() then advance(), inline, for runs of a few samples: the
+    // selected kind works its value out in place (no virtual run). Only
+    // while stepsWithinOneCycle().
+    float next();
+    bool runsSine() const { return selectedIndex == 0; }
+    // next() of two LFOs that both runsSine(), valueA of a and valueB of b:
+    // the two sines are worked out together.
+    static void nextOfTwoSines(WaveLfo& a, WaveLfo& b, float& valueA, float& valueB) {
+        SineOscillator::nextOfBoth(a.sine, b.sine, valueA, valueB);
+    }
+    // Whether the frequency steps less than a cycle per sample and forwards,
+    // as every frequency in range does.
+    bool stepsWithinOneCycle() const { return withinOneCycle; }
 
     int waveformIndex() const { return selectedIndex; }
     float getWaveform() const { return waveform; }
     float getStartPhase() const { return startPhase; }
     float getFrequencyHz() const { return frequencyHz; }
     float getRange() const { return range; }
-    double getPhase() const { return sine.getPhase(); }
+    double getPhase() const { return selected->getPhase(); }
 
 private:
     template <class Action>
@@ -71,4 +83,15 @@ private:
     float frequencyValue = 1.0f;
     float frequencyHz = kMaxFrequency;
     float range = 1.0f;
+    bool withinOneCycle = true;  // of the oscillators' (shared) step
 };
+
+inline float WaveLfo::next() {
+    switch (selectedIndex) {
+        case 0: return sine.next();
+        case 1: return triangle.next();
+        case 2: return sawtooth.next();
+        case 3: return ramp.next();
+        default: return square.next();
+    }
+}

@@ -34,8 +34,11 @@ public:
     virtual float getAmplitude() const { return amplitude; }
 
     double getPhase() const { return phase; }
-    // Takes the running phase of an oscillator that was advanced alone.
+    // Takes the running phase of an oscillator that ran alone.
     void followPhase(const WaveOscillator& leader) { phase = leader.phase; }
+    // Whether a step stays below one cycle and runs forwards, as every
+    // frequency in range gives (then one subtraction wraps the phase).
+    bool stepWithinOneCycle() const { return increment >= 0.0 && increment < 1.0; }
 
 protected:
     // phase + offset as the kinds read it: t = 2 (phase + offset) as a float,
@@ -63,8 +66,16 @@ protected:
         stepPhase();
         if (!(phase >= 0.0 && phase < 1.0)) phase = wholeCyclesDropped(phase);
     }
-    bool stepWithinOneCycle() const { return increment >= 0.0 && increment < 1.0; }
     static double wholeCyclesDropped(double p);
+
+    // value(0) then advance() for a kind whose value() the compiler can see,
+    // called by name so it inlines; for a step within one cycle only.
+    template <class Kind>
+    float nextOf() {
+        const float v = static_cast<const Kind&>(*this).Kind::value(0.0f);
+        stepPhase();
+        return v;
+    }
 
     // processRun() for a kind whose value() the compiler can see: called by
     // name rather than virtually, so it inlines into the loop.

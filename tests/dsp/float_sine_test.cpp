@@ -4,7 +4,8 @@
 // correctly rounded value but for the library's own last-bit error) and the
 // float sine. Inputs go through sineOf in runs, as the engines call it, so
 // the vectorised loop is the one checked: a plain loop here, and
-// scaledSines (whichever build the loader picked on this machine).
+// scaledSines (whichever build the loader picked on this machine); and two
+// at a time through sinesOfPair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,16 @@ void sineRun(const float* in, float* out, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = sineOf(in[i]);
 }
 
+// Neighbours paired off, the odd one out paired with 1.0.
+void sinePairs(const float* in, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) sinesOfPair(in[i], in[i + 1], out[i], out[i + 1]);
+    if (i < n) {
+        float other;
+        sinesOfPair(in[i], 1.0f, out[i], other);
+    }
+}
+
 struct Tally {
     uint64_t count = 0;
     uint64_t offDouble = 0;  // differs from float(sin(double x))
@@ -56,11 +67,13 @@ struct Tally {
 void compare(const std::vector<float>& xs, Tally& t) {
     std::vector<float> in(xs.size());
     std::vector<float> out(xs.size());
-    for (int form = 0; form < 4; ++form) {
+    for (int form = 0; form < 6; ++form) {
         const float sign = form % 2 == 0 ? 1.0f : -1.0f;
         for (size_t i = 0; i < xs.size(); ++i) in[i] = sign * xs[i];
         if (form < 2) {
             sineRun(in.data(), out.data(), in.size());
+        } else if (form >= 4) {
+            sinePairs(in.data(), out.data(), in.size());
         } else {
             out = in;
             scaledSines(out.data(), static_cast<int>(out.size()), 1.0f);
@@ -166,4 +179,22 @@ TEST(FloatSine, ScaledRunsMultiplyEachSineInFloat) {
 TEST(FloatSine, NonFiniteAnglesGiveNaN) {
     const float inf = std::numeric_limits<float>::infinity();
     for (float x : {inf, -inf, std::numeric_limits<float>::quiet_NaN()}) EXPECT_TRUE(std::isnan(sineOf(x))) << x;
+}
+
+// A pair's lanes are two sineOf calls, bit for bit, whatever the other lane
+// holds (signed zeros, subnormals, NaN, infinity, large angles included).
+TEST(FloatSine, PairsGiveEachLaneSineOfBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {
+        0.0f,       -0.0f,  floatAt(1), 1e-30f, 0.5f, -1.5707964f, 3.1415927f,
+        6.2831855f, -40.0f, 64.0f,      800.0f, inf,  -inf,        std::numeric_limits<float>::quiet_NaN()};
+    for (float a : values) {
+        for (float b : values) {
+            float sineA = 2.0f;
+            float sineB = 2.0f;
+            sinesOfPair(a, b, sineA, sineB);
+            EXPECT_EQ(bitsOf(sineA), bitsOf(sineOf(a))) << a << " beside " << b;
+            EXPECT_EQ(bitsOf(sineB), bitsOf(sineOf(b))) << b << " beside " << a;
+        }
+    }
 }

@@ -382,3 +382,70 @@ TEST(OskwinHost, HostileValuesEverywhereKeepOutputsFinite) {
         EXPECT_EQ(out.left[5], 0.5f) << frames;  // beyond the frames asked for
     }
 }
+
+// Blocks of up to four frames take a path of their own (two sine LFOs share
+// one two-lane sine; a step beyond the range takes the general one): for
+// pairings of the waveforms, both modes and steps of more than a cycle or
+// backwards, blocks of 1 to 5 frames give the reference signal and, bit for
+// bit, what blocks of 512 give.
+TEST(OskwinHost, FewFrameBlocksMatchTheReferenceAndLongBlocks) {
+    struct Case {
+        const char* what;
+        Settings settings;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"two sines, tremolo", {0.0f, 0.1f, 0.0f, 0.35f, 0.4f, 0.2f, 0.7f, 0.9f, 0.0f, 0.8f, 0.6f}, 5e-5f},
+        {"two sines, panning", {0.1f, 0.6f, 0.0f, 0.0f, 0.7f, 0.9f, 0.3f, 1.0f, 1.0f, 1.0f, 0.2f}, 5e-5f},
+        {"sine and square", {0.0f, 0.0f, 0.9f, 0.5f, 0.5f, 0.0f, 0.5f, 0.8f, 0.0f, 0.9f, 0.5f}, 5e-5f},
+        {"triangle and sine", {0.3f, 0.25f, 0.0f, 0.75f, 0.6f, 0.1f, 0.9f, 0.7f, 0.6f, 0.7f, 0.4f}, 5e-5f},
+        {"sawtooth and ramp", {0.5f, 0.0f, 0.7f, 0.3f, 0.5f, 0.4f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f}, 5e-5f},
+        // 49990 Hz is held in float, which the reference's double step leaves
+        // by about 1e-7 of a cycle a frame.
+        {"two sines, more than a cycle a frame",
+         {0.0f, 0.2f, 0.0f, 0.1f, 0.5f, 0.0f, 1000.0f, 1.0f, 0.0f, 1.0f, 0.5f},
+         2e-3f},
+        {"two sines, backwards", {0.0f, 0.2f, 0.0f, 0.7f, 0.3f, 0.0f, -0.4f, 1.0f, 1.0f, 1.0f, 0.5f}, 2e-4f},
+    };
+    const float rate = 44100.0f;
+    const StereoBuffer in = testInput(3000, 41);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto longBlocks = startPlugin(kProduct, rate, 512);
+        lfo_reference::apply(*longBlocks, c.settings);
+        const StereoBuffer expected = longBlocks->render(in, 512);
+        expectNear(expected, lfo_reference::render(in, c.settings, rate), c.tolerance);
+        for (int32_t block = 1; block <= 5; ++block) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            auto fx = startPlugin(kProduct, rate, 512);
+            lfo_reference::apply(*fx, c.settings);
+            const StereoBuffer out = fx->render(in, block);
+            expectNear(out, lfo_reference::render(in, c.settings, rate), c.tolerance);
+            EXPECT_EQ(firstDifference(out, expected), -1);
+        }
+    }
+}
+
+// A waveform switched between blocks of a few frames continues at the
+// phase the last block left, from two sines to other kinds and back.
+TEST(OskwinHost, WaveformSwitchesBetweenFewFrameBlocksContinueThePhase) {
+    const Settings sines = {0.0f, 0.15f, 0.0f, 0.4f, 0.5f, 0.1f, 0.8f, 0.9f, 0.0f, 0.8f, 0.5f};
+    Settings others = sines;
+    others.lfo1Type = 0.3f;
+    others.lfo2Type = 0.9f;
+    const Settings* const stages[] = {&sines, &others, &sines};
+    const float rate = 48000.0f;
+    for (int32_t block : {1, 3, 4, 512}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        auto fx = startPlugin(kProduct, rate, 512);
+        lfo_reference::apply(*fx, sines);
+        lfo_reference::Phases phases = lfo_reference::startPhases(sines);
+        uint32_t seed = 50;
+        for (const Settings* stage : stages) {
+            fx->setParameter(0, stage->lfo1Type);
+            fx->setParameter(2, stage->lfo2Type);
+            const StereoBuffer in = testInput(1001, seed += 2);
+            expectNear(fx->render(in, block), lfo_reference::render(in, *stage, rate, phases), 5e-5f);
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "lfo_reference.h"
@@ -15,6 +17,32 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
+
+uint32_t bitsOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+struct LfoSetting {
+    float rate, frequency, start, range;
+};
+
+void setUp(WaveLfo& lfo, const LfoSetting& s, float waveform) {
+    lfo.setSampleRate(s.rate);
+    lfo.setFrequency(s.frequency);
+    lfo.setRange(s.range);
+    lfo.setStartPhase(s.start);
+    lfo.setWaveform(waveform);
+}
+
+// In range, from the slowest step at the highest rate to the fastest at the
+// lowest, starts on and beside the corners of the shapes.
+const LfoSetting kSettings[] = {{44100.0f, 0.25f, 0.0f, 1.0f},
+                                {8000.0f, 1.0f, 0.2f, 0.6f},
+                                {384000.0f, 0.0f, 0.75f, 0.35f},
+                                {48000.0f, 0.73f, 1.9999f, 1.0f}};
+const float kWaveforms[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f};
 
 }  // namespace
 
@@ -226,4 +254,88 @@ TEST(ModulationGains, GainsStayWithinOneMinusRangeAndOneAndPanSumsToTwoMinusRang
             ASSERT_NEAR(g, 1.0 - range + (x + range) / 2.0, 1e-6);
         }
     }
+}
+
+// next(), the few-frame step, gives what a run gives, bit for bit, for every
+// kind, and both follow the shape; they leave the same phase.
+TEST(WaveLfo, NextGivesTheValuesOfARunForEveryKind) {
+    for (const LfoSetting& s : kSettings) {
+        for (int kind = 0; kind < 5; ++kind) {
+            WaveLfo stepped;
+            WaveLfo run;
+            setUp(stepped, s, kWaveforms[kind]);
+            setUp(run, s, kWaveforms[kind]);
+            ASSERT_TRUE(stepped.stepsWithinOneCycle());
+            float values[700];
+            run.processRun(values, 700);
+            const double step = static_cast<double>(WaveLfo::frequencyHzFor(s.frequency)) / s.rate;
+            const double start = lfo_reference::fraction(static_cast<double>(s.start));
+            for (int n = 0; n < 700; ++n) {
+                const float value = stepped.next();
+                ASSERT_EQ(bitsOf(value), bitsOf(values[n])) << "kind " << kind << " sample " << n << " at " << s.rate;
+                const double phase = lfo_reference::fraction(start + n * step);
+                ASSERT_NEAR(value, s.range * lfo_reference::wave(kind, phase), 2e-5) << "kind " << kind << " " << n;
+            }
+            EXPECT_EQ(stepped.getPhase(), run.getPhase()) << "kind " << kind << " at " << s.rate;
+        }
+    }
+}
+
+// Two sine LFOs stepped together give each its own values and phase, bit
+// for bit, though their rates, starts and ranges differ; a switch to another
+// kind afterwards continues where the pair left off.
+TEST(WaveLfo, TwoSinesSteppedTogetherGiveEachItsOwnValues) {
+    for (const LfoSetting& a : kSettings) {
+        for (const LfoSetting& b : kSettings) {
+            WaveLfo pairA, pairB, aloneA, aloneB;
+            setUp(pairA, a, 0.0f);
+            setUp(aloneA, a, 0.0f);
+            setUp(pairB, b, 0.1f);
+            setUp(aloneB, b, 0.1f);
+            ASSERT_TRUE(pairA.runsSine() && pairB.runsSine());
+            for (int n = 0; n < 500; ++n) {
+                float valueA = 2.0f;
+                float valueB = 2.0f;
+                WaveLfo::nextOfTwoSines(pairA, pairB, valueA, valueB);
+                ASSERT_EQ(bitsOf(valueA), bitsOf(aloneA.next())) << "sample " << n << " at " << a.rate;
+                ASSERT_EQ(bitsOf(valueB), bitsOf(aloneB.next())) << "sample " << n << " at " << b.rate;
+            }
+            EXPECT_EQ(pairA.getPhase(), aloneA.getPhase());
+            EXPECT_EQ(pairB.getPhase(), aloneB.getPhase());
+            pairA.setWaveform(0.45f);
+            const double stepA = static_cast<double>(WaveLfo::frequencyHzFor(a.frequency)) / a.rate;
+            const double phase = lfo_reference::fraction(static_cast<double>(a.start) + 500 * stepA);
+            EXPECT_NEAR(pairA.next(), a.range * lfo_reference::wave(2, phase), 2e-5) << a.rate;
+        }
+    }
+}
+
+// The few-frame steps need a step below one cycle that runs forwards: every
+// frequency in range at every rate gives one; beyond the range, or at a
+// rate below the frequency, the LFO says it has none, whichever came last.
+TEST(WaveLfo, KnowsWhetherItsStepStaysWithinOneCycle) {
+    struct Case {
+        float rate;
+        float frequency;
+        bool within;
+    };
+    const Case cases[] = {{44100.0f, 0.0f, true},    {44100.0f, 1.0f, true},   {8000.0f, 1.0f, true},
+                          {384000.0f, 0.5f, true},   {44100.0f, -0.4f, false}, {44100.0f, 1000.0f, false},
+                          {44100.0f, 882.2f, false}, {40.0f, 1.0f, false},     {100.0f, 1.0f, true},
+                          {44100.0f, kNaN, true},    {44100.0f, 1e30f, false}};
+    for (const Case& c : cases) {
+        WaveLfo frequencyLast;
+        frequencyLast.setSampleRate(c.rate);
+        frequencyLast.setFrequency(c.frequency);
+        WaveLfo rateLast;
+        rateLast.setFrequency(c.frequency);
+        rateLast.setSampleRate(c.rate);
+        EXPECT_EQ(frequencyLast.stepsWithinOneCycle(), c.within) << c.frequency << " at " << c.rate;
+        EXPECT_EQ(rateLast.stepsWithinOneCycle(), c.within) << c.frequency << " at " << c.rate;
+    }
+    // Back in range, the few-frame steps apply again.
+    WaveLfo lfo;
+    lfo.setFrequency(1000.0f);
+    lfo.setFrequency(0.5f);
+    EXPECT_TRUE(lfo.stepsWithinOneCycle());
 }
