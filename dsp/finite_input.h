@@ -20,18 +20,14 @@ inline bool allFinite(const float* samples, int32_t n) {
     return (carries & 0x80000000u) == 0;
 }
 
-// allFinite of two channels of n samples each. A few samples are checked
-// one by one: the vectorised loop's set-up would cost more than they do.
+// allFinite of two channels of n samples each, in one loop.
 inline bool allFinite(const float* left, const float* right, int32_t n) {
-    if (n <= 4) {
-        uint32_t carries = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            carries |= (floatBits(left[i]) & 0x7f800000u) + 0x00800000u;
-            carries |= (floatBits(right[i]) & 0x7f800000u) + 0x00800000u;
-        }
-        return (carries & 0x80000000u) == 0;
+    uint32_t carries = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        carries |= (floatBits(left[i]) & 0x7f800000u) + 0x00800000u;
+        carries |= (floatBits(right[i]) & 0x7f800000u) + 0x00800000u;
     }
-    return allFinite(left, n) && allFinite(right, n);
+    return (carries & 0x80000000u) == 0;
 }
 
 // Copies n samples, a non-finite one as 0.
