@@ -58,12 +58,14 @@ bool ChorusVoice::setSampleRate(float sampleRate) {
 }
 
 void ChorusVoice::setVoiceCount(float v) {
+    dropReadings();
     taps = voiceCountFor(v);
     std::fill(tapDelays, tapDelays + kMaxTaps, 0.0f);
     updateGain();
 }
 
 void ChorusVoice::setDelayTime(float v) {
+    dropReadings();
     fraction = delayFractionFor(v);
     const float longest = static_cast<float>(std::max(0, frames - kHeadroomFrames));
     baseDelay = std::min(longest * fraction, longest);
@@ -74,14 +76,19 @@ void ChorusVoice::setFeedback(float v) {
     updateGain();
 }
 
-void ChorusVoice::setLfoShape(float v) { shape = v; }
+void ChorusVoice::setLfoShape(float v) {
+    dropReadings();
+    shape = v;
+}
 
 void ChorusVoice::setRange(float v) {
+    dropReadings();
     rangeValue = limitToUnit(v);
     sweepDepth = depthFor(rangeValue);
 }
 
 void ChorusVoice::setLfoFrequency(float v) {
+    dropReadings();
     frequency = lfoFrequencyFor(v);
     phaseIncrement = cyclesPerFrame(frequency, rate);
 }
@@ -91,6 +98,16 @@ void ChorusVoice::reset() {
     if (frames > 0) std::fill(buffer.get(), buffer.get() + 2 * frames, 0.0f);
     writeIndex = 0;
     lfoPhase = 0.0f;
+    aheadNext = aheadEnd = 0;
+    readFar = false;
+}
+
+void ChorusVoice::dropReadings() {
+    if (aheadNext > 0)
+        for (int32_t i = 0; i < taps; ++i) tapDelays[i] = ahead.delay[i * kRun + aheadNext - 1];
+    if (aheadNext < aheadEnd) lfoPhase = ahead.phase[aheadNext];
+    aheadNext = aheadEnd = 0;
+    readFar = false;
 }
 
 namespace {
@@ -173,11 +190,10 @@ void triangleReadings(const float* __restrict phase, int32_t count, float offset
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
 // D (1 - depth) .. D. The phases come first (a running sum); each tap's
 // waves and readings of a whole run then vectorise across frames.
-void ChorusVoice::sweepTaps(float* delay, Readings& r, int32_t count) {
-    float phase[kRun];
+void ChorusVoice::sweepTaps(Readings& r, int32_t count) {
     float running = lfoPhase;
     for (int32_t t = 0; t < count; ++t) {
-        phase[t] = running;
+        r.phase[t] = running;
         running = phaseAfter(running);
     }
     lfoPhase = running;
@@ -188,29 +204,37 @@ void ChorusVoice::sweepTaps(float* delay, Readings& r, int32_t count) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
         for (int32_t i = 0; i < taps; ++i) {
             const int32_t e = i * kRun;
-            sineReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+            sineReadings(r.phase, count, static_cast<float>(i) * s, sweep, first, frames, r.delay + e, r.newer + e,
                          r.older + e, r.weights + 4 * e);
         }
     } else {
         const float s = 1.0f / static_cast<float>(taps);
         for (int32_t i = 0; i < taps; ++i) {
             const int32_t e = i * kRun;
-            triangleReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+            triangleReadings(r.phase, count, static_cast<float>(i) * s, sweep, first, frames, r.delay + e, r.newer + e,
                              r.older + e, r.weights + 4 * e);
         }
     }
 }
 
+void ChorusVoice::readAhead(int32_t wanted) {
+    const int32_t n = readFar ? kRun : std::min(kRun, wanted);
+    sweepTaps(ahead, n);
+    aheadNext = 0;
+    aheadEnd = n;
+    readFar = true;
+}
+
 // The part that must go frame by frame: a tap may read the frame written
 // just before, feedback included. Per tap the left sum adds (1 - f) L[P]
 // then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed. The
-// frame's readings of tap i are at newer[i * stride], older[i * stride]
-// and weights[4 i * stride].
+// frame's readings of tap i are at newer[i * kRun], older[i * kRun] and
+// weights[4 i * kRun].
 template <int32_t Taps>
 __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, float inL, float inR,
                                                                   float& outL, float& outR, const int32_t* newer,
                                                                   const int32_t* older, const float* weights,
-                                                                  int32_t stride, int32_t& w) const {
+                                                                  int32_t lineEnd, int32_t& w) {
 #if defined(__SSE2__)
     // Left and right side by side in one register: lanes (L, R), with the
     // frames' pairs read from the interleaved line as one 64-bit load.
@@ -220,7 +244,7 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     const __m128 input = _mm_unpacklo_ps(_mm_set_ss(inL), _mm_set_ss(inR));
     __m128 sum = _mm_setzero_ps();
     for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * stride;
+        const int32_t e = i * kRun;
         const __m128 olderPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + older[e])));
         const __m128 newerPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + newer[e])));
         const __m128 weightSet = _mm_loadu_ps(weights + 4 * e);
@@ -240,7 +264,7 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     float sumL = 0.0f;
     float sumR = 0.0f;
     for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * stride;
+        const int32_t e = i * kRun;
         const float* lineP = line + older[e];
         const float* lineK = line + newer[e];
         const float* weightSet = weights + 4 * e;
@@ -253,64 +277,36 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     outR = sumR;
 #endif
     w += 2;
-    if (w == 2 * frames) w = 0;
+    if (w == lineEnd) w = 0;
 }
 
 template <int32_t Taps>
-void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r,
-                          int32_t count) {
-    float* line = buffer.get();
-    const float feedback = gain;
+void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     int32_t w = writeIndex;
+    lineFrames<Taps>(buffer.get(), gain, 2 * frames, inL, inR, outL, outR, ahead.newer + aheadNext,
+                     ahead.older + aheadNext, ahead.weights + 4 * aheadNext, count, w);
+    writeIndex = w;
+}
+
+// Frames in a row through the line, the readings of frame t at newer[t],
+// older[t] and weights[4 t].
+template <int32_t Taps>
+void ChorusVoice::lineFrames(float* line, float feedback, int32_t lineEnd, const float* inL, const float* inR,
+                             float* outL, float* outR, const int32_t* newer, const int32_t* older, const float* weights,
+                             int32_t count, int32_t& w) {
     for (int32_t t = 0; t < count; ++t)
-        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], r.newer + t, r.older + t, r.weights + 4 * t,
-                        kRun, w);
-    writeIndex = w;
+        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer + t, older + t, weights + 4 * t,
+                        lineEnd, w);
 }
 
-// Frame by frame: the LFO's step, each tap's delay and reading for the
-// frame alone, then the line.
-template <int32_t Taps, bool kSine>
-void ChorusVoice::processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
-    const float spacing = kSine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
-    float delay[kMaxTaps] = {};
-    int32_t newer[kMaxTaps], older[kMaxTaps];
-    float weights[4 * kMaxTaps];
-    float* line = buffer.get();
-    const float feedback = gain;
-    int32_t w = writeIndex;
-    float running = lfoPhase;
-    for (int32_t t = 0; t < count; ++t) {
-        const float phase = running;
-        running = phaseAfter(phase);
-        for (int32_t i = 0; i < Taps; ++i) {
-            const float offset = static_cast<float>(i) * spacing;
-            delay[i] = sweep.delayFor(kSine ? sineWave(offset, phase) : triangleWave(offset, phase));
-            tapReading(delay[i], w / 2, frames, newer[i], older[i], weights + 4 * i);
-        }
-        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer, older, weights, 1, w);
-    }
-    lfoPhase = running;
-    writeIndex = w;
-    for (int32_t i = 0; i < Taps; ++i) tapDelays[i] = delay[i];
-}
-
-void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    if (sineShape())
-        processFewTaps<true>(inL, inR, outL, outR, count);
-    else
-        processFewTaps<false>(inL, inR, outL, outR, count);
-}
-
-template <bool kSine>
-void ChorusVoice::processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+void ChorusVoice::runAhead(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     switch (taps) {
-        case 1: processFewWith<1, kSine>(inL, inR, outL, outR, count); break;
-        case 2: processFewWith<2, kSine>(inL, inR, outL, outR, count); break;
-        case 3: processFewWith<3, kSine>(inL, inR, outL, outR, count); break;
-        default: processFewWith<4, kSine>(inL, inR, outL, outR, count); break;
+        case 1: runLine<1>(inL, inR, outL, outR, count); break;
+        case 2: runLine<2>(inL, inR, outL, outR, count); break;
+        case 3: runLine<3>(inL, inR, outL, outR, count); break;
+        default: runLine<4>(inL, inR, outL, outR, count); break;
     }
+    aheadNext += count;
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
@@ -325,17 +321,9 @@ void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL
         return;
     }
     for (int32_t done = 0; done < count;) {
-        const int32_t n = std::min(kRun, count - done);
-        float delay[kMaxTaps * kRun];
-        Readings r;
-        sweepTaps(delay, r, n);
-        switch (taps) {
-            case 1: runLine<1>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            case 2: runLine<2>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            case 3: runLine<3>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            default: runLine<4>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-        }
-        for (int32_t i = 0; i < taps; ++i) tapDelays[i] = delay[i * kRun + n - 1];
+        if (aheadNext == aheadEnd) readAhead(count - done);
+        const int32_t n = std::min(aheadEnd - aheadNext, count - done);
+        runAhead(inL + done, inR + done, outL + done, outR + done, n);
         done += n;
     }
 }
