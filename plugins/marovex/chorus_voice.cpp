@@ -60,6 +60,7 @@ bool ChorusVoice::setSampleRate(float sampleRate) {
 void ChorusVoice::setVoiceCount(float v) {
     dropReadings();
     taps = voiceCountFor(v);
+    lineRun = lineRunFor(taps);
     std::fill(tapDelays, tapDelays + kMaxTaps, 0.0f);
     updateGain();
 }
@@ -231,17 +232,16 @@ void ChorusVoice::readAhead(int32_t wanted) {
 // frame's readings of tap i are at newer[i * kRun], older[i * kRun] and
 // weights[4 i * kRun].
 template <int32_t Taps>
-__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, float inL, float inR,
-                                                                  float& outL, float& outR, const int32_t* newer,
-                                                                  const int32_t* older, const float* weights,
-                                                                  int32_t lineEnd, int32_t& w) {
+__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, const float* inL,
+                                                                  const float* inR, float* outL, float* outR,
+                                                                  const int32_t* newer, const int32_t* older,
+                                                                  const float* weights, int32_t lineEnd, int32_t& w) {
 #if defined(__SSE2__)
     // Left and right side by side in one register: lanes (L, R), with the
     // frames' pairs read from the interleaved line as one 64-bit load.
     // Written first: a tap at delay 0 reads it (with weight 0).
-    line[w] = inL;
-    line[w + 1] = inR;
-    const __m128 input = _mm_unpacklo_ps(_mm_set_ss(inL), _mm_set_ss(inR));
+    const __m128 input = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
+    _mm_storel_pi(reinterpret_cast<__m64*>(line + w), input);
     __m128 sum = _mm_setzero_ps();
     for (int32_t i = Taps - 1; i >= 0; --i) {
         const int32_t e = i * kRun;
@@ -256,11 +256,11 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
                      _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(_mm_set1_ps(feedback), sum))));
-    outL = _mm_cvtss_f32(sum);
-    outR = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+    _mm_store_ss(outL, sum);
+    _mm_store_ss(outR, _mm_shuffle_ps(sum, sum, 1));
 #else
-    line[w] = inL;
-    line[w + 1] = inR;
+    line[w] = *inL;
+    line[w + 1] = *inR;
     float sumL = 0.0f;
     float sumR = 0.0f;
     for (int32_t i = Taps - 1; i >= 0; --i) {
@@ -273,19 +273,30 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     }
     line[w] += feedback * sumL;
     line[w + 1] += feedback * sumR;
-    outL = sumL;
-    outR = sumR;
+    *outL = sumL;
+    *outR = sumR;
 #endif
     w += 2;
     if (w == lineEnd) w = 0;
 }
 
 template <int32_t Taps>
-void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    int32_t w = writeIndex;
-    lineFrames<Taps>(buffer.get(), gain, 2 * frames, inL, inR, outL, outR, ahead.newer + aheadNext,
-                     ahead.older + aheadNext, ahead.weights + 4 * aheadNext, count, w);
-    writeIndex = w;
+void ChorusVoice::runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    const int32_t t = v.aheadNext;
+    int32_t w = v.writeIndex;
+    lineFrames<Taps>(v.buffer.get(), v.gain, 2 * v.frames, inL, inR, outL, outR, v.ahead.newer + t, v.ahead.older + t,
+                     v.ahead.weights + 4 * t, count, w);
+    v.writeIndex = w;
+    v.aheadNext = t + count;
+}
+
+ChorusVoice::LineRun ChorusVoice::lineRunFor(int32_t taps) {
+    switch (taps) {
+        case 1: return runLine<1>;
+        case 2: return runLine<2>;
+        case 3: return runLine<3>;
+        default: return runLine<4>;
+    }
 }
 
 // Frames in a row through the line, the readings of frame t at newer[t],
@@ -295,18 +306,8 @@ void ChorusVoice::lineFrames(float* line, float feedback, int32_t lineEnd, const
                              float* outL, float* outR, const int32_t* newer, const int32_t* older, const float* weights,
                              int32_t count, int32_t& w) {
     for (int32_t t = 0; t < count; ++t)
-        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer + t, older + t, weights + 4 * t,
+        lineFrame<Taps>(line, feedback, inL + t, inR + t, outL + t, outR + t, newer + t, older + t, weights + 4 * t,
                         lineEnd, w);
-}
-
-void ChorusVoice::runAhead(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    switch (taps) {
-        case 1: runLine<1>(inL, inR, outL, outR, count); break;
-        case 2: runLine<2>(inL, inR, outL, outR, count); break;
-        case 3: runLine<3>(inL, inR, outL, outR, count); break;
-        default: runLine<4>(inL, inR, outL, outR, count); break;
-    }
-    aheadNext += count;
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
@@ -323,7 +324,7 @@ void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL
     for (int32_t done = 0; done < count;) {
         if (aheadNext == aheadEnd) readAhead(count - done);
         const int32_t n = std::min(aheadEnd - aheadNext, count - done);
-        runAhead(inL + done, inR + done, outL + done, outR + done, n);
+        lineRun(*this, inL + done, inR + done, outL + done, outR + done, n);
         done += n;
     }
 }

@@ -45,7 +45,7 @@ public:
     // Outputs may be the inputs.
     void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
         if (count > 0 && count <= aheadEnd - aheadNext)
-            runAhead(inL, inR, outL, outR, count);
+            lineRun(*this, inL, inR, outL, outR, count);
         else
             processLongRun(inL, inR, outL, outR, count);
     }
@@ -89,17 +89,19 @@ private:
     // Forgets the readings ahead (the settings they came from change): the
     // LFO steps back to the next frame's phase.
     void dropReadings();
-    // The next `frames` frames, all of them read ahead.
-    void runAhead(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The next `frames` frames, all of them read ahead, through the line
+    // with Taps taps.
     template <int32_t Taps>
-    void runLine(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    static void runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    using LineRun = void (*)(ChorusVoice&, const float*, const float*, float*, float*, int32_t);
+    static LineRun lineRunFor(int32_t taps);
     template <int32_t Taps>
     static void lineFrames(float* line, float feedback, int32_t lineEnd, const float* inL, const float* inR,
                            float* outL, float* outR, const int32_t* newer, const int32_t* older, const float* weights,
                            int32_t frames, int32_t& w);
     // One frame through the line of lineEnd floats, written at w.
     template <int32_t Taps>
-    static void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR,
+    static void lineFrame(float* line, float feedback, const float* inL, const float* inR, float* outL, float* outR,
                           const int32_t* newer, const int32_t* older, const float* weights, int32_t lineEnd,
                           int32_t& w);
     // processRun for the rest (kept out of line, so that a short run does
@@ -116,6 +118,7 @@ private:
     float rate = 0.0f;
     int32_t frames = 0;
     int32_t taps = 1;
+    LineRun lineRun = lineRunFor(1);
     float fraction = 0.0f;
     float baseDelay = 0.0f;
     float feedbackValue = 0.0f;
