@@ -283,7 +283,7 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
     std::vector<float> left = noise(frames, 15), right = noise(frames, 16, 0.25f);
     for (size_t n = 2500; n < 2900; ++n) left[n] *= 3e-38f;  // products below the smallest normal float
 
-    for (int32_t taps : {51, 7, 107}) {
+    for (int32_t taps : {51, 7, 55, 107}) {
         FirFilter filter;
         filter.setSampleRateAndLength(kRate, taps);
         ASSERT_EQ(filter.length(), taps);
