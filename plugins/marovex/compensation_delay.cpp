@@ -30,22 +30,6 @@ void CompensationDelay::processStereo(float inL, float inR, float& outL, float& 
     processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void CompensationDelay::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    float* left = buffers.get();
-    float* right = left + length;
-    int32_t p = position;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float l = inL[i];
-        const float r = inR[i];
-        outL[i] = left[p];
-        outR[i] = right[p];
-        left[p] = l;
-        right[p] = r;
-        if (++p == length) p = 0;
-    }
-    position = p;
-}
-
 void CompensationDelay::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
     if (length == 0) {

@@ -33,7 +33,21 @@ public:
 
 private:
     // Frame by frame, on a line that exists.
-    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        float* left = buffers.get();
+        float* right = left + length;
+        int32_t p = position;
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = inL[i];
+            const float r = inR[i];
+            outL[i] = left[p];
+            outR[i] = right[p];
+            left[p] = l;
+            right[p] = r;
+            if (++p == length) p = 0;
+        }
+        position = p;
+    }
     // processRun for the rest (kept out of line, so that a short run does
     // not pay for the long one's stack and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
