@@ -94,6 +94,7 @@ private:
     template <int32_t Taps>
     static void runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     using LineRun = void (*)(ChorusVoice&, const float*, const float*, float*, float*, int32_t);
+    // runLine for a tap count (picked with the count, not in every run).
     static LineRun lineRunFor(int32_t taps);
     template <int32_t Taps>
     static void lineFrames(float* line, float feedback, int32_t lineEnd, const float* inL, const float* inR,
@@ -104,8 +105,9 @@ private:
     static void lineFrame(float* line, float feedback, const float* inL, const float* inR, float* outL, float* outR,
                           const int32_t* newer, const int32_t* older, const float* weights, int32_t lineEnd,
                           int32_t& w);
-    // processRun for the rest (kept out of line, so that a short run does
-    // not pay for the long one's stack and registers).
+    // processRun beyond the readings ahead, working out more as it goes
+    // (kept out of line, so that a short run does not pay for its stack
+    // and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // The LFO's phase a frame later.
     float phaseAfter(float phase) const {
@@ -131,7 +133,7 @@ private:
     float tapDelays[kMaxTaps] = {};
     std::unique_ptr<float[]> buffer;  // 2F floats, frames interleaved left, right
     int32_t writeIndex = 0;
-    float lfoPhase = 0.0f;
+    float lfoPhase = 0.0f;  // after the last frame read ahead
     float phaseIncrement = 0.0f;
     Readings ahead = {};
     // Frames of `ahead` already run, and frames in it.
