@@ -172,6 +172,41 @@ __attribute__((always_inline)) inline void waveReadings(const float* __restrict 
     }
 }
 
+// The same readings frame by frame for a few frames: every tap's for
+// one frame, then the next (the vectorised passes cost more than these).
+template <int32_t Taps, bool kSine>
+void fewReadings(const float* phase, int32_t count, float spacing, Sweep sweep, int32_t first, int32_t frames,
+                 float* delay, int32_t* newer, int32_t* older, float* weights, int32_t stride) {
+    for (int32_t t = 0; t < count; ++t) {
+        const int32_t w = first + t < frames ? first + t : first + t - frames;
+        for (int32_t i = 0; i < Taps; ++i) {
+            const int32_t e = i * stride + t;
+            const float offset = static_cast<float>(i) * spacing;
+            delay[e] = sweep.delayFor(kSine ? sineWave(offset, phase[t]) : triangleWave(offset, phase[t]));
+            tapReading(delay[e], w, frames, newer[e], older[e], weights + 4 * e);
+        }
+    }
+}
+
+template <bool kSine>
+void fewReadings(int32_t taps, const float* phase, int32_t count, float spacing, Sweep sweep, int32_t first,
+                 int32_t frames, float* delay, int32_t* newer, int32_t* older, float* weights, int32_t stride) {
+    switch (taps) {
+        case 1:
+            fewReadings<1, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        case 2:
+            fewReadings<2, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        case 3:
+            fewReadings<3, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        default:
+            fewReadings<4, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+    }
+}
+
 VECTOR_CLONES
 void sineReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
                   int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
@@ -201,7 +236,14 @@ void ChorusVoice::sweepTaps(Readings& r, int32_t count) {
 
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
     const int32_t first = writeIndex / 2;
-    if (sineShape()) {
+    if (count <= kFewFrames) {
+        if (sineShape())
+            fewReadings<true>(taps, r.phase, count, (1.0f / static_cast<float>(taps)) * 3.1415927f, sweep, first,
+                              frames, r.delay, r.newer, r.older, r.weights, kRun);
+        else
+            fewReadings<false>(taps, r.phase, count, 1.0f / static_cast<float>(taps), sweep, first, frames, r.delay,
+                               r.newer, r.older, r.weights, kRun);
+    } else if (sineShape()) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
         for (int32_t i = 0; i < taps; ++i) {
             const int32_t e = i * kRun;

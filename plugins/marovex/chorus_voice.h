@@ -65,6 +65,8 @@ public:
 
     // Frames whose tap readings are worked out at a time, ahead of the line.
     static constexpr int32_t kRun = 64;
+    // Readings of at most this many frames are worked out frame by frame.
+    static constexpr int32_t kFewFrames = 4;
 
 private:
     // The LFO's phase, each tap's delay and where and with what weights
