@@ -225,7 +225,8 @@ void triangleReadings(const float* __restrict phase, int32_t count, float offset
 
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
 // D (1 - depth) .. D. The phases come first (a running sum); each tap's
-// waves and readings of a whole run then vectorise across frames.
+// waves and readings of a whole run then vectorise across frames, and
+// those of a few frames go frame by frame.
 void ChorusVoice::sweepTaps(Readings& r, int32_t count) {
     float running = lfoPhase;
     for (int32_t t = 0; t < count; ++t) {
