@@ -126,35 +126,26 @@ void ChorusBody::resetEngines() {
 }
 
 void ChorusBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (frames > kFewFrames) {
+    // A few frames take the engines' few-frames paths, on arrays of their
+    // size (the long run's set-up would cost more than these frames).
+    if (frames <= kFewFrames)
+        renderSteps<kFewFrames>(inL, inR, outL, outR, frames);
+    else
         renderLongRun(inL, inR, outL, outR, frames);
-        return;
-    }
-    // Frame by frame through the engines' few-frames paths (the run's set-up
-    // would cost more than these frames); each input is read before its
-    // output is written.
-    ChorusEngines& e = engines();
-    const Levels g = levels;
-    for (int32_t i = 0; i < frames; ++i) {
-        float lowL, lowR, highL, highR, lowWetL, lowWetR, highWetL, highWetR;
-        e.lowPass.processRun(inL + i, inR + i, &lowL, &lowR, 1);
-        e.compensation.processRun(inL + i, inR + i, &highL, &highR, 1);
-        highL -= lowL;
-        highR -= lowR;
-        e.lowVoice.processRun(&lowL, &lowR, &lowWetL, &lowWetR, 1);
-        e.highVoice.processRun(&highL, &highR, &highWetL, &highWetR, 1);
-        outL[i] = g.mixed(lowL, highL, lowWetL, highWetL);
-        outR[i] = g.mixed(lowR, highR, lowWetR, highWetR);
-    }
 }
 
 void ChorusBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    renderSteps<kRunFrames>(inL, inR, outL, outR, frames);
+}
+
+template <int32_t Capacity>
+__attribute__((always_inline)) inline void ChorusBody::renderSteps(const float* inL, const float* inR, float* outL,
+                                                                   float* outR, int32_t frames) {
     ChorusEngines& e = engines();
-    const Levels g = levels;
     // Each engine goes through the run in one call; every input of the run
     // is read before any output is written.
-    float lowL[kRunFrames], lowR[kRunFrames], highL[kRunFrames], highR[kRunFrames];
-    float lowWetL[kRunFrames], lowWetR[kRunFrames], highWetL[kRunFrames], highWetR[kRunFrames];
+    float lowL[Capacity], lowR[Capacity], highL[Capacity], highR[Capacity];
+    float lowWetL[Capacity], lowWetR[Capacity], highWetL[Capacity], highWetR[Capacity];
     e.lowPass.processRun(inL, inR, lowL, lowR, frames);
     e.compensation.processRun(inL, inR, highL, highR, frames);
     for (int32_t i = 0; i < frames; ++i) {
@@ -163,6 +154,7 @@ void ChorusBody::renderLongRun(const float* inL, const float* inR, float* outL, 
     }
     e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
     e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    const Levels g = levels;
     for (int32_t i = 0; i < frames; ++i) {
         outL[i] = g.mixed(lowL[i], highL[i], lowWetL[i], highWetL[i]);
         outR[i] = g.mixed(lowR[i], highR[i], lowWetR[i], highWetR[i]);

@@ -52,6 +52,9 @@ private:
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The run through each engine in turn, on arrays of Capacity frames.
+    template <int32_t Capacity>
+    void renderSteps(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     Levels levels;
 };

@@ -58,12 +58,15 @@ bool ChorusVoice::setSampleRate(float sampleRate) {
 }
 
 void ChorusVoice::setVoiceCount(float v) {
+    dropReadings();
     taps = voiceCountFor(v);
+    lineRun = lineRunFor(taps);
     std::fill(tapDelays, tapDelays + kMaxTaps, 0.0f);
     updateGain();
 }
 
 void ChorusVoice::setDelayTime(float v) {
+    dropReadings();
     fraction = delayFractionFor(v);
     const float longest = static_cast<float>(std::max(0, frames - kHeadroomFrames));
     baseDelay = std::min(longest * fraction, longest);
@@ -74,14 +77,19 @@ void ChorusVoice::setFeedback(float v) {
     updateGain();
 }
 
-void ChorusVoice::setLfoShape(float v) { shape = v; }
+void ChorusVoice::setLfoShape(float v) {
+    dropReadings();
+    shape = v;
+}
 
 void ChorusVoice::setRange(float v) {
+    dropReadings();
     rangeValue = limitToUnit(v);
     sweepDepth = depthFor(rangeValue);
 }
 
 void ChorusVoice::setLfoFrequency(float v) {
+    dropReadings();
     frequency = lfoFrequencyFor(v);
     phaseIncrement = cyclesPerFrame(frequency, rate);
 }
@@ -91,6 +99,16 @@ void ChorusVoice::reset() {
     if (frames > 0) std::fill(buffer.get(), buffer.get() + 2 * frames, 0.0f);
     writeIndex = 0;
     lfoPhase = 0.0f;
+    aheadNext = aheadEnd = 0;
+    readFar = false;
+}
+
+void ChorusVoice::dropReadings() {
+    if (aheadNext > 0)
+        for (int32_t i = 0; i < taps; ++i) tapDelays[i] = ahead.delay[i * kRun + aheadNext - 1];
+    if (aheadNext < aheadEnd) lfoPhase = ahead.phase[aheadNext];
+    aheadNext = aheadEnd = 0;
+    readFar = false;
 }
 
 namespace {
@@ -154,6 +172,41 @@ __attribute__((always_inline)) inline void waveReadings(const float* __restrict 
     }
 }
 
+// The same readings frame by frame for a few frames: every tap's for
+// one frame, then the next (the vectorised passes cost more than these).
+template <int32_t Taps, bool kSine>
+void fewReadings(const float* phase, int32_t count, float spacing, Sweep sweep, int32_t first, int32_t frames,
+                 float* delay, int32_t* newer, int32_t* older, float* weights, int32_t stride) {
+    for (int32_t t = 0; t < count; ++t) {
+        const int32_t w = first + t < frames ? first + t : first + t - frames;
+        for (int32_t i = 0; i < Taps; ++i) {
+            const int32_t e = i * stride + t;
+            const float offset = static_cast<float>(i) * spacing;
+            delay[e] = sweep.delayFor(kSine ? sineWave(offset, phase[t]) : triangleWave(offset, phase[t]));
+            tapReading(delay[e], w, frames, newer[e], older[e], weights + 4 * e);
+        }
+    }
+}
+
+template <bool kSine>
+void fewReadings(int32_t taps, const float* phase, int32_t count, float spacing, Sweep sweep, int32_t first,
+                 int32_t frames, float* delay, int32_t* newer, int32_t* older, float* weights, int32_t stride) {
+    switch (taps) {
+        case 1:
+            fewReadings<1, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        case 2:
+            fewReadings<2, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        case 3:
+            fewReadings<3, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+        default:
+            fewReadings<4, kSine>(phase, count, spacing, sweep, first, frames, delay, newer, older, weights, stride);
+            break;
+    }
+}
+
 VECTOR_CLONES
 void sineReadings(const float* __restrict phase, int32_t count, float offset, Sweep sweep, int32_t first,
                   int32_t frames, float* __restrict delay, int32_t* __restrict newer, int32_t* __restrict older,
@@ -172,55 +225,69 @@ void triangleReadings(const float* __restrict phase, int32_t count, float offset
 
 // Tap i runs i / (2n) of a cycle ahead of tap 0; the sweep spans
 // D (1 - depth) .. D. The phases come first (a running sum); each tap's
-// waves and readings of a whole run then vectorise across frames.
-void ChorusVoice::sweepTaps(float* delay, Readings& r, int32_t count) {
-    float phase[kRun];
+// waves and readings of a whole run then vectorise across frames, and
+// those of a few frames go frame by frame.
+void ChorusVoice::sweepTaps(Readings& r, int32_t count) {
     float running = lfoPhase;
     for (int32_t t = 0; t < count; ++t) {
-        phase[t] = running;
+        r.phase[t] = running;
         running = phaseAfter(running);
     }
     lfoPhase = running;
 
     const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
     const int32_t first = writeIndex / 2;
-    if (sineShape()) {
+    if (count <= kFewFrames) {
+        if (sineShape())
+            fewReadings<true>(taps, r.phase, count, (1.0f / static_cast<float>(taps)) * 3.1415927f, sweep, first,
+                              frames, r.delay, r.newer, r.older, r.weights, kRun);
+        else
+            fewReadings<false>(taps, r.phase, count, 1.0f / static_cast<float>(taps), sweep, first, frames, r.delay,
+                               r.newer, r.older, r.weights, kRun);
+    } else if (sineShape()) {
         const float s = (1.0f / static_cast<float>(taps)) * 3.1415927f;
         for (int32_t i = 0; i < taps; ++i) {
             const int32_t e = i * kRun;
-            sineReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+            sineReadings(r.phase, count, static_cast<float>(i) * s, sweep, first, frames, r.delay + e, r.newer + e,
                          r.older + e, r.weights + 4 * e);
         }
     } else {
         const float s = 1.0f / static_cast<float>(taps);
         for (int32_t i = 0; i < taps; ++i) {
             const int32_t e = i * kRun;
-            triangleReadings(phase, count, static_cast<float>(i) * s, sweep, first, frames, delay + e, r.newer + e,
+            triangleReadings(r.phase, count, static_cast<float>(i) * s, sweep, first, frames, r.delay + e, r.newer + e,
                              r.older + e, r.weights + 4 * e);
         }
     }
 }
 
+void ChorusVoice::readAhead(int32_t wanted) {
+    const int32_t n = readFar ? kRun : std::min(kRun, wanted);
+    sweepTaps(ahead, n);
+    aheadNext = 0;
+    aheadEnd = n;
+    readFar = true;
+}
+
 // The part that must go frame by frame: a tap may read the frame written
 // just before, feedback included. Per tap the left sum adds (1 - f) L[P]
 // then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed. The
-// frame's readings of tap i are at newer[i * stride], older[i * stride]
-// and weights[4 i * stride].
+// frame's readings of tap i are at newer[i * kRun], older[i * kRun] and
+// weights[4 i * kRun].
 template <int32_t Taps>
-__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, float inL, float inR,
-                                                                  float& outL, float& outR, const int32_t* newer,
-                                                                  const int32_t* older, const float* weights,
-                                                                  int32_t stride, int32_t& w) const {
+__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, const float* inL,
+                                                                  const float* inR, float* outL, float* outR,
+                                                                  const int32_t* newer, const int32_t* older,
+                                                                  const float* weights, int32_t lineEnd, int32_t& w) {
 #if defined(__SSE2__)
     // Left and right side by side in one register: lanes (L, R), with the
     // frames' pairs read from the interleaved line as one 64-bit load.
     // Written first: a tap at delay 0 reads it (with weight 0).
-    line[w] = inL;
-    line[w + 1] = inR;
-    const __m128 input = _mm_unpacklo_ps(_mm_set_ss(inL), _mm_set_ss(inR));
+    const __m128 input = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
+    _mm_storel_pi(reinterpret_cast<__m64*>(line + w), input);
     __m128 sum = _mm_setzero_ps();
     for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * stride;
+        const int32_t e = i * kRun;
         const __m128 olderPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + older[e])));
         const __m128 newerPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + newer[e])));
         const __m128 weightSet = _mm_loadu_ps(weights + 4 * e);
@@ -232,15 +299,15 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
                      _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(_mm_set1_ps(feedback), sum))));
-    outL = _mm_cvtss_f32(sum);
-    outR = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+    _mm_store_ss(outL, sum);
+    _mm_store_ss(outR, _mm_shuffle_ps(sum, sum, 1));
 #else
-    line[w] = inL;
-    line[w + 1] = inR;
+    line[w] = *inL;
+    line[w + 1] = *inR;
     float sumL = 0.0f;
     float sumR = 0.0f;
     for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * stride;
+        const int32_t e = i * kRun;
         const float* lineP = line + older[e];
         const float* lineK = line + newer[e];
         const float* weightSet = weights + 4 * e;
@@ -249,68 +316,41 @@ __attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, f
     }
     line[w] += feedback * sumL;
     line[w + 1] += feedback * sumR;
-    outL = sumL;
-    outR = sumR;
+    *outL = sumL;
+    *outR = sumR;
 #endif
     w += 2;
-    if (w == 2 * frames) w = 0;
+    if (w == lineEnd) w = 0;
 }
 
 template <int32_t Taps>
-void ChorusVoice::runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r,
-                          int32_t count) {
-    float* line = buffer.get();
-    const float feedback = gain;
-    int32_t w = writeIndex;
-    for (int32_t t = 0; t < count; ++t)
-        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], r.newer + t, r.older + t, r.weights + 4 * t,
-                        kRun, w);
-    writeIndex = w;
+void ChorusVoice::runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+    const int32_t t = v.aheadNext;
+    int32_t w = v.writeIndex;
+    lineFrames<Taps>(v.buffer.get(), v.gain, 2 * v.frames, inL, inR, outL, outR, v.ahead.newer + t, v.ahead.older + t,
+                     v.ahead.weights + 4 * t, count, w);
+    v.writeIndex = w;
+    v.aheadNext = t + count;
 }
 
-// Frame by frame: the LFO's step, each tap's delay and reading for the
-// frame alone, then the line.
-template <int32_t Taps, bool kSine>
-void ChorusVoice::processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    const Sweep sweep{sweepDepth * 0.5f, 1.0f - sweepDepth, baseDelay};
-    const float spacing = kSine ? (1.0f / static_cast<float>(taps)) * 3.1415927f : 1.0f / static_cast<float>(taps);
-    float delay[kMaxTaps] = {};
-    int32_t newer[kMaxTaps], older[kMaxTaps];
-    float weights[4 * kMaxTaps];
-    float* line = buffer.get();
-    const float feedback = gain;
-    int32_t w = writeIndex;
-    float running = lfoPhase;
-    for (int32_t t = 0; t < count; ++t) {
-        const float phase = running;
-        running = phaseAfter(phase);
-        for (int32_t i = 0; i < Taps; ++i) {
-            const float offset = static_cast<float>(i) * spacing;
-            delay[i] = sweep.delayFor(kSine ? sineWave(offset, phase) : triangleWave(offset, phase));
-            tapReading(delay[i], w / 2, frames, newer[i], older[i], weights + 4 * i);
-        }
-        lineFrame<Taps>(line, feedback, inL[t], inR[t], outL[t], outR[t], newer, older, weights, 1, w);
-    }
-    lfoPhase = running;
-    writeIndex = w;
-    for (int32_t i = 0; i < Taps; ++i) tapDelays[i] = delay[i];
-}
-
-void ChorusVoice::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-    if (sineShape())
-        processFewTaps<true>(inL, inR, outL, outR, count);
-    else
-        processFewTaps<false>(inL, inR, outL, outR, count);
-}
-
-template <bool kSine>
-void ChorusVoice::processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
+ChorusVoice::LineRun ChorusVoice::lineRunFor(int32_t taps) {
     switch (taps) {
-        case 1: processFewWith<1, kSine>(inL, inR, outL, outR, count); break;
-        case 2: processFewWith<2, kSine>(inL, inR, outL, outR, count); break;
-        case 3: processFewWith<3, kSine>(inL, inR, outL, outR, count); break;
-        default: processFewWith<4, kSine>(inL, inR, outL, outR, count); break;
+        case 1: return runLine<1>;
+        case 2: return runLine<2>;
+        case 3: return runLine<3>;
+        default: return runLine<4>;
     }
+}
+
+// Frames in a row through the line, the readings of frame t at newer[t],
+// older[t] and weights[4 t].
+template <int32_t Taps>
+void ChorusVoice::lineFrames(float* line, float feedback, int32_t lineEnd, const float* inL, const float* inR,
+                             float* outL, float* outR, const int32_t* newer, const int32_t* older, const float* weights,
+                             int32_t count, int32_t& w) {
+    for (int32_t t = 0; t < count; ++t)
+        lineFrame<Taps>(line, feedback, inL + t, inR + t, outL + t, outR + t, newer + t, older + t, weights + 4 * t,
+                        lineEnd, w);
 }
 
 void ChorusVoice::processStereo(float inL, float inR, float& outL, float& outR) {
@@ -325,17 +365,9 @@ void ChorusVoice::processLongRun(const float* inL, const float* inR, float* outL
         return;
     }
     for (int32_t done = 0; done < count;) {
-        const int32_t n = std::min(kRun, count - done);
-        float delay[kMaxTaps * kRun];
-        Readings r;
-        sweepTaps(delay, r, n);
-        switch (taps) {
-            case 1: runLine<1>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            case 2: runLine<2>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            case 3: runLine<3>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-            default: runLine<4>(inL + done, inR + done, outL + done, outR + done, r, n); break;
-        }
-        for (int32_t i = 0; i < taps; ++i) tapDelays[i] = delay[i * kRun + n - 1];
+        if (aheadNext == aheadEnd) readAhead(count - done);
+        const int32_t n = std::min(aheadEnd - aheadNext, count - done);
+        lineRun(*this, inL + done, inR + done, outL + done, outR + done, n);
         done += n;
     }
 }

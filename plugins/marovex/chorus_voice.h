@@ -44,8 +44,8 @@ public:
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
     void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
-        if (count > 0 && count <= kFewFrames && frames > 0)
-            processFew(inL, inR, outL, outR, count);
+        if (count > 0 && count <= aheadEnd - aheadNext)
+            lineRun(*this, inL, inR, outL, outR, count);
         else
             processLongRun(inL, inR, outL, outR, count);
     }
@@ -58,42 +58,58 @@ public:
     float depth() const { return sweepDepth; }
     float lfoFrequency() const { return frequency; }
     bool sineShape() const { return shape > 0.5f; }
-    float phase() const { return lfoPhase; }
+    // The LFO's phase for the next frame.
+    float phase() const { return aheadNext < aheadEnd ? ahead.phase[aheadNext] : lfoPhase; }
     // The tap's delay in frames used by the last processed frame.
-    float tapDelay(int32_t i) const { return tapDelays[i]; }
+    float tapDelay(int32_t i) const { return aheadNext > 0 ? ahead.delay[i * kRun + aheadNext - 1] : tapDelays[i]; }
 
-    // Frames whose tap readings are worked out ahead of the line loop.
+    // Frames whose tap readings are worked out at a time, ahead of the line.
     static constexpr int32_t kRun = 64;
-    // Runs of at most this many frames go frame by frame.
+    // Readings of at most this many frames are worked out frame by frame.
     static constexpr int32_t kFewFrames = 4;
 
 private:
-    // Where and with what weights each tap reads the line in each frame of
-    // a run: taps x kRun entries, tap-major.
+    // The LFO's phase, each tap's delay and where and with what weights
+    // each tap reads the line in each of kRun frames: taps x kRun entries
+    // per tap array, tap-major.
     struct Readings {
         int32_t newer[kMaxTaps * kRun];  // float index of the later frame (2K)
         int32_t older[kMaxTaps * kRun];  // and of the one before it (2P)
         // 1 - f, f, f, 1 - f: the weights of the left and right products
         // in the order each channel adds them.
         float weights[4 * kMaxTaps * kRun];
+        float delay[kMaxTaps * kRun];
+        float phase[kRun];
     };
 
-    // The tap delays of `frames` frames from the LFO (which moves on), as
-    // delay[i * kRun + t], and the taps' readings of the line.
-    void sweepTaps(float* delay, Readings& r, int32_t frames);
+    // The readings of `frames` frames from the LFO, which moves on past them.
+    void sweepTaps(Readings& r, int32_t frames);
+    // Works out the readings of the frames ahead: kRun of them, or after a
+    // change of the settings the `wanted` ones alone (at most kRun), so that
+    // settings changed before every short run cost no more than its frames.
+    void readAhead(int32_t wanted);
+    // Forgets the readings ahead (the settings they came from change): the
+    // LFO steps back to the next frame's phase.
+    void dropReadings();
+    // The next `frames` frames, all of them read ahead, through the line
+    // with Taps taps.
     template <int32_t Taps>
-    void runLine(const float* inL, const float* inR, float* outL, float* outR, const Readings& r, int32_t frames);
+    static void runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    using LineRun = void (*)(ChorusVoice&, const float*, const float*, float*, float*, int32_t);
+    // runLine for a tap count (picked with the count, not in every run).
+    static LineRun lineRunFor(int32_t taps);
     template <int32_t Taps>
-    void lineFrame(float* line, float feedback, float inL, float inR, float& outL, float& outR, const int32_t* newer,
-                   const int32_t* older, const float* weights, int32_t stride, int32_t& w) const;
-    // processRun of 1 to kFewFrames frames, frame by frame.
-    void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    template <bool kSine>
-    void processFewTaps(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    template <int32_t Taps, bool kSine>
-    void processFewWith(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    // processRun for the rest (kept out of line, so that a short run does
-    // not pay for the long one's stack and registers).
+    static void lineFrames(float* line, float feedback, int32_t lineEnd, const float* inL, const float* inR,
+                           float* outL, float* outR, const int32_t* newer, const int32_t* older, const float* weights,
+                           int32_t frames, int32_t& w);
+    // One frame through the line of lineEnd floats, written at w.
+    template <int32_t Taps>
+    static void lineFrame(float* line, float feedback, const float* inL, const float* inR, float* outL, float* outR,
+                          const int32_t* newer, const int32_t* older, const float* weights, int32_t lineEnd,
+                          int32_t& w);
+    // processRun beyond the readings ahead, working out more as it goes
+    // (kept out of line, so that a short run does not pay for its stack
+    // and registers).
     [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // The LFO's phase a frame later.
     float phaseAfter(float phase) const {
@@ -106,6 +122,7 @@ private:
     float rate = 0.0f;
     int32_t frames = 0;
     int32_t taps = 1;
+    LineRun lineRun = lineRunFor(1);
     float fraction = 0.0f;
     float baseDelay = 0.0f;
     float feedbackValue = 0.0f;
@@ -114,9 +131,16 @@ private:
     float shape = 0.0f;
     float rangeValue = 0.0f;
     float sweepDepth = 0.1f;
+    // The tap delays of the last frame, while no frame read ahead has run.
     float tapDelays[kMaxTaps] = {};
     std::unique_ptr<float[]> buffer;  // 2F floats, frames interleaved left, right
     int32_t writeIndex = 0;
-    float lfoPhase = 0.0f;
+    float lfoPhase = 0.0f;  // after the last frame read ahead
     float phaseIncrement = 0.0f;
+    Readings ahead = {};
+    // Frames of `ahead` already run, and frames in it.
+    int32_t aheadNext = 0;
+    int32_t aheadEnd = 0;
+    // Whether the next readAhead works out a whole kRun.
+    bool readFar = false;
 };

@@ -27,26 +27,11 @@ void CompensationDelay::reset() {
 }
 
 void CompensationDelay::processStereo(float inL, float inR, float& outL, float& outR) {
-    if (length == 0) {
-        outL = outR = 0.0f;
-        return;
-    }
-    float* left = buffers.get();
-    float* right = left + length;
-    outL = left[position];
-    outR = right[position];
-    left[position] = inL;
-    right[position] = inR;
-    if (++position == length) position = 0;
+    processRun(&inL, &inR, &outL, &outR, 1);
 }
 
-void CompensationDelay::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+void CompensationDelay::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= 0) return;
-    if (frames <= kFewFrames) {
-        // Frame by frame (bound here, not through the table).
-        for (int32_t i = 0; i < frames; ++i) CompensationDelay::processStereo(inL[i], inR[i], outL[i], outR[i]);
-        return;
-    }
     if (length == 0) {
         std::fill(outL, outL + frames, 0.0f);
         std::fill(outR, outR + frames, 0.0f);

@@ -20,20 +20,58 @@ constexpr double kPi = 3.141592653589793;
 
 // Both channels through the transposed form: y = h0 x + s1; s[i] = h[i] x +
 // s[i+1] in increasing i (so s[i+1] still holds the previous sample's value);
-// s[N-1] = h[N-1] x. The middle loop carries no dependency the compiler
-// cannot see through, so it vectorises, and the two channels share each
-// coefficient load; every term is rounded as written.
-VECTOR_CLONES
-void filterPair(double xl, double xr, double* __restrict sl, double* __restrict sr, const double* __restrict h,
-                int32_t n, double& yl, double& yr) {
-    yl = h[0] * xl + sl[1];
-    yr = h[0] * xr + sr[1];
-    for (int32_t i = 1; i < n - 1; ++i) {
-        sl[i] = h[i] * xl + sl[i + 1];
-        sr[i] = h[i] * xr + sr[i + 1];
+// s[N-1] = h[N-1] x. N = 4 m + 3 (tapCountFor): s1 alone, then blocks of
+// four up to s[N-2] (two at a time), each block read whole before it is
+// written (the next block reads from one past its end). The two channels
+// share each coefficient load; every term is rounded as written.
+#if defined(__GNUC__)
+typedef double StateBlock __attribute__((vector_size(32)));
+#endif
+
+__attribute__((always_inline)) inline void updateStateBlock(double xl, double xr, double* __restrict sl,
+                                                            double* __restrict sr, const double* __restrict h,
+                                                            int32_t i) {
+#if defined(__GNUC__)
+    StateBlock c, l, r;
+    std::memcpy(&c, h + i, sizeof c);
+    std::memcpy(&l, sl + i + 1, sizeof l);
+    std::memcpy(&r, sr + i + 1, sizeof r);
+    l = c * xl + l;
+    r = c * xr + r;
+    std::memcpy(sl + i, &l, sizeof l);
+    std::memcpy(sr + i, &r, sizeof r);
+#else
+    for (int32_t j = i; j < i + 4; ++j) {
+        sl[j] = h[j] * xl + sl[j + 1];
+        sr[j] = h[j] * xr + sr[j + 1];
     }
+#endif
+}
+
+struct Pair {
+    double left, right;
+};
+
+__attribute__((always_inline)) inline Pair transposedFrame(double xl, double xr, double* __restrict sl,
+                                                           double* __restrict sr, const double* __restrict h,
+                                                           int32_t n) {
+    const Pair y{h[0] * xl + sl[1], h[0] * xr + sr[1]};
+    sl[1] = h[1] * xl + sl[2];
+    sr[1] = h[1] * xr + sr[2];
+    int32_t i = 2;
+    for (; i + 8 <= n - 1; i += 8) {
+        updateStateBlock(xl, xr, sl, sr, h, i);
+        updateStateBlock(xl, xr, sl, sr, h, i + 4);
+    }
+    if (i < n - 1) updateStateBlock(xl, xr, sl, sr, h, i);
     sl[n - 1] = h[n - 1] * xl;
     sr[n - 1] = h[n - 1] * xr;
+    return y;
+}
+
+VECTOR_CLONES
+Pair filterPair(double xl, double xr, double* sl, double* sr, const double* h, int32_t n) {
+    return transposedFrame(xl, xr, sl, sr, h, n);
 }
 
 // One frame's sums formed directly, in the order of the transposed form:
@@ -302,25 +340,30 @@ void FirFilter::sumFromHistory(const double* xl, const double* xr, float& outL, 
     ++stateFrames;
 }
 
+VECTOR_CLONES
 void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (cursor + frames > historyLength()) moveLatestToFront();
     double* xl = leftHistory() + cursor;
     double* xr = rightHistory() + cursor;
+    cursor += frames;
     for (int32_t i = 0; i < frames; ++i) {
         xl[i] = inL[i];
         xr[i] = inR[i];
-    }
-    cursor += frames;
-    const double* h = coefficients();
-    for (int32_t i = 0; i < frames; ++i) {
-        double yl, yr;
-        filterPair(xl[i], xr[i], leftState(), rightState(), h, taps, yl, yr);
+        const Pair y = transposedFrame(xl[i], xr[i], leftState(), rightState(), coefficients(), taps);
         if (stateFrames >= taps - 1) {
-            outL[i] = flushSubnormal(static_cast<float>(yl));
-            outR[i] = flushSubnormal(static_cast<float>(yr));
+            outL[i] = flushSubnormal(static_cast<float>(y.left));
+            outR[i] = flushSubnormal(static_cast<float>(y.right));
         } else {
             sumFromHistory(xl + i, xr + i, outL[i], outR[i]);
         }
     }
+}
+
+void FirFilter::moveLatestToFront() {
+    const int32_t older = taps - 1;
+    std::copy(leftHistory() + cursor - older, leftHistory() + cursor, leftHistory());
+    std::copy(rightHistory() + cursor - older, rightHistory() + cursor, rightHistory());
+    cursor = older;
 }
 
 void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
@@ -330,13 +373,8 @@ void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, 
         std::fill(outR, outR + frames, 0.0f);
         return;
     }
-    const int32_t older = taps - 1;
     for (int32_t done = 0; done < frames;) {
-        if (cursor == historyLength()) {
-            std::copy(leftHistory() + cursor - older, leftHistory() + cursor, leftHistory());
-            std::copy(rightHistory() + cursor - older, rightHistory() + cursor, rightHistory());
-            cursor = older;
-        }
+        if (cursor == historyLength()) moveLatestToFront();
         const int32_t run = std::min(frames - done, historyLength() - cursor);
         double* xl = leftHistory() + cursor;
         double* xr = rightHistory() + cursor;
@@ -347,10 +385,9 @@ void FirFilter::processLongRun(const float* inL, const float* inR, float* outL, 
         }
         int32_t i = 0;
         for (; i < run && settling > 0; ++i, --settling) {
-            double yl, yr;
-            filterPair(xl[i], xr[i], leftState(), rightState(), coefficients(), taps, yl, yr);
-            outL[done + i] = flushSubnormal(static_cast<float>(yl));
-            outR[done + i] = flushSubnormal(static_cast<float>(yr));
+            const Pair y = filterPair(xl[i], xr[i], leftState(), rightState(), coefficients(), taps);
+            outL[done + i] = flushSubnormal(static_cast<float>(y.left));
+            outR[done + i] = flushSubnormal(static_cast<float>(y.right));
         }
         if (i < run) stateFrames = 0;  // these frames leave the state behind
         filterHistory(xl + i, xr + i, coefficients(), taps, outL + done + i, outR + done + i, run - i);

@@ -25,13 +25,13 @@ public:
     // Frames in a row: the same samples as processStereo frame by frame.
     // Outputs may be the inputs.
     void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-        if (frames > 0 && frames <= kFewFrames && taps > 0 && settling == 0 && cursor + frames <= historyLength())
+        if (frames > 0 && frames <= kFewFrames && taps > 0 && settling == 0)
             processFew(inL, inR, outL, outR, frames);
         else
             processLongRun(inL, inR, outL, outR, frames);
     }
-    // Runs of at most this many frames go frame by frame where the history
-    // has room and no redesign is settling.
+    // Runs of at most this many frames go frame by frame where no redesign
+    // is settling.
     static constexpr int32_t kFewFrames = 4;
     virtual void setSampleRateAndLength(double sampleRate, int32_t requestedLength);
     // Clears the history; the coefficients stay.
@@ -69,6 +69,8 @@ private:
     // coefficients would have built it.
     void stateFromHistory();
 
+    // Moves the latest N - 1 inputs to the front of the history.
+    void moveLatestToFront();
     void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // A frame's sum from the history while the state takes its first N - 1
     // frames (out of line, where it costs processFew no registers).

@@ -267,7 +267,8 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
     // (two of them closer together than the filter is long), in place or
     // not, at the plug-in's length and a short and a long one. The runs of
     // up to four frames come several at a time and in stretches longer than
-    // the filter (their own path, which warms up over N - 1 frames).
+    // the filter (their own path, which warms up over N - 1 frames), and
+    // alone from frame 3000 to 4100, past the end of the filter's history.
     struct Redesign {
         size_t at;
         double cutoff;
@@ -282,7 +283,7 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
     std::vector<float> left = noise(frames, 15), right = noise(frames, 16, 0.25f);
     for (size_t n = 2500; n < 2900; ++n) left[n] *= 3e-38f;  // products below the smallest normal float
 
-    for (int32_t taps : {51, 7, 107}) {
+    for (int32_t taps : {51, 7, 55, 107}) {
         FirFilter filter;
         filter.setSampleRateAndLength(kRate, taps);
         ASSERT_EQ(filter.length(), taps);
@@ -298,7 +299,8 @@ TEST(BandSplitter, RunsGiveTheTransposedSumsWithEachInputsOwnSet) {
                 for (int32_t i = 0; i < taps; ++i) sets.back()[static_cast<size_t>(i)] = filter.coefficient(i);
             }
             const size_t limit = next < std::size(redesigns) ? redesigns[next].at : frames;
-            const size_t run = std::min(runs[r % std::size(runs)], limit - n);
+            const size_t wanted = n >= 3000 && n < 4100 ? 1 + r % 4 : runs[r % std::size(runs)];
+            const size_t run = std::min(wanted, limit - n);
             for (size_t i = n; i < n + run; ++i) setOf[i] = sets.size() - 1;
             const int32_t count = static_cast<int32_t>(run);
             if (r % 3 == 1) {  // in place

@@ -344,3 +344,51 @@ TEST(ChorusVoice, LfoFasterThanTheRateDropsWholeCycles) {
         }
     }
 }
+
+TEST(ChorusVoice, SettingsChangedBetweenRunsTakeEffectAtTheNextFrame) {
+    // At 40960 Hz a 10 Hz LFO steps exactly 1/4096 cycle a frame. The voice
+    // runs k frames (in one run or frame by frame), a setting changes, and
+    // three frames later the taps sit where the new settings put them at the
+    // LFO's phase of that frame: nothing worked out before the change lingers.
+    const float rate = 40960.0f;
+    const reference::VoiceSettings before{0.34f, 0.7f, 0.3f, 0.0f, 0.3f, 1.0f};
+    struct Change {
+        const char* name;
+        void (ChorusVoice::*set)(float);
+        float value;
+        reference::VoiceSettings after;
+    };
+    const Change changes[] = {
+        {"voices", &ChorusVoice::setVoiceCount, 1.0f, {1.0f, 0.7f, 0.3f, 0.0f, 0.3f, 1.0f}},
+        {"delay", &ChorusVoice::setDelayTime, 0.2f, {0.34f, 0.2f, 0.3f, 0.0f, 0.3f, 1.0f}},
+        {"shape", &ChorusVoice::setLfoShape, 1.0f, {0.34f, 0.7f, 0.3f, 1.0f, 0.3f, 1.0f}},
+        {"range", &ChorusVoice::setRange, 0.9f, {0.34f, 0.7f, 0.3f, 0.0f, 0.9f, 1.0f}},
+        {"lfo rate", &ChorusVoice::setLfoFrequency, 0.0f, {0.34f, 0.7f, 0.3f, 0.0f, 0.3f, 0.0f}},
+    };
+    const std::vector<float> in = noise(300, 23, 0.5f);
+    for (const Change& c : changes) {
+        for (int k : {1, 5, 63, 64, 70, 200}) {
+            for (bool frameByFrame : {false, true}) {
+                ChorusVoice voice;
+                configure(voice, rate, before);
+                std::vector<float> outL(k + 3), outR(k + 3);
+                if (frameByFrame)
+                    for (int n = 0; n < k; ++n) voice.processStereo(in[n], in[n], outL[n], outR[n]);
+                else
+                    voice.processRun(in.data(), in.data(), outL.data(), outR.data(), k);
+                (voice.*c.set)(c.value);
+                voice.processRun(in.data() + k, in.data() + k, &outL[k], &outR[k], 3);
+                // The LFO's phase of the last frame: k steps of 1/4096, then
+                // two of the new rate (0.1 Hz at the lowest setting).
+                const double step = c.after.lfo == 1.0f ? 1.0 / 4096 : 0.1 / rate;
+                const double phase = k / 4096.0 + 2 * step;
+                const reference::Voice model(rate, c.after);
+                ASSERT_EQ(voice.voiceCount(), model.taps) << c.name;
+                EXPECT_NEAR(voice.phase(), phase + step, 1e-6) << c.name << " k " << k;
+                for (int i = 0; i < model.taps; ++i)
+                    EXPECT_NEAR(voice.tapDelay(i), model.tapDelay(phase, i), 2e-6 * model.base)
+                        << c.name << " k " << k << " frame by frame " << frameByFrame << " tap " << i;
+            }
+        }
+    }
+}
