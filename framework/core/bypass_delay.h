@@ -5,7 +5,8 @@
 // time. It hears every frame, bypassed or not, so it holds the right
 // history at the moment bypass is switched on (while not bypassed it keeps
 // only the last `latency` frames, all that it will need). A non-finite
-// input sample passes as 0, as the body takes it.
+// input sample passes as 0, as the body takes it (the history holds the
+// samples as they came; they are made finite on the way out).
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,31 @@ public:
     // Audio thread, bypassed: writes into delayedL/R (not the inputs) the
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
-    // Audio thread, not bypassed: hears `frames` input frames.
-    void remember(const float* inL, const float* inR, int32_t frames);
+    // Audio thread, not bypassed: hears `frames` input frames. Inline, frame
+    // by frame, for a run no longer than the latency (the usual short one).
+    void remember(const float* inL, const float* inR, int32_t frames) {
+        if (latency == 0) return;
+        if (frames > latency) {
+            rememberLast(inL, inR, frames);
+            return;
+        }
+        float* left = history.get();
+        float* right = left + latency;
+        int32_t at = position;
+        for (int32_t i = 0; i < frames; ++i) {
+            left[at] = inL[i];
+            right[at] = inR[i];
+            if (++at == latency) at = 0;
+        }
+        position = at;
+    }
     // Audio thread: silence as the history.
     void clear();
 
 private:
+    // remember for a run longer than the latency: its last `latency` frames.
+    void rememberLast(const float* inL, const float* inR, int32_t frames);
+
     const int32_t latency;
     std::unique_ptr<float[]> history;  // latency frames per channel, left then right
     int32_t position = 0;              // the oldest frame's place

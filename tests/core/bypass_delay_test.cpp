@@ -70,3 +70,25 @@ TEST(BypassDelay, NonFiniteInputPassesAsZeroAndClearSilences) {
     EXPECT_EQ(outL[1], 0.0f);
     EXPECT_EQ(outL[3], 4.0f);
 }
+
+// Non-finite samples heard while not bypassed, in a short run and in one
+// longer than the latency, come out of the bypass path as 0.
+TEST(BypassDelay, NonFiniteInputRememberedPassesAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float inL[5] = {1.0f, nan, 3.0f, -inf, 5.0f};
+    const float inR[5] = {inf, 2.0f, nan, 4.0f, -5.0f};
+    for (int32_t run : {1, 5}) {
+        BypassDelay delay(3);
+        for (int32_t done = 0; done < 5; done += run) delay.remember(inL + done, inR + done, run);
+        float outL[3], outR[3];
+        delay.pass(inL, inR, outL, outR, 3);
+        // The last three frames heard: 3, -inf, 5 and nan, 4, -5.
+        EXPECT_EQ(outL[0], 3.0f) << "runs of " << run;
+        EXPECT_EQ(outL[1], 0.0f) << "runs of " << run;
+        EXPECT_EQ(outL[2], 5.0f) << "runs of " << run;
+        EXPECT_EQ(outR[0], 0.0f) << "runs of " << run;
+        EXPECT_EQ(outR[1], 4.0f) << "runs of " << run;
+        EXPECT_EQ(outR[2], -5.0f) << "runs of " << run;
+    }
+}
