@@ -40,12 +40,10 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
     }
 }
 
-void BypassDelay::rememberLast(const float* inL, const float* inR, int32_t frames) {
-    // The earlier frames would be overwritten within this run: the ring
-    // moves on by them and takes the rest.
-    const int32_t skipped = frames - latency;
-    position = static_cast<int32_t>((position + skipped) % latency);
-    remember(inL + skipped, inR + skipped, latency);
+void BypassDelay::keepLast(const float* inL, const float* inR) {
+    std::copy(inL, inL + latency, history.get());
+    std::copy(inR, inR + latency, history.get() + latency);
+    position = 0;
 }
 
 void BypassDelay::clear() {

@@ -5,8 +5,7 @@
 // time. It hears every frame, bypassed or not, so it holds the right
 // history at the moment bypass is switched on (while not bypassed it keeps
 // only the last `latency` frames, all that it will need). A non-finite
-// input sample passes as 0, as the body takes it (the history holds the
-// samples as they came; they are made finite on the way out).
+// input sample passes as 0, as the body takes it.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +19,13 @@ public:
     // Audio thread, bypassed: writes into delayedL/R (not the inputs) the
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
-    // Audio thread, not bypassed: hears `frames` input frames. Inline, frame
-    // by frame, for a run no longer than the latency (the usual short one).
+    // Audio thread, not bypassed: hears `frames` input frames. Inline, as
+    // it runs in every call: a short run goes frame by frame into the ring,
+    // a long one leaves only its last `latency` frames.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
-        if (frames > latency) {
-            rememberLast(inL, inR, frames);
+        if (frames >= latency) {
+            keepLast(inL + (frames - latency), inR + (frames - latency));
             return;
         }
         float* left = history.get();
@@ -42,10 +42,13 @@ public:
     void clear();
 
 private:
-    // remember for a run longer than the latency: its last `latency` frames.
-    void rememberLast(const float* inL, const float* inR, int32_t frames);
+    // The history becomes these `latency` frames.
+    void keepLast(const float* inL, const float* inR);
 
     const int32_t latency;
-    std::unique_ptr<float[]> history;  // latency frames per channel, left then right
-    int32_t position = 0;              // the oldest frame's place
+    // latency frames per channel, left then right, as they came (a
+    // non-finite sample too: pass makes it 0 on the way out, so hearing a
+    // frame is a plain copy)
+    std::unique_ptr<float[]> history;
+    int32_t position = 0;  // the oldest frame's place
 };
