@@ -144,19 +144,13 @@ public:
         const uint32_t frames = process->frames_count;
         // The usual call: no event, 1 to kMaxBlock frames, the stereo
         // buffers there, so one block of the body.
-        if (eventCount == 0 && frames - 1 < kMaxBlock && process->audio_inputs_count != 0 &&
-            process->audio_outputs_count != 0) {
-            const clap_audio_buffer_t* input = process->audio_inputs;
-            clap_audio_buffer_t* output = process->audio_outputs;
-            if (input != nullptr && output != nullptr && input->channel_count >= 2 && output->channel_count >= 2) {
-                float* const* in = input->data32;
-                float* const* out = output->data32;
-                if (in != nullptr && out != nullptr && in[0] != nullptr && in[1] != nullptr && out[0] != nullptr &&
-                    out[1] != nullptr) {
-                    output->constant_mask = 0;
-                    renderBlock(in, out, static_cast<int32_t>(frames));
-                    return CLAP_PROCESS_CONTINUE;
-                }
+        if (eventCount == 0 && frames - 1 < kMaxBlock) {
+            float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
+            float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
+            if (in != nullptr && out != nullptr) {
+                process->audio_outputs[0].constant_mask = 0;
+                renderBlock(in, out, static_cast<int32_t>(frames));
+                return CLAP_PROCESS_CONTINUE;
             }
         }
         return processInSegments(process, eventCount);
