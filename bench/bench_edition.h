@@ -23,6 +23,20 @@ public:
         (void)value;
         return false;
     }
+    // One processing call of `frames` frames as a host that carries changes
+    // at their frames makes it: the change row's value moves at frame `at`
+    // (0 to frames - 1; none where `at` is -1) by the format's event (CLAP: a
+    // CLAP_EVENT_PARAM_VALUE at time `at`; VST3: a queue with one point at
+    // offset `at`; LV2: a MIDI control change at frame `at`, the MIDI port
+    // given an empty sequence where there is none), to kBenchChangeValue
+    // (LV2: controller value kBenchChangeController). False, with nothing
+    // run, where the format's events carry no frame (VST 2.x) or the
+    // plug-in has no such event (LV2 without a MIDI controller).
+    virtual bool runWithChange(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                               int32_t at) {
+        (void)inL, (void)inR, (void)outL, (void)outR, (void)frames, (void)at;
+        return false;
+    }
     // The plug-in's own function that a processing call enters, as a
     // callgrind --toggle-collect pattern: what it costs is the plug-in's,
     // not the host's.
@@ -30,6 +44,17 @@ public:
 };
 
 constexpr int32_t kBenchMaxFrames = 8192;
+
+// The row runWithChange moves and the controller that moves it (-1: none):
+// the first row a MIDI controller moves, where the plug-in has one (so every
+// edition moves the same row), else row 0.
+struct BenchChange {
+    int32_t row = 0;
+    int controller = -1;
+};
+BenchChange benchChangeOf(const std::string& product);
+constexpr double kBenchChangeValue = 0.5;
+constexpr uint8_t kBenchChangeController = 64;
 
 // The VST 2.x library from SUITE_PLUGIN_DIR through its descriptor
 // (processReplacing); throws std::runtime_error where it does not load.

@@ -9,10 +9,19 @@
 # blocks of 1 and 4096 frames (1-frame cost less the 4096-frame cost per
 # frame), and the same from blocks of 16 (the calls hosts make when they
 # split blocks finely), which also counts what a short run costs per frame
-# beyond a long one.
+# beyond a long one. Then, for the editions whose events carry a frame
+# (CLAP, VST3, and LV2 where the plug-in follows a MIDI controller), what a
+# split at a change costs: the instructions of one 16-frame call with one
+# value change at frame 8, split inside the plug-in ("split in"), those of
+# the host making the same split as two 8-frame calls with the change at the
+# start of the second ("split host", both calls), and the first less the
+# second ("in - host": at most 0 where a split inside costs no more than
+# the host's); "-" where the edition has no such change.
 #
 #   bench/call-cost.sh [BUILD_DIR]   (default: build-bench; configured and
 #                                     built in Release when needed)
+#   PRODUCTS="Tarvel Pindrel" EDITIONS="vst2 clap" bench/call-cost.sh ...
+#                                    (some of the rows only)
 # Needs valgrind.
 set -euo pipefail
 
@@ -42,19 +51,34 @@ editions=(vst2)
 [[ -d $build/clap ]] && editions+=(clap)
 [[ -d $build/vst3 ]] && editions+=(vst3)
 mapfile -t products < <(cat "$build/suite-plugins.txt")
+[[ -n ${PRODUCTS:-} ]] && read -ra products <<<"$PRODUCTS"
+[[ -n ${EDITIONS:-} ]] && read -ra editions <<<"$EDITIONS"
 
-printf '%-10s %-8s %12s %12s %12s %12s %14s %14s\n' plug-in edition 'instr/f @1' '@16' '@512' '@4096' 'fixed (1)' 'fixed (16)'
+printf '%-10s %-8s %12s %12s %12s %12s %14s %14s %12s %12s %12s\n' plug-in edition 'instr/f @1' '@16' '@512' '@4096' \
+  'fixed (1)' 'fixed (16)' 'split in' 'split host' 'in - host'
 for product in "${products[@]}"; do
   for edition in "${editions[@]}"; do
     one=$(instructions "$edition" "$product" 1 20000)
     sixteen=$(instructions "$edition" "$product" 16 160000)
     five=$(instructions "$edition" "$product" 512 409600)
     long=$(instructions "$edition" "$product" 4096 409600)
-    python3 - "$product" "$edition" "$one" "$sixteen" "$five" "$long" <<'PY'
+    inside=-1
+    byhost=-1
+    if [[ $("$build/bench/call_cost" "$edition" "$product" --changes) == yes ]]; then
+      inside=$(instructions "$edition" "$product" 16 160000 8 1)
+      byhost=$(instructions "$edition" "$product" 8 160000 0 2)
+    fi
+    python3 - "$product" "$edition" "$one" "$sixteen" "$five" "$long" "$inside" "$byhost" <<'PY'
 import sys
-product, edition, one, sixteen, five, long = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+product, edition, one, sixteen, five, long, inside, byhost = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
 a, b, c, d = one / 20000, sixteen / 160000, five / 409600, long / 409600
-print('%-10s %-8s %12.1f %12.1f %12.1f %12.1f %14.0f %14.0f' % (product, edition, a, b, c, d, a - d, 16 * (b - d)))
+line = '%-10s %-8s %12.1f %12.1f %12.1f %12.1f %14.0f %14.0f' % (product, edition, a, b, c, d, a - d, 16 * (b - d))
+if inside < 0:
+    line += ' %12s %12s %12s' % ('-', '-', '-')
+else:
+    i, h = inside / 10000, byhost / 10000  # per 16 frames
+    line += ' %12.0f %12.0f %12.0f' % (i, h, i - h)
+print(line)
 PY
   done
 done

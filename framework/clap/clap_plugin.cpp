@@ -62,6 +62,8 @@ public:
         } catch (const std::bad_alloc&) {
             return false;
         }
+        latent = body->description().initialDelay > 0;
+        path.store(pathFor(false), std::memory_order_relaxed);
         return startEdition(*body, EffectBody::kDefaultRate);
     }
 
@@ -104,6 +106,7 @@ public:
         const float stored = static_cast<float>(std::clamp(value, 0.0, 1.0));
         if (id == kBypassId) {
             bypass.store(stored, std::memory_order_relaxed);
+            path.store(pathFor(stored >= 0.5f), std::memory_order_relaxed);
         } else if (id < static_cast<clap_id>(body->parameterCount)) {
             body->setValue(static_cast<int32_t>(id), stored);
         }
@@ -126,73 +129,96 @@ public:
 
     // --- processing -------------------------------------------------------
 
-    static bool channelsOf(const clap_process_t* process, float** in, float** out) {
-        if (process->audio_inputs_count < 1 || process->audio_outputs_count < 1 || process->audio_inputs == nullptr ||
-            process->audio_outputs == nullptr)
-            return false;
-        const clap_audio_buffer_t& input = process->audio_inputs[0];
-        const clap_audio_buffer_t& output = process->audio_outputs[0];
-        if (input.channel_count < 2 || output.channel_count < 2 || input.data32 == nullptr || output.data32 == nullptr)
-            return false;
-        for (int c = 0; c < 2; ++c) {
-            in[c] = input.data32[c];
-            out[c] = output.data32[c];
-            if (in[c] == nullptr || out[c] == nullptr) return false;
-        }
-        return true;
+    // The main stereo input's and output's channels; null where the call
+    // has no such ports or buffers.
+    static float* const* channelsOf(const clap_audio_buffer_t* buffers, uint32_t count) {
+        if (count < 1 || buffers == nullptr || buffers->channel_count < 2) return nullptr;
+        float* const* channels = buffers->data32;
+        return channels != nullptr && channels[0] != nullptr && channels[1] != nullptr ? channels : nullptr;
     }
 
     clap_process_status process(const clap_process_t* process) {
         if (process == nullptr || body == nullptr) return CLAP_PROCESS_ERROR;
-        const uint32_t frames = process->frames_count;
         const clap_input_events_t* events = process->in_events;
         const uint32_t eventCount = events != nullptr && events->size != nullptr ? events->size(events) : 0;
-        float* in[2] = {nullptr, nullptr};
-        float* out[2] = {nullptr, nullptr};
-        const bool audio = channelsOf(process, in, out);
-        if (audio) process->audio_outputs[0].constant_mask = 0;
-        if (eventCount == 0) {
-            // The usual block: no event, so one segment.
-            if (audio && frames > 0) renderSegment(in, out, 0, frames);
-            return audio ? CLAP_PROCESS_CONTINUE : CLAP_PROCESS_ERROR;
-        }
-        uint32_t next = 0;
-        uint32_t done = 0;
-        for (;;) {
-            // Every event up to this frame, then the frames to the next one.
-            uint32_t until = frames;
-            for (; next < eventCount; ++next) {
-                const clap_event_header_t* event = events->get(events, next);
-                if (event != nullptr && event->time > done && done < frames) {
-                    until = std::min(event->time, frames);
-                    break;
-                }
-                apply(event, process->out_events);
+        const uint32_t frames = process->frames_count;
+        // The usual call: no event, 1 to kMaxBlock frames, the stereo
+        // buffers there, so one block of the body.
+        if (eventCount == 0 && frames - 1 < kMaxBlock) {
+            float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
+            float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
+            if (in != nullptr && out != nullptr) {
+                process->audio_outputs[0].constant_mask = 0;
+                renderBlock(in, out, static_cast<int32_t>(frames));
+                return CLAP_PROCESS_CONTINUE;
             }
-            if (done >= frames) break;
-            if (audio) renderSegment(in, out, done, until - done);
-            done = until;
         }
+        return processInSegments(process, eventCount);
+    }
+
+    // The call in segments, one block of the body each: split at every event
+    // (the frames before it render with the values before it; events at one
+    // frame, before the block's first or past its last apply in their order
+    // at the frame reached) and wherever a block index ends. Without audio
+    // the values still change, and the call is an error.
+    __attribute__((noinline)) clap_process_status processInSegments(const clap_process_t* process,
+                                                                    uint32_t eventCount) {
+        float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
+        float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
+        const bool audio = in != nullptr && out != nullptr;
+        if (audio) process->audio_outputs[0].constant_mask = 0;
+        const clap_input_events_t* events = process->in_events;
+        const uint32_t frames = process->frames_count;
+        uint32_t done = 0;
+        for (uint32_t next = 0; next < eventCount; ++next) {
+            const clap_event_header_t* event = events->get(events, next);
+            if (event == nullptr) continue;
+            if (event->time > done && done < frames) {
+                const uint32_t until = std::min(event->time, frames);
+                if (audio) renderFrames(in, out, done, until);
+                done = until;
+            }
+            apply(event, process->out_events);
+        }
+        if (audio) renderFrames(in, out, done, frames);
         return audio ? CLAP_PROCESS_CONTINUE : CLAP_PROCESS_ERROR;
     }
 
-    // One block of the body: the values as they are at its first frame.
-    void renderSegment(float* const* in, float* const* out, uint32_t offset, uint32_t frames) {
-        body->beginBlock();
-        const float* segmentIn[2] = {in[0] + offset, in[1] + offset};
-        float* segmentOut[2] = {out[0] + offset, out[1] + offset};
-        const auto count = static_cast<int32_t>(std::min<uint32_t>(frames, 0x7fffffffu));
-        // The bypass path hears the inputs before the body writes the
-        // outputs, which may lie on them.
-        if (bypass.load(std::memory_order_relaxed) < 0.5f) {
-            bypassDelay->remember(segmentIn[0], segmentIn[1], count);
-            body->render(segmentIn, segmentOut, count);
-            return;
+    // Frames [from, to) in blocks of the body of at most kMaxBlock frames.
+    void renderFrames(float* const* in, float* const* out, uint32_t from, uint32_t to) {
+        while (from < to) {
+            const uint32_t n = std::min(to - from, kMaxBlock);
+            const float* blockIn[2] = {in[0] + from, in[1] + from};
+            float* blockOut[2] = {out[0] + from, out[1] + from};
+            renderBlock(blockIn, blockOut, static_cast<int32_t>(n));
+            from += n;
         }
-        for (int32_t done = 0; done < count; done += EffectBody::kRunFrames) {
-            const int32_t n = std::min(EffectBody::kRunFrames, count - done);
-            const float* runIn[2] = {segmentIn[0] + done, segmentIn[1] + done};
-            float* runOut[2] = {segmentOut[0] + done, segmentOut[1] + done};
+    }
+
+    // One block of the body (1 to kMaxBlock frames): the values as they are
+    // at its first frame.
+    void renderBlock(const float* const* in, float* const* out, int32_t frames) {
+        body->beginBlock();
+        const BlockPath now = path.load(std::memory_order_relaxed);
+        if (now != BlockPath::Plain) {
+            if (now == BlockPath::Bypassed) {
+                renderBypassed(in, out, frames);
+                return;
+            }
+            // The bypass path hears the inputs before the body writes the
+            // outputs, which may lie on them.
+            bypassDelay->remember(in[0], in[1], frames);
+        }
+        body->render(in, out, frames);
+    }
+
+    // The body still renders (its history goes on, ready for the switch
+    // back), but the outputs are the bypass path's.
+    __attribute__((noinline)) void renderBypassed(const float* const* in, float* const* out, int32_t frames) {
+        for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
+            const int32_t n = std::min(EffectBody::kRunFrames, frames - done);
+            const float* runIn[2] = {in[0] + done, in[1] + done};
+            float* runOut[2] = {out[0] + done, out[1] + done};
             float delayedL[EffectBody::kRunFrames];
             float delayedR[EffectBody::kRunFrames];
             bypassDelay->pass(runIn[0], runIn[1], delayedL, delayedR, n);
@@ -200,6 +226,17 @@ public:
             std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(n));
             std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(n));
         }
+    }
+
+    // The longest block of the body: what its frame count can hold.
+    static constexpr uint32_t kMaxBlock = 0x7fffffffu;
+
+    // What a block does besides the body's render: nothing, remember the
+    // input for the bypass path (a plug-in with latency), or pass the input
+    // by the bypass path.
+    enum class BlockPath : uint8_t { Plain, Remembering, Bypassed };
+    BlockPath pathFor(bool bypassed) const {
+        return bypassed ? BlockPath::Bypassed : latent ? BlockPath::Remembering : BlockPath::Plain;
     }
 
     // --- parameters (main thread; flush also on the audio thread) ---------
@@ -334,7 +371,9 @@ public:
     const clap_host_t* host;
     std::unique_ptr<EffectBody> body;
     std::unique_ptr<BypassDelay> bypassDelay;
+    bool latent = false;  // a latency, so a bypass path to keep fed
     std::atomic<float> bypass{0.0f};
+    std::atomic<BlockPath> path{BlockPath::Plain};  // follows bypass
     // The program the state names: program 0 until a state names another
     // (the format has no program list).
     int32_t program = 0;

@@ -40,6 +40,15 @@ Stereo clapBlock(ClapHost& host, const std::string& product, const Settings& val
     return out;
 }
 
+// The parameter the plug-in flags as its bypass (CLAP_INVALID_ID: none).
+clap_id bypassOf(const ClapInstance& plugin) {
+    for (uint32_t i = 0; i < plugin.paramCount(); ++i) {
+        clap_param_info_t info{};
+        if (plugin.paramInfo(i, info) && (info.flags & CLAP_PARAM_IS_BYPASS)) return info.id;
+    }
+    return CLAP_INVALID_ID;
+}
+
 }  // namespace
 
 class ClapEvents : public ::testing::TestWithParam<std::string> {};
@@ -134,12 +143,7 @@ TEST(ClapBypass, PassesTheInputDelayedByTheLatencyFromItsFrame) {
         ASSERT_TRUE(plugin.activate(44100.0, 1, 1000));
         plugin.flush(valueEvents(settingsToCompare(product).back()));
         const uint32_t latency = plugin.latency();
-        clap_id bypass = CLAP_INVALID_ID;
-        for (uint32_t i = 0; i < plugin.paramCount(); ++i) {
-            clap_param_info_t info{};
-            ASSERT_TRUE(plugin.paramInfo(i, info));
-            if (info.flags & CLAP_PARAM_IS_BYPASS) bypass = info.id;
-        }
+        const clap_id bypass = bypassOf(plugin);
         ASSERT_NE(bypass, CLAP_INVALID_ID) << product;
         Stereo out{std::vector<float>(1000), std::vector<float>(1000)};
         plugin.process(input.left.data(), input.right.data(), out.left.data(), out.right.data(), 1000,
@@ -160,5 +164,48 @@ TEST(ClapBypass, PassesTheInputDelayedByTheLatencyFromItsFrame) {
         ClapInstance plugin(host, clapLibrary(product));
         ASSERT_TRUE(plugin.activate(44100.0));
         EXPECT_EQ(plugin.latency(), frames) << product;
+    }
+}
+
+// Small blocks of varying length, bypassed from inside one block (frame 300)
+// to the start of a later one (frame 652): the bypassed frames are the input
+// delayed by the latency, the first ones heard before the switch in those
+// small blocks; the body renders on meanwhile, so before and after the
+// bypass the output is the VST 2.x edition's unbroken render.
+TEST(ClapBypass, SmallBlocksOnAndOffMatchTheDelayedInputAndTheUnbrokenRender) {
+    ClapHost host;
+    const Stereo input = testSignal(1000, 13);
+    const uint32_t blocks[] = {1, 3, 7, 2, 5};
+    const uint32_t on = 300, off = 652;
+    for (const std::string& product : clapProducts()) {
+        const Settings values = settingsToCompare(product).back();
+        const Stereo reference = vst2Render(product, values, 44100.0f, 512, false, input);
+        ClapInstance plugin(host, clapLibrary(product));
+        ASSERT_TRUE(plugin.activate(44100.0, 1, 8));
+        plugin.flush(valueEvents(values));
+        const uint32_t latency = plugin.latency();
+        const clap_id bypass = bypassOf(plugin);
+        ASSERT_NE(bypass, CLAP_INVALID_ID) << product;
+        const std::vector<float> delayedL = delayed(input.left, latency);
+        const std::vector<float> delayedR = delayed(input.right, latency);
+        Stereo out{std::vector<float>(1000), std::vector<float>(1000)};
+        int blocksSwitched = 0;
+        for (uint32_t done = 0, b = 0; done < 1000; ++b) {
+            const uint32_t n = std::min<uint32_t>(blocks[b % 5], 1000 - done);
+            std::vector<HostEvent> events;
+            if (done < on && on < done + n) events.push_back(HostEvent::parameter(on - done, bypass, 1.0));
+            if (done == off) events.push_back(HostEvent::parameter(0, bypass, 0.0));
+            blocksSwitched += !events.empty();
+            ASSERT_EQ(plugin.process(input.left.data() + done, input.right.data() + done, out.left.data() + done,
+                                     out.right.data() + done, n, events),
+                      CLAP_PROCESS_CONTINUE);
+            done += n;
+        }
+        ASSERT_EQ(blocksSwitched, 2) << "the switches fell on other frames than meant";
+        for (size_t i = 0; i < 1000; ++i) {
+            const bool bypassed = i >= on && i < off;
+            ASSERT_EQ(out.left[i], bypassed ? delayedL[i] : reference.left[i]) << product << " frame " << i;
+            ASSERT_EQ(out.right[i], bypassed ? delayedR[i] : reference.right[i]) << product << " frame " << i;
+        }
     }
 }

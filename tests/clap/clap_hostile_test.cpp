@@ -5,6 +5,7 @@
 // past the block, 0 frames, missing buffers and ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,37 +52,74 @@ TEST_P(ClapHostile, BadValuesAndIdsLeaveTheOutputFinite) {
     EXPECT_EQ(value, 0.75);
 }
 
+// Each fault of the main input's or output's port, alone, with the other
+// port sound: the call is an error and writes nothing, with no event (the
+// usual call) and with one, whose value is still taken.
 TEST_P(ClapHostile, MissingBuffersAndPortsAreAnError) {
     ClapHost host;
     ClapInstance plugin(host, clapLibrary(GetParam()));
     ASSERT_TRUE(plugin.activate(48000.0, 1, 64));
     float l[64] = {}, r[64] = {};
-    float* one[2] = {l, nullptr};
     float* both[2] = {l, r};
-    clap_audio_buffer_t half{};
-    half.data32 = one;
-    half.channel_count = 2;
-    clap_audio_buffer_t mono{};
-    mono.data32 = both;
-    mono.channel_count = 1;
-    clap_audio_buffer_t good{};
-    good.data32 = both;
-    good.channel_count = 2;
-    const clap_audio_buffer_t* inputs[] = {&half, &mono, nullptr};
-    for (const clap_audio_buffer_t* in : inputs) {
-        clap_process_t process{};
-        process.frames_count = 64;
-        process.audio_inputs = in;
-        process.audio_inputs_count = in == nullptr ? 0 : 1;
-        process.audio_outputs = &good;
-        process.audio_outputs_count = 1;
-        EXPECT_EQ(plugin.processRaw(process), CLAP_PROCESS_ERROR);
+    float* leftOnly[2] = {l, nullptr};
+    float* rightOnly[2] = {nullptr, r};
+    struct Fault {
+        const char* what;
+        float** data32;
+        uint32_t channels;
+        uint32_t count;
+        bool port;  // the buffer given at all
+    };
+    const Fault faults[] = {
+        {"no port", both, 2, 0, true},
+        {"no buffer", both, 2, 1, false},
+        {"mono", both, 1, 1, true},
+        {"no channels", nullptr, 2, 1, true},
+        {"no right channel", leftOnly, 2, 1, true},
+        {"no left channel", rightOnly, 2, 1, true},
+    };
+    float outL[64], outR[64];
+    float* outputs[2] = {outL, outR};
+    double moved = 0.25;
+    for (const Fault& fault : faults) {
+        for (bool onOutput : {false, true}) {
+            for (bool withEvent : {false, true}) {
+                clap_audio_buffer_t bad{};
+                bad.data32 = fault.data32;
+                bad.channel_count = fault.channels;
+                clap_audio_buffer_t goodIn{};
+                goodIn.data32 = both;
+                goodIn.channel_count = 2;
+                clap_audio_buffer_t goodOut{};
+                goodOut.data32 = outputs;
+                goodOut.channel_count = 2;
+                std::fill(outL, outL + 64, 9.0f);
+                std::fill(outR, outR + 64, 9.0f);
+                moved = 1.0 - moved;
+                EventLists events;
+                events.set(withEvent ? std::vector<HostEvent>{HostEvent::parameter(3, 0, moved)}
+                                     : std::vector<HostEvent>{});
+                clap_process_t process{};
+                process.frames_count = 64;
+                process.audio_inputs = onOutput ? &goodIn : fault.port ? &bad : nullptr;
+                process.audio_outputs = !onOutput ? &goodOut : fault.port ? &bad : nullptr;
+                process.audio_inputs_count = onOutput ? 1 : fault.count;
+                process.audio_outputs_count = !onOutput ? 1 : fault.count;
+                process.in_events = events.in();
+                process.out_events = events.out();
+                const std::string where = std::string(fault.what) + (onOutput ? " on the output" : " on the input") +
+                                          (withEvent ? ", with an event" : "");
+                EXPECT_EQ(plugin.processRaw(process), CLAP_PROCESS_ERROR) << where;
+                EXPECT_TRUE(std::all_of(outL, outL + 64, [](float x) { return x == 9.0f; })) << where;
+                EXPECT_TRUE(std::all_of(outR, outR + 64, [](float x) { return x == 9.0f; })) << where;
+                if (withEvent) {
+                    double value = -1.0;
+                    ASSERT_TRUE(plugin.paramValue(0, value));
+                    EXPECT_EQ(value, moved) << where;
+                }
+            }
+        }
     }
-    clap_process_t noOutputs{};
-    noOutputs.frames_count = 64;
-    noOutputs.audio_inputs = &good;
-    noOutputs.audio_inputs_count = 1;
-    EXPECT_EQ(plugin.processRaw(noOutputs), CLAP_PROCESS_ERROR);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clap, ClapHostile, ::testing::ValuesIn(clapProducts()),
