@@ -198,17 +198,19 @@ public:
     // One block of the body (1 to kMaxBlock frames): the values as they are
     // at its first frame.
     void renderBlock(const float* const* in, float* const* out, int32_t frames) {
-        body->beginBlock();
         const BlockPath now = path.load(std::memory_order_relaxed);
-        if (now != BlockPath::Plain) {
-            if (now == BlockPath::Bypassed) {
-                renderBypassed(in, out, frames);
-                return;
-            }
-            // The bypass path hears the inputs before the body writes the
-            // outputs, which may lie on them.
-            bypassDelay->remember(in[0], in[1], frames);
+        if (now == BlockPath::Plain) {
+            body->renderBlock(in, out, frames);
+            return;
         }
+        body->beginBlock();
+        if (now == BlockPath::Bypassed) {
+            renderBypassed(in, out, frames);
+            return;
+        }
+        // The bypass path hears the inputs before the body writes the
+        // outputs, which may lie on them.
+        bypassDelay->remember(in[0], in[1], frames);
         body->render(in, out, frames);
     }
 
