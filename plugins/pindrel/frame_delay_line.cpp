@@ -7,25 +7,20 @@
 
 #include "ring_delay.h"
 
-void FrameDelayLine::setDelay(int32_t frames) {
-    delaySamples = std::clamp(frames, int32_t{0}, kMaxDelay);
-    placeReadPoint();
-}
+void FrameDelayLine::setDelay(int32_t frames) { delaySamples = std::clamp(frames, int32_t{0}, kMaxDelay); }
 
 void FrameDelayLine::reset() {
     std::fill(std::begin(buffer), std::end(buffer), 0.0f);
     writePos = 0;
-    placeReadPoint();
 }
 
-void FrameDelayLine::placeReadPoint() {
-    const int32_t r = writePos - delaySamples;
-    readPos = r < 0 ? r + kFrames : r;
-}
-
-void FrameDelayLine::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    int32_t write = writePos;
-    int32_t read = readPos;
+void FrameDelayLine::processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    const int32_t start = writePos;
+    int32_t write = start;
+    int32_t read = (start - delaySamples) & kMaxDelay;
     ringDelayRun(buffer, kFrames, delaySamples, write, read, inL, outL, frames);
-    ringDelayRun(buffer + kFrames, kFrames, delaySamples, writePos, readPos, inR, outR, frames);
+    write = start;
+    read = (start - delaySamples) & kMaxDelay;
+    ringDelayRun(buffer + kFrames, kFrames, delaySamples, write, read, inR, outR, frames);
+    writePos = write;
 }

@@ -27,22 +27,31 @@ public:
     void processFrame(float inL, float inR, float& outL, float& outR) {
         buffer[writePos] = inL;
         buffer[writePos + kFrames] = inR;
+        const int32_t readPos = (writePos - delaySamples) & kMaxDelay;
         outL = buffer[readPos];
         outR = buffer[readPos + kFrames];
-        writePos = next(writePos);
-        readPos = next(readPos);
+        writePos = (writePos + 1) & kMaxDelay;
     }
 
-    // The same as processFrame for each frame in turn, copied a run of
-    // frames at a time. The outputs may be the inputs.
-    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The same as processFrame for each frame in turn; a run of more than a
+    // few frames is copied a stretch at a time. The outputs may be the
+    // inputs.
+    void processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        if (frames > kFewFrames) {
+            processLongRun(inL, inR, outL, outR, frames);
+            return;
+        }
+        for (int32_t i = 0; i < frames; ++i) processFrame(inL[i], inR[i], outL[i], outR[i]);
+    }
 
 private:
-    static int32_t next(int32_t pos) { return pos == kMaxDelay ? 0 : pos + 1; }
-    void placeReadPoint();
+    // A ring of kFrames (a power of two): a read point is the write point
+    // less the delay, wrapped by a mask.
+    static_assert((kFrames & kMaxDelay) == 0, "the line's length is a power of two");
+    static constexpr int32_t kFewFrames = 8;
+    [[gnu::noinline]] void processLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     int32_t delaySamples = 0;
     int32_t writePos = 0;
-    int32_t readPos = 0;
     float buffer[2 * kFrames];
 };

@@ -96,7 +96,7 @@ TEST(FrameDelayLine, ResetGivesExactZerosForTheDelayThenTheSignal) {
 // processes in place and the runs wrap around the line mid-block.
 TEST(FrameDelayLine, BlocksProcessedInPlaceAreExactlyDelayed) {
     const int32_t delays[] = {0, 1, 63, 64, 65, 127};
-    const int32_t blocks[] = {1, 7, 128, 129, 512};
+    const int32_t blocks[] = {1, 7, 8, 9, 128, 129, 512};
     const StereoBuffer in(noise(1500, 3), noise(1500, 4));
     for (int32_t d : delays) {
         for (int32_t block : blocks) {
