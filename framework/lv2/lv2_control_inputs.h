@@ -7,12 +7,21 @@
 // body. An unconnected port reads its own last applied value, so it never
 // differs and needs no test of its own; a port applies its first value
 // whatever it is (a port value need not map to the body's default).
+//
+// Many hosts keep the control values of an instance in one array, port by
+// port: where the ports are connected to consecutive floats, the run
+// compares that stretch with the applied values as two arrays, four ports
+// at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "effect_body.h"
 #include "float_bits.h"
@@ -22,71 +31,113 @@ class Lv2ControlInputs {
 public:
     explicit Lv2ControlInputs(uint32_t portCount)
         : count(portCount),
-          ports(new Port[portCount]),
-          differingBits(differingBitsFor(portCount, std::make_index_sequence<kUnrolledMost + 1>())) {
-        for (uint32_t i = 0; i < count; ++i) ports[i].value = &ports[i].applied;
+          values(new const float*[portCount]),
+          applied(new float[portCount]()),
+          everApplied(new bool[portCount]()),
+          scatteredBits(compareFor<Scattered>(portCount, std::make_index_sequence<kUnrolledMost + 1>())),
+          consecutiveBits(compareFor<Consecutive>(portCount, std::make_index_sequence<kUnrolledMost + 1>())) {
+        for (uint32_t i = 0; i < count; ++i) values[i] = &applied[i];
+        consecutive = consecutiveStretch();
     }
 
     // Host's connect_port for control input `index` (< the port count);
     // null disconnects it.
     void connect(uint32_t index, const float* data) {
-        Port& port = ports[index];
-        port.value = data != nullptr ? data : &port.applied;
-        if (data != nullptr && !port.everApplied) firstValuesWaiting = true;
+        values[index] = data != nullptr ? data : &applied[index];
+        if (data != nullptr && !everApplied[index]) firstValuesWaiting = true;
+        consecutive = consecutiveStretch();
     }
 
     // Audio thread, at the start of a run: every port whose value changed
     // since it was last applied (or that never applied one) sets its
     // parameter.
     void applyChanges(EffectBody& body) {
-        if ((differingBits(ports.get(), count) | firstValuesWaiting) != 0) applyEach(body);
+        const uint32_t differing = consecutive != nullptr ? consecutiveBits(consecutive, applied.get(), count)
+                                                          : scatteredBits(values.get(), applied.get(), count);
+        if ((differing | firstValuesWaiting) != 0) applyEach(body);
     }
 
 private:
-    struct Port {
-        const float* value = nullptr;  // the host's port, or `applied` while unconnected
-        float applied = 0.0f;          // what the parameter was last set from
-        bool everApplied = false;
-    };
-
     // The bits in which each port's value differs from the one last applied,
-    // of all ports together (0: nothing changed). Where the count is known
-    // when compiled the loop unrolls whole, to two loads, an exclusive or and
-    // an or per port with no loop counter: one such function per count up to
-    // kUnrolledMost (the unroll pragma's figure), the loop for any count
-    // beyond.
-    using DifferingBits = uint32_t (*)(const Port* ports, uint32_t count);
+    // of all ports together (0: nothing changed), for ports connected
+    // anywhere (Scattered: two loads, an exclusive or and an or a port) or to
+    // consecutive floats (Consecutive). Where the count is known when
+    // compiled the loop unrolls whole: one such function per count up to
+    // kUnrolledMost (the unroll pragma's figure), chosen once; the loop for
+    // any count beyond.
     static constexpr uint32_t kUnrolledMost = 24;
-    static uint32_t differingBitsOf(const Port& port) { return floatBits(*port.value) ^ floatBits(port.applied); }
-    template <uint32_t Count>
-    static uint32_t differingBitsOfUnrolled(const Port* ports, uint32_t) {
+    struct Scattered {
+        using Values = const float* const*;
+        static constexpr bool kFourAtOnce = false;
+        static uint32_t differingAt(Values values, const float* applied, uint32_t i) {
+            return floatBits(*values[i]) ^ floatBits(applied[i]);
+        }
+    };
+    struct Consecutive {
+        using Values = const float*;
+        static constexpr bool kFourAtOnce = true;
+        static uint32_t differingAt(Values values, const float* applied, uint32_t i) {
+            return floatBits(values[i]) ^ floatBits(applied[i]);
+        }
+    };
+    template <class Layout, uint32_t Count>
+    static uint32_t differingBitsOf(typename Layout::Values values, const float* applied, uint32_t) {
         uint32_t changed = 0;
+        uint32_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (Layout::kFourAtOnce && Count >= 4) {
+            // Four ports to a register, the registers then or-ed together.
+            __m128i fours = _mm_setzero_si128();
+#pragma GCC unroll 6
+            for (; i < Count; i += 4) {
+                const uint32_t at = i + 4 <= Count ? i : Count - 4;  // the last four overlap the ones before
+                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+                const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(applied + at));
+                fours = _mm_or_si128(fours, _mm_xor_si128(value, last));
+            }
+            fours = _mm_or_si128(fours, _mm_shuffle_epi32(fours, 0x4e));  // lanes 2 3 0 1
+            fours = _mm_or_si128(fours, _mm_shuffle_epi32(fours, 0xb1));  // lanes 1 0 3 2
+            changed = static_cast<uint32_t>(_mm_cvtsi128_si32(fours));
+        }
+#endif
 #pragma GCC unroll 24
-        for (uint32_t i = 0; i < Count; ++i) changed |= differingBitsOf(ports[i]);
+        for (; i < Count; ++i) changed |= Layout::differingAt(values, applied, i);
         return changed;
     }
-    static uint32_t differingBitsOfAny(const Port* ports, uint32_t count) {
+    template <class Layout>
+    static uint32_t differingBitsOfAny(typename Layout::Values values, const float* applied, uint32_t count) {
         uint32_t changed = 0;
 #pragma GCC unroll 4
-        for (uint32_t i = 0; i < count; ++i) changed |= differingBitsOf(ports[i]);
+        for (uint32_t i = 0; i < count; ++i) changed |= Layout::differingAt(values, applied, i);
         return changed;
     }
-    template <size_t... Counts>
-    static DifferingBits differingBitsFor(uint32_t count, std::index_sequence<Counts...>) {
-        static constexpr DifferingBits kUnrolled[] = {&differingBitsOfUnrolled<static_cast<uint32_t>(Counts)>...};
-        return count <= kUnrolledMost ? kUnrolled[count] : &differingBitsOfAny;
+    template <class Layout>
+    using Compare = uint32_t (*)(typename Layout::Values values, const float* applied, uint32_t count);
+    template <class Layout, size_t... Counts>
+    static Compare<Layout> compareFor(uint32_t portCount, std::index_sequence<Counts...>) {
+        static constexpr Compare<Layout> kUnrolled[] = {&differingBitsOf<Layout, static_cast<uint32_t>(Counts)>...};
+        return portCount <= kUnrolledMost ? kUnrolled[portCount] : &differingBitsOfAny<Layout>;
+    }
+
+    // The first of the ports' values where every port reads the float after
+    // the one before it; null where they do not.
+    const float* consecutiveStretch() const {
+        if (count == 0) return nullptr;
+        for (uint32_t i = 1; i < count; ++i) {
+            if (values[i] != values[0] + i) return nullptr;
+        }
+        return values[0];
     }
 
     // The slow pass, port by port; out of line, so that a run without
     // changes keeps a short frame.
     __attribute__((noinline)) void applyEach(EffectBody& body) {
         for (uint32_t i = 0; i < count; ++i) {
-            Port& port = ports[i];
-            if (port.value == &port.applied) continue;  // unconnected
-            const uint32_t bits = floatBits(*port.value);
-            if (port.everApplied && bits == floatBits(port.applied)) continue;
-            port.applied = floatFromBits(bits);
-            port.everApplied = true;
+            if (values[i] == &applied[i]) continue;  // unconnected
+            const uint32_t bits = floatBits(*values[i]);
+            if (everApplied[i] && bits == floatBits(applied[i])) continue;
+            applied[i] = floatFromBits(bits);
+            everApplied[i] = true;
             const auto index = static_cast<int32_t>(i);
             body.setValue(index, valueOfPort(body.row(index), floatFromBits(bits), body.rate()));
         }
@@ -94,7 +145,11 @@ private:
     }
 
     const uint32_t count;
-    std::unique_ptr<Port[]> ports;
-    const DifferingBits differingBits;
-    bool firstValuesWaiting = false;  // a port that never applied a value was connected
+    std::unique_ptr<const float*[]> values;  // each port's value: the host's, or applied[i] while unconnected
+    std::unique_ptr<float[]> applied;        // what each parameter was last set from
+    std::unique_ptr<bool[]> everApplied;
+    const Compare<Scattered> scatteredBits;
+    const Compare<Consecutive> consecutiveBits;
+    const float* consecutive = nullptr;  // consecutiveStretch(), kept up by connect
+    bool firstValuesWaiting = false;     // a port that never applied a value was connected
 };

@@ -405,6 +405,56 @@ TEST_P(Lv2Edition, AControlPortAppliesWhileConnectedAndItsFirstValueAlways) {
     }
 }
 
+// Each control input, changed between runs, applies at the next run, whether
+// the host keeps the ports' values side by side in port order (the run
+// compares them four at a time) or each in a place of its own: the LV2
+// edition renders what the VST 2.x edition renders with that parameter set
+// at the same block start. A row whose change the test signal does not show
+// at any of the values tried is passed over.
+TEST_P(Lv2Edition, EveryControlPortAppliesWhereverItsValueLies) {
+    const Edition& e = edition(GetParam());
+    const auto body = e.body();
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kBlock = 100;
+    constexpr int kBlocks = 3;
+    const StereoBuffer input = testSignal(kBlock * kBlocks);
+    // VST 2.x, with row r set to `stored` before block 1 (r < 0: unchanged).
+    auto renderVst = [&](int32_t r, float stored) {
+        auto vst = startPlugin(e.product, kRate, kBlock);
+        StereoBuffer output(kBlock * kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            if (b == 1 && r >= 0) vst->setParameter(r, stored);
+            const auto at = static_cast<size_t>(b * kBlock);
+            vst->processReplacing(&input.left[at], &input.right[at], &output.left[at], &output.right[at], kBlock);
+        }
+        return output;
+    };
+    const StereoBuffer unchanged = renderVst(-1, 0.0f);
+    for (bool spread : {false, true}) {
+        SCOPED_TRACE(spread ? "each value in a place of its own" : "the values side by side");
+        for (int32_t r = 0; r < body->parameterCount; ++r) {
+            const ParameterInfo& row = body->row(r);
+            SCOPED_TRACE(row.port.symbol);
+            for (float share : {0.25f, 0.75f, 0.0f, 1.0f}) {
+                const float portValue = portValueOf(row, share, kRate);
+                const StereoBuffer expected = renderVst(r, valueOfPort(row, portValue, kRate));
+                if (firstDifference(expected, unchanged) == -1) continue;  // not heard at this value
+                Lv2Plugin lv2(world(), e.uri, kRate);
+                ASSERT_TRUE(lv2.loaded());
+                if (spread) lv2.spreadControls();
+                StereoBuffer output(kBlock * kBlocks);
+                for (int b = 0; b < kBlocks; ++b) {
+                    if (b == 1) lv2.setControl(row.port.symbol, portValue);
+                    const auto at = static_cast<size_t>(b * kBlock);
+                    lv2.run(&input.left[at], &input.right[at], &output.left[at], &output.right[at], kBlock);
+                }
+                EXPECT_EQ(firstDifference(expected, output), -1) << "port value " << portValue;
+                break;
+            }
+        }
+    }
+}
+
 // A run with an audio buffer unconnected renders nothing and leaves the
 // engines where they were, and a control value it sees still applies: the
 // runs after it render what the VST 2.x edition renders without that block.

@@ -74,6 +74,8 @@ Lv2Plugin::Lv2Plugin(Lv2World& world, const std::string& uri, double rate) : hos
     LilvNode* atom = lilv_new_uri(w, LV2_ATOM__AtomPort);
     const uint32_t count = lilv_plugin_get_num_ports(plugin);
     controls.assign(count, 0.0f);
+    slots.resize(count);
+    for (uint32_t i = 0; i < count; ++i) slots[i] = &controls[i];
     symbols.resize(count);
     std::vector<float> defaults(count);
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
@@ -98,7 +100,7 @@ Lv2Plugin::Lv2Plugin(Lv2World& world, const std::string& uri, double rate) : hos
         } else if (lilv_port_is_a(plugin, port, control)) {
             if (isInput) {
                 controls[i] = defaults[i];
-                lilv_instance_connect_port(instance, i, &controls[i]);
+                lilv_instance_connect_port(instance, i, slots[i]);
             } else {
                 lilv_instance_connect_port(instance, i, &latencyValue);
             }
@@ -123,7 +125,7 @@ Lv2Plugin::~Lv2Plugin() {
 void Lv2Plugin::setControl(const std::string& symbol, float value) {
     for (size_t i = 0; i < symbols.size(); ++i) {
         if (symbols[i] == symbol) {
-            controls[i] = value;
+            *slots[i] = value;
             return;
         }
     }
@@ -132,7 +134,7 @@ void Lv2Plugin::setControl(const std::string& symbol, float value) {
 
 float Lv2Plugin::control(const std::string& symbol) const {
     for (size_t i = 0; i < symbols.size(); ++i) {
-        if (symbols[i] == symbol) return controls[i];
+        if (symbols[i] == symbol) return *slots[i];
     }
     throw std::invalid_argument("no control port " + symbol);
 }
@@ -140,11 +142,31 @@ float Lv2Plugin::control(const std::string& symbol) const {
 void Lv2Plugin::connectControl(const std::string& symbol, bool connected) {
     for (size_t i = 0; i < symbols.size(); ++i) {
         if (symbols[i] == symbol) {
-            lilv_instance_connect_port(instance, static_cast<uint32_t>(i), connected ? &controls[i] : nullptr);
+            lilv_instance_connect_port(instance, static_cast<uint32_t>(i), connected ? slots[i] : nullptr);
             return;
         }
     }
     throw std::invalid_argument("no control port " + symbol);
+}
+
+void Lv2Plugin::spreadControls() {
+    // Every third float, last port first: no port's value follows another's.
+    spread.assign(3 * controls.size() + 1, 0.0f);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        float* slot = &spread[3 * (controls.size() - i)];
+        *slot = *slots[i];
+        slots[i] = slot;
+    }
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (symbols[i].empty()) continue;
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
+        LilvNode* control = lilv_new_uri(host.world(), LV2_CORE__ControlPort);
+        LilvNode* input = lilv_new_uri(host.world(), LV2_CORE__InputPort);
+        if (lilv_port_is_a(plugin, port, control) && lilv_port_is_a(plugin, port, input))
+            lilv_instance_connect_port(instance, static_cast<uint32_t>(i), slots[i]);
+        lilv_node_free(control);
+        lilv_node_free(input);
+    }
 }
 
 void Lv2Plugin::sendControlChange(int controller, int value, int64_t frame, int channel) {

@@ -52,6 +52,11 @@ public:
     // Connects a control input to its value again, or disconnects it (the
     // value stays, to be written and connected later).
     void connectControl(const std::string& symbol, bool connected);
+    // Moves every control input's value to a place of its own, no port's
+    // next to another's (as a host that keeps each port in its own record
+    // does), and connects it there; by default they lie side by side in
+    // port order (as a host that keeps them in one array does).
+    void spreadControls();
     // Queued for the next run, in the order sent, at `frame` of that run
     // (events are given any frame, so a test can place them out of order or
     // beyond the run); channel 0..15.
@@ -67,6 +72,8 @@ private:
     LilvInstance* instance = nullptr;
     std::vector<const LV2_Feature*> features;
     std::vector<float> controls;
+    std::vector<float> spread;  // spreadControls' places
+    std::vector<float*> slots;  // where each port's value is, by port index
     std::vector<std::string> symbols;
     std::vector<uint32_t> audioIn, audioOut;
     float latencyValue = -1.0f;
