@@ -29,10 +29,10 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
     for (int32_t i = 0; i < frames;) {
         const int32_t n = std::min(frames - i, latency - position);
         for (int32_t k = 0; k < n; ++k) {
-            delayedL[i + k] = left[position + k];
-            delayedR[i + k] = right[position + k];
-            left[position + k] = finite(inL[i + k]);
-            right[position + k] = finite(inR[i + k]);
+            delayedL[i + k] = finite(left[position + k]);
+            delayedR[i + k] = finite(right[position + k]);
+            left[position + k] = inL[i + k];
+            right[position + k] = inR[i + k];
         }
         i += n;
         position += n;
@@ -40,19 +40,27 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
     }
 }
 
-void BypassDelay::remember(const float* inL, const float* inR, int32_t frames) {
-    if (latency == 0) return;
+// The history holds the input as it came, a non-finite sample too: it is
+// made 0 on the way out, so hearing a frame (every call) is a plain copy.
+void BypassDelay::rememberLast(const float* inL, const float* inR, int32_t frames) {
     // Only the last `latency` frames stay; the earlier ones would be
     // overwritten within this run.
-    const int32_t skipped = frames > latency ? frames - latency : 0;
-    position = static_cast<int32_t>((position + skipped) % latency);
+    int32_t at = position;
+    if (frames > latency) {
+        const int32_t skipped = frames - latency;
+        at = static_cast<int32_t>((int64_t{at} + skipped) % latency);
+        inL += skipped;
+        inR += skipped;
+        frames = latency;
+    }
     float* left = history.get();
     float* right = left + latency;
-    for (int32_t i = skipped; i < frames; ++i) {
-        left[position] = finite(inL[i]);
-        right[position] = finite(inR[i]);
-        if (++position == latency) position = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+        left[at] = inL[i];
+        right[at] = inR[i];
+        if (++at == latency) at = 0;
     }
+    position = at;
 }
 
 void BypassDelay::clear() {

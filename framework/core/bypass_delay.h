@@ -19,12 +19,17 @@ public:
     // Audio thread, bypassed: writes into delayedL/R (not the inputs) the
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
-    // Audio thread, not bypassed: hears `frames` input frames.
-    void remember(const float* inL, const float* inR, int32_t frames);
+    // Audio thread, not bypassed: hears `frames` input frames (inline: a
+    // plug-in without latency keeps nothing).
+    void remember(const float* inL, const float* inR, int32_t frames) {
+        if (latency > 0) rememberLast(inL, inR, frames);
+    }
     // Audio thread: silence as the history.
     void clear();
 
 private:
+    void rememberLast(const float* inL, const float* inR, int32_t frames);
+
     const int32_t latency;
     std::unique_ptr<float[]> history;  // latency frames per channel, left then right
     int32_t position = 0;              // the oldest frame's place

@@ -70,3 +70,31 @@ TEST(BypassDelay, NonFiniteInputPassesAsZeroAndClearSilences) {
     EXPECT_EQ(outL[1], 0.0f);
     EXPECT_EQ(outL[3], 4.0f);
 }
+
+// A non-finite sample heard while not bypassed (the history keeps the input
+// as it came) still passes as 0 once bypassed, however the runs fell.
+TEST(BypassDelay, NonFiniteInputHeardUnbypassedPassesAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float inL[6] = {1.0f, nan, 3.0f, -inf, 5.0f, 6.0f};
+    const float inR[6] = {inf, -2.0f, nan, 4.0f, -5.0f, nan};
+    struct Case {
+        int32_t latency;
+        int32_t firstRun;  // the six frames heard in two runs
+    };
+    for (const Case c : {Case{6, 6}, Case{6, 1}, Case{4, 3}, Case{3, 5}, Case{2, 6}, Case{1, 4}}) {
+        BypassDelay delay(c.latency);
+        delay.remember(inL, inR, c.firstRun);
+        delay.remember(inL + c.firstRun, inR + c.firstRun, 6 - c.firstRun);
+        // The next `latency` frames passed are the last `latency` heard.
+        const float silence[6] = {};
+        float outL[6], outR[6];
+        delay.pass(silence, silence, outL, outR, c.latency);
+        for (int32_t i = 0; i < c.latency; ++i) {
+            const float left = inL[6 - c.latency + i];
+            const float right = inR[6 - c.latency + i];
+            EXPECT_EQ(outL[i], std::isfinite(left) ? left : 0.0f) << "latency " << c.latency << " frame " << i;
+            EXPECT_EQ(outR[i], std::isfinite(right) ? right : 0.0f) << "latency " << c.latency << " frame " << i;
+        }
+    }
+}
