@@ -40,27 +40,10 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
     }
 }
 
-// The history holds the input as it came, a non-finite sample too: it is
-// made 0 on the way out, so hearing a frame (every call) is a plain copy.
-void BypassDelay::rememberLast(const float* inL, const float* inR, int32_t frames) {
-    // Only the last `latency` frames stay; the earlier ones would be
-    // overwritten within this run.
-    int32_t at = position;
-    if (frames > latency) {
-        const int32_t skipped = frames - latency;
-        at = static_cast<int32_t>((int64_t{at} + skipped) % latency);
-        inL += skipped;
-        inR += skipped;
-        frames = latency;
-    }
-    float* left = history.get();
-    float* right = left + latency;
-    for (int32_t i = 0; i < frames; ++i) {
-        left[at] = inL[i];
-        right[at] = inR[i];
-        if (++at == latency) at = 0;
-    }
-    position = at;
+void BypassDelay::keepLast(const float* inL, const float* inR) {
+    std::copy(inL, inL + latency, history.get());
+    std::copy(inR, inR + latency, history.get() + latency);
+    position = 0;
 }
 
 void BypassDelay::clear() {

@@ -19,18 +19,36 @@ public:
     // Audio thread, bypassed: writes into delayedL/R (not the inputs) the
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
-    // Audio thread, not bypassed: hears `frames` input frames (inline: a
-    // plug-in without latency keeps nothing).
+    // Audio thread, not bypassed: hears `frames` input frames. Inline, as
+    // it runs in every call: a short run goes frame by frame into the ring,
+    // a long one leaves only its last `latency` frames.
     void remember(const float* inL, const float* inR, int32_t frames) {
-        if (latency > 0) rememberLast(inL, inR, frames);
+        if (latency == 0) return;
+        if (frames >= latency) {
+            keepLast(inL + (frames - latency), inR + (frames - latency));
+            return;
+        }
+        float* left = history.get();
+        float* right = left + latency;
+        int32_t at = position;
+        for (int32_t i = 0; i < frames; ++i) {
+            left[at] = inL[i];
+            right[at] = inR[i];
+            if (++at == latency) at = 0;
+        }
+        position = at;
     }
     // Audio thread: silence as the history.
     void clear();
 
 private:
-    void rememberLast(const float* inL, const float* inR, int32_t frames);
+    // The history becomes these `latency` frames.
+    void keepLast(const float* inL, const float* inR);
 
     const int32_t latency;
-    std::unique_ptr<float[]> history;  // latency frames per channel, left then right
-    int32_t position = 0;              // the oldest frame's place
+    // latency frames per channel, left then right, as they came (a
+    // non-finite sample too: pass makes it 0 on the way out, so hearing a
+    // frame is a plain copy)
+    std::unique_ptr<float[]> history;
+    int32_t position = 0;  // the oldest frame's place
 };

@@ -189,22 +189,24 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
 
 // Inline: the usual call is one span, and the call to reach it would cost
 // more than the span's own checks.
-inline void Vst3Effect::renderSpan(const float* const* inputs, float* const* outputs, int32_t frames) {
+inline void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // The bypass path hears the input before the render, which may
     // overwrite it in place.
     if (bypassed) {
-        renderBypassed(inputs, outputs, frames);
+        renderBypassed(inL, inR, outL, outR, frames);
         return;
     }
-    bypassDelay.remember(inputs[0], inputs[1], frames);
-    body->render(inputs, outputs, frames);
+    bypassDelay.remember(inL, inR, frames);
+    const float* const in[2] = {inL, inR};
+    float* const out[2] = {outL, outR};
+    body->render(in, out, frames);
 }
 
-void Vst3Effect::renderBypassed(const float* const* inputs, float* const* outputs, int32_t frames) {
+void Vst3Effect::renderBypassed(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
         const int32_t count = std::min(EffectBody::kRunFrames, frames - done);
-        const float* runIn[2] = {inputs[0] + done, inputs[1] + done};
-        float* runOut[2] = {outputs[0] + done, outputs[1] + done};
+        const float* const runIn[2] = {inL + done, inR + done};
+        float* const runOut[2] = {outL + done, outR + done};
         float delayedL[EffectBody::kRunFrames];
         float delayedR[EffectBody::kRunFrames];
         bypassDelay.pass(runIn[0], runIn[1], delayedL, delayedR, count);
@@ -228,7 +230,7 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         if (in != nullptr && out != nullptr) {
             data->outputs[0].channel_silence_bitset = 0;
             body->beginBlock();
-            renderSpan(in, out, data->nframes);
+            renderSpan(in[0], in[1], out[0], out[1], data->nframes);
             return V3_OK;
         }
     }
@@ -282,11 +284,8 @@ void Vst3Effect::processWithPoints(v3_process_data& data, int32_t queueCount) {
             }
         }
         body->beginBlock();
-        if (until > position) {
-            const float* spanIn[2] = {in[0] + position, in[1] + position};
-            float* spanOut[2] = {out[0] + position, out[1] + position};
-            renderSpan(spanIn, spanOut, until - position);
-        }
+        if (until > position)
+            renderSpan(in[0] + position, in[1] + position, out[0] + position, out[1] + position, until - position);
         position = std::max(position, until);
         if (!pending) break;
     }
