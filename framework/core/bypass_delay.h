@@ -8,6 +8,7 @@
 // input sample passes as 0, as the body takes it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -20,8 +21,9 @@ public:
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
     // Audio thread, not bypassed: hears `frames` input frames. Inline, as
-    // it runs in every call: a short run goes frame by frame into the ring,
-    // a long one leaves only its last `latency` frames.
+    // it runs in every call: a few frames go one by one into the ring, more
+    // in two stretches (up to the ring's end, then from its start), and a
+    // run as long as the latency leaves only its last `latency` frames.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
         if (frames >= latency) {
@@ -30,13 +32,27 @@ public:
         }
         float* left = history.get();
         float* right = left + latency;
-        int32_t at = position;
-        for (int32_t i = 0; i < frames; ++i) {
-            left[at] = inL[i];
-            right[at] = inR[i];
-            if (++at == latency) at = 0;
+        if (frames <= 4) {
+            int32_t at = position;
+            for (int32_t i = 0; i < frames; ++i) {
+                left[at] = inL[i];
+                right[at] = inR[i];
+                if (++at == latency) at = 0;
+            }
+            position = at;
+            return;
         }
-        position = at;
+        const int32_t first = std::min(frames, latency - position);
+        for (int32_t i = 0; i < first; ++i) {
+            left[position + i] = inL[i];
+            right[position + i] = inR[i];
+        }
+        for (int32_t i = first; i < frames; ++i) {
+            left[i - first] = inL[i];
+            right[i - first] = inR[i];
+        }
+        position = first < frames ? frames - first : position + frames;
+        if (position == latency) position = 0;
     }
     // Audio thread: silence as the history.
     void clear();
