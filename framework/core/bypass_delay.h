@@ -8,7 +8,6 @@
 // input sample passes as 0, as the body takes it.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -22,44 +21,31 @@ public:
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
     // Audio thread, not bypassed: hears `frames` input frames. Inline, as
     // it runs in every call: a few frames go one by one into the ring, more
-    // in two stretches (up to the ring's end, then from its start), and a
-    // run as long as the latency leaves only its last `latency` frames.
+    // through rememberRun.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
-        if (frames >= latency) {
-            keepLast(inL + (frames - latency), inR + (frames - latency));
+        if (frames > 4) {
+            rememberRun(inL, inR, frames);
             return;
         }
         float* left = history.get();
         float* right = left + latency;
-        if (frames <= 4) {
-            int32_t at = position;
-            for (int32_t i = 0; i < frames; ++i) {
-                left[at] = inL[i];
-                right[at] = inR[i];
-                if (++at == latency) at = 0;
-            }
-            position = at;
-            return;
+        int32_t at = position;
+        for (int32_t i = 0; i < frames; ++i) {
+            left[at] = inL[i];
+            right[at] = inR[i];
+            if (++at == latency) at = 0;
         }
-        const int32_t first = std::min(frames, latency - position);
-        for (int32_t i = 0; i < first; ++i) {
-            left[position + i] = inL[i];
-            right[position + i] = inR[i];
-        }
-        for (int32_t i = first; i < frames; ++i) {
-            left[i - first] = inL[i];
-            right[i - first] = inR[i];
-        }
-        position = first < frames ? frames - first : position + frames;
-        if (position == latency) position = 0;
+        position = at;
     }
     // Audio thread: silence as the history.
     void clear();
 
 private:
-    // The history becomes these `latency` frames.
-    void keepLast(const float* inL, const float* inR);
+    // remember for more than a few frames: copied in two stretches (up to
+    // the ring's end, then from its start); a run as long as the latency
+    // leaves only its last `latency` frames.
+    void rememberRun(const float* inL, const float* inR, int32_t frames);
 
     const int32_t latency;
     // latency frames per channel, left then right, as they came (a
