@@ -40,10 +40,22 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
     }
 }
 
-void BypassDelay::keepLast(const float* inL, const float* inR) {
-    std::copy(inL, inL + latency, history.get());
-    std::copy(inR, inR + latency, history.get() + latency);
-    position = 0;
+void BypassDelay::rememberRun(const float* inL, const float* inR, int32_t frames) {
+    float* left = history.get();
+    float* right = left + latency;
+    if (frames >= latency) {
+        std::copy(inL + (frames - latency), inL + frames, left);
+        std::copy(inR + (frames - latency), inR + frames, right);
+        position = 0;
+        return;
+    }
+    const int32_t first = std::min(frames, latency - position);
+    std::copy(inL, inL + first, left + position);
+    std::copy(inR, inR + first, right + position);
+    std::copy(inL + first, inL + frames, left);
+    std::copy(inR + first, inR + frames, right);
+    position = first < frames ? frames - first : position + frames;
+    if (position == latency) position = 0;
 }
 
 void BypassDelay::clear() {

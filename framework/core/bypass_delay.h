@@ -20,12 +20,12 @@ public:
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
     // Audio thread, not bypassed: hears `frames` input frames. Inline, as
-    // it runs in every call: a short run goes frame by frame into the ring,
-    // a long one leaves only its last `latency` frames.
+    // it runs in every call: a few frames go one by one into the ring, more
+    // through rememberRun.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
-        if (frames >= latency) {
-            keepLast(inL + (frames - latency), inR + (frames - latency));
+        if (frames > 4) {
+            rememberRun(inL, inR, frames);
             return;
         }
         float* left = history.get();
@@ -42,8 +42,10 @@ public:
     void clear();
 
 private:
-    // The history becomes these `latency` frames.
-    void keepLast(const float* inL, const float* inR);
+    // remember for more than a few frames: copied in two stretches (up to
+    // the ring's end, then from its start); a run as long as the latency
+    // leaves only its last `latency` frames.
+    void rememberRun(const float* inL, const float* inR, int32_t frames);
 
     const int32_t latency;
     // latency frames per channel, left then right, as they came (a

@@ -25,14 +25,13 @@ constexpr size_t kStateLimit = 1 << 16;
 
 bool isAudio(int32_t mediaType) { return mediaType == V3_AUDIO; }
 
-// The left and right channel of a process call's first bus, or false.
-template <class Sample>
-bool stereoChannels(const v3_audio_bus_buffers* buses, int32_t busCount, Sample* (&channels)[2]) {
-    if (buses == nullptr || busCount < 1 || buses[0].num_channels < 2 || buses[0].channel_buffers_32 == nullptr)
-        return false;
-    channels[0] = buses[0].channel_buffers_32[0];
-    channels[1] = buses[0].channel_buffers_32[1];
-    return channels[0] != nullptr && channels[1] != nullptr;
+// The channels of a process call's first bus where it has a left and a
+// right channel, else nullptr.
+float* const* stereoChannels(const v3_audio_bus_buffers* buses, int32_t busCount) {
+    if (buses == nullptr || busCount < 1 || buses[0].num_channels < 2) return nullptr;
+    float* const* channels = buses[0].channel_buffers_32;
+    if (channels == nullptr || channels[0] == nullptr || channels[1] == nullptr) return nullptr;
+    return channels;
 }
 
 }  // namespace
@@ -188,53 +187,83 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
     }
 }
 
-void Vst3Effect::renderSpan(const float* const* inputs, float* const* outputs, int32_t from, int32_t to) {
-    const float* in[2] = {inputs[0] + from, inputs[1] + from};
-    float* out[2] = {outputs[0] + from, outputs[1] + from};
+// Inline: the usual call is one span, and the call to reach it would cost
+// more than the span's own checks.
+inline void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     // The bypass path hears the input before the render, which may
     // overwrite it in place.
-    if (!bypassed) {
-        bypassDelay.remember(in[0], in[1], to - from);
-        body->render(in, out, to - from);
+    if (bypassed) {
+        renderBypassed(inL, inR, outL, outR, frames);
         return;
     }
-    for (int32_t done = from; done < to; done += EffectBody::kRunFrames) {
-        const int32_t frames = std::min(EffectBody::kRunFrames, to - done);
-        const float* runIn[2] = {inputs[0] + done, inputs[1] + done};
-        float* runOut[2] = {outputs[0] + done, outputs[1] + done};
+    bypassDelay.remember(inL, inR, frames);
+    const float* const in[2] = {inL, inR};
+    float* const out[2] = {outL, outR};
+    body->render(in, out, frames);
+}
+
+void Vst3Effect::renderBypassed(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
+        const int32_t count = std::min(EffectBody::kRunFrames, frames - done);
+        const float* const runIn[2] = {inL + done, inR + done};
+        float* const runOut[2] = {outL + done, outR + done};
         float delayedL[EffectBody::kRunFrames];
         float delayedR[EffectBody::kRunFrames];
-        bypassDelay.pass(runIn[0], runIn[1], delayedL, delayedR, frames);
-        body->render(runIn, runOut, frames);  // runs on, so switching back plays no stale history
-        std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(frames));
-        std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(frames));
+        bypassDelay.pass(runIn[0], runIn[1], delayedL, delayedR, count);
+        body->render(runIn, runOut, count);  // runs on, so switching back plays no stale history
+        std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(count));
+        std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(count));
     }
 }
 
 v3_result Vst3Effect::process(v3_process_data* data) {
-    if (data == nullptr) return V3_INVALID_ARG;
-    if (data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
+    if (data == nullptr || data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
     // Read first: an exchange in every call would cost a locked instruction.
     if (clearBypassDelay.load(std::memory_order_acquire) && clearBypassDelay.exchange(false, std::memory_order_acquire))
         bypassDelay.clear();
-    float* in[2] = {nullptr, nullptr};
-    float* out[2] = {nullptr, nullptr};
-    const bool haveOutputs = stereoChannels(data->outputs, data->num_output_buses, out);
-    const bool haveInputs = stereoChannels(data->inputs, data->num_input_buses, in);
-    const int32_t frames = haveInputs && haveOutputs ? std::max(data->nframes, int32_t{0}) : 0;
-    if (haveOutputs && !haveInputs) {
+    v3_param_changes** changes = data->input_params;
+    const int32_t queueCount = changes != nullptr ? v3_cpp_obj(changes)->get_param_count(changes) : 0;
+    if (queueCount <= 0 && data->nframes > 0) {
+        // The usual call: no points, so the block is one span.
+        float* const* in = stereoChannels(data->inputs, data->num_input_buses);
+        float* const* out = stereoChannels(data->outputs, data->num_output_buses);
+        if (in != nullptr && out != nullptr) {
+            data->outputs[0].channel_silence_bitset = 0;
+            if (bypassed) {
+                body->beginBlock();
+                renderBypassed(in[0], in[1], out[0], out[1], data->nframes);
+            } else {
+                // The bypass path hears the input before the render, which
+                // may overwrite it in place.
+                bypassDelay.remember(in[0], in[1], data->nframes);
+                body->renderBlock(in[0], in[1], out[0], out[1], data->nframes);
+            }
+            return V3_OK;
+        }
+    }
+    processWithPoints(*data, queueCount);
+    return V3_OK;
+}
+
+void Vst3Effect::processWithPoints(v3_process_data& data, int32_t queueCount) {
+    float* const* in = stereoChannels(data.inputs, data.num_input_buses);
+    float* const* out = stereoChannels(data.outputs, data.num_output_buses);
+    const int32_t frames = in != nullptr && out != nullptr ? std::max(data.nframes, int32_t{0}) : 0;
+    if (out != nullptr) {
+        data.outputs[0].channel_silence_bitset = 0;
         // Nothing to render from: silence rather than what the buffers held.
-        const int32_t count = std::max(data->nframes, int32_t{0});
-        std::fill(out[0], out[0] + count, 0.0f);
-        std::fill(out[1], out[1] + count, 0.0f);
+        if (in == nullptr) {
+            const int32_t count = std::max(data.nframes, int32_t{0});
+            std::fill(out[0], out[0] + count, 0.0f);
+            std::fill(out[1], out[1] + count, 0.0f);
+        }
     }
 
     // Every point of every queue is applied at its offset: the block is
     // rendered up to the next point, the points due there are applied, and
     // the body takes them up before the rest is rendered.
     int32_t queues = 0;
-    v3_param_changes** changes = data->input_params;
-    const int32_t queueCount = changes != nullptr ? v3_cpp_obj(changes)->get_param_count(changes) : 0;
+    v3_param_changes** changes = data.input_params;
     for (int32_t q = 0; q < queueCount && queues < kMaxQueues; ++q) {
         v3_param_value_queue** queue = v3_cpp_obj(changes)->get_param_data(changes, q);
         if (queue == nullptr) continue;
@@ -244,7 +273,6 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         cursor = {queue, parameter, v3_cpp_obj(queue)->get_point_count(queue), 0, 0, 0.0};
         if (advance(cursor, frames)) ++queues;
     }
-    const float* const inputs[2] = {in[0], in[1]};
     int32_t position = 0;
     for (;;) {
         // The points due here, and where the next one is due.
@@ -253,7 +281,7 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         for (int32_t q = 0; q < queues; ++q) {
             QueueCursor& cursor = cursors[static_cast<size_t>(q)];
             while (cursor.next < cursor.count && cursor.offset <= position) {
-                apply(*cursor.parameter, cursor.value, position, data->output_params);
+                apply(*cursor.parameter, cursor.value, position, data.output_params);
                 ++cursor.next;
                 if (!advance(cursor, frames)) break;
             }
@@ -263,12 +291,11 @@ v3_result Vst3Effect::process(v3_process_data* data) {
             }
         }
         body->beginBlock();
-        if (until > position) renderSpan(inputs, out, position, until);
+        if (until > position)
+            renderSpan(in[0] + position, in[1] + position, out[0] + position, out[1] + position, until - position);
         position = std::max(position, until);
         if (!pending) break;
     }
-    if (haveOutputs) data->outputs[0].channel_silence_bitset = 0;
-    return V3_OK;
 }
 
 // --- State ------------------------------------------------------------------

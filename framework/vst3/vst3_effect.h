@@ -121,7 +121,11 @@ private:
                v3_param_changes** reports);
     void report(v3_param_changes** changes, int32_t row, int32_t offset) const;
     void loadProgram(int32_t program);
-    void renderSpan(const float* const* inputs, float* const* outputs, int32_t from, int32_t to);
+    // A call with points to apply, or without buffers to render.
+    void processWithPoints(v3_process_data& data, int32_t queueCount);
+    // Renders `frames` (1 or more), bypassed or not.
+    void renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    void renderBypassed(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     int32_t programOf(double normalized) const;
     // A component state from the host's stream, read whole and checked.
     bool readComponentState(v3_bstream** stream, SavedState& state) const;

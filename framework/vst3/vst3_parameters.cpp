@@ -56,9 +56,7 @@ const Vst3Parameters::Parameter* Vst3Parameters::at(int32_t position) const {
     return position >= 0 && position < count() ? &list[static_cast<size_t>(position)] : nullptr;
 }
 
-const Vst3Parameters::Parameter* Vst3Parameters::find(uint32_t id) const {
-    // A row's ID is its place in the list.
-    if (id < list.size() && list[id].kind == Kind::Row && list[id].id == id) return &list[id];
+const Vst3Parameters::Parameter* Vst3Parameters::findOther(uint32_t id) const {
     for (const Parameter& p : list) {
         if (p.id == id) return &p;
     }
@@ -67,10 +65,4 @@ const Vst3Parameters::Parameter* Vst3Parameters::find(uint32_t id) const {
 
 const Vst3Parameters::Parameter* Vst3Parameters::controller(int number) const {
     return number >= 0 && number < 128 ? find(kControllerBaseId + static_cast<uint32_t>(number)) : nullptr;
-}
-
-bool storedValueOf(double normalized, float& stored) {
-    if (std::isnan(normalized)) return false;
-    stored = static_cast<float>(std::clamp(normalized, 0.0, 1.0));
-    return true;
 }

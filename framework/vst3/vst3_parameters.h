@@ -18,6 +18,8 @@
 // value the row shows as its k-th distinct text.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,16 +48,28 @@ public:
 
     int32_t count() const { return static_cast<int32_t>(list.size()); }
     const Parameter* at(int32_t position) const;
-    const Parameter* find(uint32_t id) const;
+    // Inline for a row, the parameter a host automates: its ID is its
+    // place in the list.
+    const Parameter* find(uint32_t id) const {
+        if (id < list.size() && list[id].kind == Kind::Row && list[id].id == id) return &list[id];
+        return findOther(id);
+    }
 
     // The row a MIDI controller moves, as the ID of its hidden parameter, or
     // nullptr.
     const Parameter* controller(int number) const;
 
 private:
+    const Parameter* findOther(uint32_t id) const;
+
     std::vector<Parameter> list;
 };
 
 // The stored value a normalized value stands for: limited to 0..1 (the
-// format's range), NaN is no value (false).
-bool storedValueOf(double normalized, float& stored);
+// format's range), NaN is no value (false). Inline: every point of a
+// row's queue comes through here.
+inline bool storedValueOf(double normalized, float& stored) {
+    if (std::isnan(normalized)) return false;
+    stored = static_cast<float>(std::clamp(normalized, 0.0, 1.0));
+    return true;
+}

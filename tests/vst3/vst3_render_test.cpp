@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "plugin_under_test.h"
 #include "signals.h"
@@ -147,7 +149,8 @@ TEST_P(Vst3Render, CallsWithoutFramesApplyTheirChanges) {
 
 // Bypassed, the output is the input delayed by the reported latency, from
 // the frame the bypass is switched on (mid-block); switched off again, the
-// plug-in renders as if it had never stopped.
+// plug-in renders as if it had never stopped. In blocks of 256 and in blocks
+// shorter than any latency (the delay then hears each call's few frames).
 TEST_P(Vst3Render, BypassPassesTheInputDelayedByTheLatency) {
     const StereoBuffer input = testSignal();
     const Setting setting = settingsFor(product()).back();
@@ -155,9 +158,10 @@ TEST_P(Vst3Render, BypassPassesTheInputDelayedByTheLatency) {
     const int32_t on = 333;
     const int32_t off = 1111;
     const uint32_t bypass = parameterWithFlag(product(), V3_PARAM_IS_BYPASS);
-    for (bool inPlace : {false, true}) {
-        const StereoBuffer plain = renderVst3(product(), 44100.0f, 256, inPlace, setting.values, input);
-        const StereoBuffer bypassed = renderVst3(product(), 44100.0f, 256, inPlace, setting.values, input,
+    for (const auto& [block, inPlace] : {std::pair{256, false}, std::pair{256, true}, std::pair{5, true}}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block) + (inPlace ? ", in place" : ""));
+        const StereoBuffer plain = renderVst3(product(), 44100.0f, block, inPlace, setting.values, input);
+        const StereoBuffer bypassed = renderVst3(product(), 44100.0f, block, inPlace, setting.values, input,
                                                  {{bypass, on, 1.0}, {bypass, off, 0.0}});
         for (int32_t i = 0; i < kSignalFrames; ++i) {
             const auto n = static_cast<size_t>(i);
