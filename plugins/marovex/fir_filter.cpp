@@ -86,7 +86,7 @@ __attribute__((always_inline)) inline void sumFrame(const double* xl, const doub
     // rounded as the plain sums below. N = 4 m + 3 (tapCountFor): three
     // terms, then blocks of four.
     const auto term = [l, r, pairs](int32_t j) {
-        return _mm_mul_pd(_mm_load_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j));
+        return _mm_mul_pd(_mm_loadu_pd(pairs + 2 * j), _mm_loadh_pd(_mm_load_sd(l + j), r + j));
     };
     __m128d a = term(0);
     a = _mm_add_pd(term(1), a);

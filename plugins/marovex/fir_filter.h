@@ -59,7 +59,8 @@ private:
     double* coefficients() const { return arrays.get() + 2 * taps; }
     // The coefficients from the last to the first, each twice (2N values),
     // for both channels' sums side by side in one frame; at an even offset,
-    // so 16-byte aligned as the array is.
+    // so 16-byte aligned where the array is (read unaligned all the same:
+    // 32-bit allocators align to 8 bytes).
     double* coefficientPairs() const { return arrays.get() + ((3 * taps + 1) & ~1); }
     void pairCoefficients();
     double* leftHistory() const { return history.get(); }
