@@ -205,29 +205,13 @@ public:
         }
         body->beginBlock();
         if (now == BlockPath::Bypassed) {
-            renderBypassed(in, out, frames);
+            bypassDelay->renderBypassed(*body, in[0], in[1], out[0], out[1], frames);
             return;
         }
         // The bypass path hears the inputs before the body writes the
         // outputs, which may lie on them.
         bypassDelay->remember(in[0], in[1], frames);
         body->render(in, out, frames);
-    }
-
-    // The body still renders (its history goes on, ready for the switch
-    // back), but the outputs are the bypass path's.
-    __attribute__((noinline)) void renderBypassed(const float* const* in, float* const* out, int32_t frames) {
-        for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
-            const int32_t n = std::min(EffectBody::kRunFrames, frames - done);
-            const float* runIn[2] = {in[0] + done, in[1] + done};
-            float* runOut[2] = {out[0] + done, out[1] + done};
-            float delayedL[EffectBody::kRunFrames];
-            float delayedR[EffectBody::kRunFrames];
-            bypassDelay->pass(runIn[0], runIn[1], delayedL, delayedR, n);
-            body->render(runIn, runOut, n);
-            std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(n));
-            std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(n));
-        }
     }
 
     // The longest block of the body: what its frame count can hold.

@@ -3,7 +3,9 @@
 #include "bypass_delay.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "effect_body.h"
 #include "float_bits.h"
 
 namespace {
@@ -56,6 +58,21 @@ void BypassDelay::rememberRun(const float* inL, const float* inR, int32_t frames
     std::copy(inR + first, inR + frames, right);
     position = first < frames ? frames - first : position + frames;
     if (position == latency) position = 0;
+}
+
+void BypassDelay::renderBypassed(EffectBody& body, const float* inL, const float* inR, float* outL, float* outR,
+                                 int32_t frames) {
+    for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
+        const int32_t n = std::min(EffectBody::kRunFrames, frames - done);
+        float delayedL[EffectBody::kRunFrames];
+        float delayedR[EffectBody::kRunFrames];
+        // The inputs are heard before the body writes the outputs, which may
+        // lie on them.
+        pass(inL + done, inR + done, delayedL, delayedR, n);
+        body.render(inL + done, inR + done, outL + done, outR + done, n);
+        std::memcpy(outL + done, delayedL, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(outR + done, delayedR, sizeof(float) * static_cast<size_t>(n));
+    }
 }
 
 void BypassDelay::clear() {

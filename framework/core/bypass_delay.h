@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+class EffectBody;
+
 class BypassDelay {
 public:
     // Calling thread; throws std::bad_alloc where the memory cannot be had.
@@ -38,6 +40,10 @@ public:
         }
         position = at;
     }
+    // Audio thread, bypassed, at a block start the body has taken: the body
+    // renders on (its history goes on, ready for the switch back), but the
+    // outputs are the input passed by the bypass path.
+    void renderBypassed(EffectBody& body, const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // Audio thread: silence as the history.
     void clear();
 

@@ -187,33 +187,16 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
     }
 }
 
-// Inline: the usual call is one span, and the call to reach it would cost
-// more than the span's own checks.
-inline void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    // The bypass path hears the input before the render, which may
-    // overwrite it in place.
+// A span after the body's block start.
+void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (bypassed) {
-        renderBypassed(inL, inR, outL, outR, frames);
+        bypassDelay.renderBypassed(*body, inL, inR, outL, outR, frames);
         return;
     }
+    // The bypass path hears the input before the render, which may
+    // overwrite it in place.
     bypassDelay.remember(inL, inR, frames);
-    const float* const in[2] = {inL, inR};
-    float* const out[2] = {outL, outR};
-    body->render(in, out, frames);
-}
-
-void Vst3Effect::renderBypassed(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    for (int32_t done = 0; done < frames; done += EffectBody::kRunFrames) {
-        const int32_t count = std::min(EffectBody::kRunFrames, frames - done);
-        const float* const runIn[2] = {inL + done, inR + done};
-        float* const runOut[2] = {outL + done, outR + done};
-        float delayedL[EffectBody::kRunFrames];
-        float delayedR[EffectBody::kRunFrames];
-        bypassDelay.pass(runIn[0], runIn[1], delayedL, delayedR, count);
-        body->render(runIn, runOut, count);  // runs on, so switching back plays no stale history
-        std::memcpy(runOut[0], delayedL, sizeof(float) * static_cast<size_t>(count));
-        std::memcpy(runOut[1], delayedR, sizeof(float) * static_cast<size_t>(count));
-    }
+    body->render(inL, inR, outL, outR, frames);
 }
 
 v3_result Vst3Effect::process(v3_process_data* data) {
@@ -231,10 +214,9 @@ v3_result Vst3Effect::process(v3_process_data* data) {
             data->outputs[0].channel_silence_bitset = 0;
             if (bypassed) {
                 body->beginBlock();
-                renderBypassed(in[0], in[1], out[0], out[1], data->nframes);
+                renderSpan(in[0], in[1], out[0], out[1], data->nframes);
             } else {
-                // The bypass path hears the input before the render, which
-                // may overwrite it in place.
+                // renderSpan's unbypassed path, ending in the body's block.
                 bypassDelay.remember(in[0], in[1], data->nframes);
                 body->renderBlock(in[0], in[1], out[0], out[1], data->nframes);
             }

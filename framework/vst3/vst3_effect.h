@@ -123,9 +123,9 @@ private:
     void loadProgram(int32_t program);
     // A call with points to apply, or without buffers to render.
     void processWithPoints(v3_process_data& data, int32_t queueCount);
-    // Renders `frames` (1 or more), bypassed or not.
+    // Renders `frames` (1 or more) of a block the body has begun, bypassed
+    // or not.
     void renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-    void renderBypassed(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     int32_t programOf(double normalized) const;
     // A component state from the host's stream, read whole and checked.
     bool readComponentState(v3_bstream** stream, SavedState& state) const;
