@@ -22,7 +22,6 @@ WaveLfo::WaveLfo() {
         o.setSampleRate(sampleRate);
         o.setAmplitude(range);
     });
-    withinOneCycle = sine.stepWithinOneCycle();
 }
 
 int WaveLfo::waveformNumberFor(float v) { return truncToInt32(5.0f * v); }
@@ -43,7 +42,6 @@ void WaveLfo::setFrequency(float v) {
     frequencyValue = v;
     frequencyHz = frequencyHzFor(v);
     forEachOscillator([this](WaveOscillator& o) { o.setFrequency(frequencyHz); });
-    withinOneCycle = sine.stepWithinOneCycle();
 }
 
 void WaveLfo::setRange(float v) {
@@ -55,7 +53,6 @@ void WaveLfo::setSampleRate(float sr) {
     sampleRate = sr;
     setFrequency(frequencyValue);
     forEachOscillator([sr](WaveOscillator& o) { o.setSampleRate(sr); });
-    withinOneCycle = sine.stepWithinOneCycle();
     reset();
 }
 

@@ -56,7 +56,7 @@ public:
     }
     // Whether the frequency steps less than a cycle per sample and forwards,
     // as every frequency in range does.
-    bool stepsWithinOneCycle() const { return withinOneCycle; }
+    bool stepsWithinOneCycle() const { return sine.stepWithinOneCycle(); }  // the five share one step
 
     int waveformIndex() const { return selectedIndex; }
     float getWaveform() const { return waveform; }
@@ -83,7 +83,6 @@ private:
     float frequencyValue = 1.0f;
     float frequencyHz = kMaxFrequency;
     float range = 1.0f;
-    bool withinOneCycle = true;  // of the oscillators' (shared) step
 };
 
 inline float WaveLfo::next() {
