@@ -129,6 +129,17 @@ public:
 
     // --- processing -------------------------------------------------------
 
+    // The longest block of the body: what its frame count can hold.
+    static constexpr uint32_t kMaxBlock = 0x7fffffffu;
+
+    // What a block does besides the body's render: nothing, remember the
+    // input for the bypass path (a plug-in with latency), or pass the input
+    // by the bypass path.
+    enum class BlockPath : uint8_t { Plain, Remembering, Bypassed };
+    BlockPath pathFor(bool bypassed) const {
+        return bypassed ? BlockPath::Bypassed : latent ? BlockPath::Remembering : BlockPath::Plain;
+    }
+
     // The main stereo input's and output's channels; null where the call
     // has no such ports or buffers.
     static float* const* channelsOf(const clap_audio_buffer_t* buffers, uint32_t count) {
@@ -201,28 +212,36 @@ public:
         const BlockPath now = path.load(std::memory_order_relaxed);
         if (now == BlockPath::Plain) {
             body->renderBlock(in, out, frames);
-            return;
+        } else {
+            renderBlockBy(now, in[0], in[1], out[0], out[1], frames);
         }
-        body->beginBlock();
-        if (now == BlockPath::Bypassed) {
-            bypassDelay->renderBypassed(*body, in[0], in[1], out[0], out[1], frames);
-            return;
-        }
-        // The bypass path hears the inputs before the body writes the
-        // outputs, which may lie on them.
-        bypassDelay->remember(in[0], in[1], frames);
-        body->render(in, out, frames);
     }
 
-    // The longest block of the body: what its frame count can hold.
-    static constexpr uint32_t kMaxBlock = 0x7fffffffu;
+    // renderBlock where the block does more than the body's render (out of
+    // line, so that the plain block keeps no registers for it). A block of
+    // a few frames remembers without a call of its own and ends in the
+    // body's.
+    __attribute__((noinline)) void renderBlockBy(BlockPath now, const float* inL, const float* inR, float* outL,
+                                                 float* outR, int32_t frames) {
+        if (now == BlockPath::Remembering && frames <= BypassDelay::kFewFrames) {
+            // The bypass path hears the inputs before the body writes the
+            // outputs, which may lie on them.
+            bypassDelay->remember(inL, inR, frames);
+            body->renderBlock(inL, inR, outL, outR, frames);
+            return;
+        }
+        renderLongOrBypassedBlock(now, inL, inR, outL, outR, frames);
+    }
 
-    // What a block does besides the body's render: nothing, remember the
-    // input for the bypass path (a plug-in with latency), or pass the input
-    // by the bypass path.
-    enum class BlockPath : uint8_t { Plain, Remembering, Bypassed };
-    BlockPath pathFor(bool bypassed) const {
-        return bypassed ? BlockPath::Bypassed : latent ? BlockPath::Remembering : BlockPath::Plain;
+    __attribute__((noinline)) void renderLongOrBypassedBlock(BlockPath now, const float* inL, const float* inR,
+                                                             float* outL, float* outR, int32_t frames) {
+        body->beginBlock();
+        if (now == BlockPath::Bypassed) {
+            bypassDelay->renderBypassed(*body, inL, inR, outL, outR, frames);
+            return;
+        }
+        bypassDelay->remember(inL, inR, frames);
+        body->render(inL, inR, outL, outR, frames);
     }
 
     // --- parameters (main thread; flush also on the audio thread) ---------

@@ -15,6 +15,9 @@ class EffectBody;
 
 class BypassDelay {
 public:
+    // The longest block remember takes frame by frame inline.
+    static constexpr int32_t kFewFrames = 4;
+
     // Calling thread; throws std::bad_alloc where the memory cannot be had.
     explicit BypassDelay(int32_t latencyFrames);
 
@@ -26,7 +29,7 @@ public:
     // through rememberRun.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
-        if (frames > 4) {
+        if (frames > kFewFrames) {
             rememberRun(inL, inR, frames);
             return;
         }

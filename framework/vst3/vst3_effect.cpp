@@ -43,6 +43,7 @@ Vst3Effect::Vst3Effect(std::unique_ptr<EffectBody> effectBody)
       bypassDelay(info.initialDelay),
       cursors(kMaxQueues),
       shown(static_cast<size_t>(parameters.count()), 0.0) {
+    spanPath = info.initialDelay > 0 ? SpanPath::Remembering : SpanPath::Plain;
     started = startEdition(*body, EffectBody::kDefaultRate);
     for (int32_t i = 0; i < parameters.count(); ++i) {
         const Vst3Parameters::Parameter& p = *parameters.at(i);
@@ -170,7 +171,11 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
             if (storedValueOf(normalized, stored)) body->setValue(parameter.index, stored);
             break;
         }
-        case Vst3Parameters::Kind::Bypass: bypassed = normalized >= 0.5; break;
+        case Vst3Parameters::Kind::Bypass:
+            spanPath = normalized >= 0.5       ? SpanPath::Bypassed
+                       : info.initialDelay > 0 ? SpanPath::Remembering
+                                               : SpanPath::Plain;
+            break;
         case Vst3Parameters::Kind::Program:
             loadProgram(programOf(normalized));
             for (int32_t row = 0; row < body->parameterCount; ++row) report(reports, row, offset);
@@ -187,15 +192,34 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
     }
 }
 
+// A block without points that does more than the body's render (out of
+// line, so that the plain block keeps no registers for it). A block of a
+// few frames remembers without a call of its own and ends in the body's.
+void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (spanPath == SpanPath::Remembering && frames <= BypassDelay::kFewFrames) {
+        // renderSpan's remembering path, ending in the body's block.
+        bypassDelay.remember(inL, inR, frames);
+        body->renderBlock(inL, inR, outL, outR, frames);
+        return;
+    }
+    renderLongOrBypassedBlock(inL, inR, outL, outR, frames);
+}
+
+void Vst3Effect::renderLongOrBypassedBlock(const float* inL, const float* inR, float* outL, float* outR,
+                                           int32_t frames) {
+    body->beginBlock();
+    renderSpan(inL, inR, outL, outR, frames);
+}
+
 // A span after the body's block start.
 void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (bypassed) {
+    if (spanPath == SpanPath::Bypassed) {
         bypassDelay.renderBypassed(*body, inL, inR, outL, outR, frames);
         return;
     }
     // The bypass path hears the input before the render, which may
     // overwrite it in place.
-    bypassDelay.remember(inL, inR, frames);
+    if (spanPath == SpanPath::Remembering) bypassDelay.remember(inL, inR, frames);
     body->render(inL, inR, outL, outR, frames);
 }
 
@@ -212,13 +236,10 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         float* const* out = stereoChannels(data->outputs, data->num_output_buses);
         if (in != nullptr && out != nullptr) {
             data->outputs[0].channel_silence_bitset = 0;
-            if (bypassed) {
-                body->beginBlock();
-                renderSpan(in[0], in[1], out[0], out[1], data->nframes);
-            } else {
-                // renderSpan's unbypassed path, ending in the body's block.
-                bypassDelay.remember(in[0], in[1], data->nframes);
+            if (spanPath == SpanPath::Plain) {
                 body->renderBlock(in[0], in[1], out[0], out[1], data->nframes);
+            } else {
+                renderWholeBlock(in[0], in[1], out[0], out[1], data->nframes);
             }
             return V3_OK;
         }

@@ -123,6 +123,12 @@ private:
     void loadProgram(int32_t program);
     // A call with points to apply, or without buffers to render.
     void processWithPoints(v3_process_data& data, int32_t queueCount);
+    // A whole block without points (1 or more frames), bypassed or
+    // remembering the input for the bypass path.
+    __attribute__((noinline)) void renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR,
+                                                    int32_t frames);
+    __attribute__((noinline)) void renderLongOrBypassedBlock(const float* inL, const float* inR, float* outL,
+                                                             float* outR, int32_t frames);
     // Renders `frames` (1 or more) of a block the body has begun, bypassed
     // or not.
     void renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
@@ -140,7 +146,11 @@ private:
     std::atomic<uint32_t> references{0};
     std::atomic<int32_t> currentProgram{0};  // the processor's
     std::atomic<bool> clearBypassDelay{false};
-    bool bypassed = false;  // audio thread
+    // What a span does besides the body's render (audio thread): nothing,
+    // remember the input for the bypass path (a plug-in with latency), or
+    // pass the input by the bypass path.
+    enum class SpanPath : uint8_t { Plain, Remembering, Bypassed };
+    SpanPath spanPath = SpanPath::Plain;
     bool started = false;
     // The controller's values, normalized, one per entry of `parameters`.
     std::vector<double> shown;
