@@ -56,13 +56,19 @@ struct Lv2Instance {
     const LV2_Atom_Sequence* midi = &noEvents;
     LV2_Atom_Sequence noEvents{};
     LV2_URID midiEvent = 0;
+    // The run for the control ports as connected (chooseRun).
+    void (*runConnected)(Lv2Instance& instance, uint32_t frames) = nullptr;
 };
+
+// Chooses the instance's run for its control ports as now connected.
+void chooseRun(Lv2Instance& instance);
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
     try {
         auto instance = std::make_unique<Lv2Instance>(createEffectBody());
         EffectBody& body = *instance->body;
         if (!startEdition(body, static_cast<float>(rate))) return nullptr;
+        chooseRun(*instance);
         for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
             if (std::strcmp(features[i]->URI, LV2_URID__map) != 0 || features[i]->data == nullptr) continue;
             const auto* map = static_cast<const LV2_URID_Map*>(features[i]->data);
@@ -79,6 +85,7 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
     const Lv2PortLayout& layout = instance.layout;
     if (port < layout.controls) {
         instance.controls.connect(port, static_cast<const float*>(data));
+        chooseRun(instance);
     } else if (port == layout.audioIn(0) || port == layout.audioIn(1)) {
         instance.inputs[port - layout.audioIn(0)] = static_cast<const float*>(data);
     } else if (port == layout.audioOut(0) || port == layout.audioOut(1)) {
@@ -110,6 +117,7 @@ void renderFrames(Lv2Instance& instance, uint32_t from, uint32_t to) {
 // frame.
 __attribute__((noinline)) void renderWithControlChanges(Lv2Instance& instance, uint32_t frames) {
     EffectBody& body = *instance.body;
+    body.beginBlock();
     uint32_t done = 0;
     const uint32_t last = frames > 0 ? frames - 1 : 0;
     LV2_ATOM_SEQUENCE_FOREACH(instance.midi, event) {
@@ -133,22 +141,48 @@ __attribute__((noinline)) void renderWithControlChanges(Lv2Instance& instance, u
 
 bool hasEvents(const LV2_Atom_Sequence& sequence) { return sequence.atom.size > sizeof(LV2_Atom_Sequence_Body); }
 
-void run(LV2_Handle handle, uint32_t frames) {
-    auto& instance = *static_cast<Lv2Instance*>(handle);
+// A run after the control ports were looked at: the block rendered in one
+// or split at the MIDI port's control changes. Inline where it ends a run
+// without changes, so that such a run keeps no frame and ends in the body's.
+inline void renderBlockOf(Lv2Instance& instance, uint32_t frames) {
     EffectBody& body = *instance.body;
-    instance.controls.applyChanges(body);
     *instance.latency = instance.latencyFrames;
     // Runs of at most 256 frames; more than that in one call is a host's
     // right, so the count is limited only to what a block index can hold.
     const uint32_t count = frames > 0x7fffffffu ? 0x7fffffffu : frames;
     if (hasEvents(*instance.midi)) {
-        body.beginBlock();
         renderWithControlChanges(instance, count);
     } else if (instance.audioReady) {  // the usual block: one render
         body.renderBlock(instance.inputs, instance.outputs, static_cast<int32_t>(count));
     } else {
         body.beginBlock();
     }
+}
+
+// A run where a control port's value changed.
+__attribute__((noinline)) void runAfterChanges(Lv2Instance& instance, uint32_t frames) {
+    instance.controls.applyChanges(*instance.body);
+    renderBlockOf(instance, frames);
+}
+
+// A run, with the comparison of the control ports as Lv2ControlInputs::runFor
+// chose it inline.
+template <class Layout, uint32_t Count>
+struct RunWith {
+    static void run(Lv2Instance& instance, uint32_t frames) {
+        if (instance.controls.changesWaiting<Layout, Count>()) {
+            runAfterChanges(instance, frames);
+        } else {
+            renderBlockOf(instance, frames);
+        }
+    }
+};
+
+void chooseRun(Lv2Instance& instance) { instance.runConnected = instance.controls.runFor<RunWith>(); }
+
+void run(LV2_Handle handle, uint32_t frames) {
+    auto& instance = *static_cast<Lv2Instance*>(handle);
+    instance.runConnected(instance, frames);
 }
 
 void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }
