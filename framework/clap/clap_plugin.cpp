@@ -152,10 +152,11 @@ public:
         if (process == nullptr || body == nullptr) return CLAP_PROCESS_ERROR;
         const clap_input_events_t* events = process->in_events;
         const uint32_t eventCount = events != nullptr && events->size != nullptr ? events->size(events) : 0;
-        const uint32_t frames = process->frames_count;
+        if (eventCount != 0) return processInSegments(process, eventCount);
         // The usual call: no event, 1 to kMaxBlock frames, the stereo
         // buffers there, so one block of the body.
-        if (eventCount == 0 && frames - 1 < kMaxBlock) {
+        const uint32_t frames = process->frames_count;
+        if (frames - 1 < kMaxBlock) {
             float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
             float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
             if (in != nullptr && out != nullptr) {
@@ -164,7 +165,7 @@ public:
                 return CLAP_PROCESS_CONTINUE;
             }
         }
-        return processInSegments(process, eventCount);
+        return processInSegments(process, 0);
     }
 
     // The call in segments, one block of the body each: split at every event
