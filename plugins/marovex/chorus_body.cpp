@@ -146,14 +146,19 @@ __attribute__((always_inline)) inline void ChorusBody::renderSteps(const float* 
     // is read before any output is written.
     float lowL[Capacity], lowR[Capacity], highL[Capacity], highR[Capacity];
     float lowWetL[Capacity], lowWetR[Capacity], highWetL[Capacity], highWetR[Capacity];
-    e.lowPass.processRun(inL, inR, lowL, lowR, frames);
     e.compensation.processRun(inL, inR, highL, highR, frames);
+    e.lowPass.processRun(inL, inR, lowL, lowR, frames);
     for (int32_t i = 0; i < frames; ++i) {
         highL[i] -= lowL[i];
         highR[i] -= lowR[i];
     }
-    e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
-    e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    if constexpr (Capacity <= kFewFrames) {
+        e.lowVoice.processFew(lowL, lowR, lowWetL, lowWetR, frames);
+        e.highVoice.processFew(highL, highR, highWetL, highWetR, frames);
+    } else {
+        e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
+        e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    }
     const Levels g = levels;
     for (int32_t i = 0; i < frames; ++i) {
         outL[i] = g.mixed(lowL[i], highL[i], lowWetL[i], highWetL[i]);
