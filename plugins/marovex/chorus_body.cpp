@@ -80,6 +80,9 @@ const EffectInfo kInfo = describeEffect("Marhovex", {"marovex", 0x71763772, Effe
 
 }  // namespace
 
+// The crossover's runs of a few frames take the filter's unrolled path.
+static_assert(FirFilter::tapCountFor(ChorusBody::kSplitterLength) == FirFilter::kUnrolledTaps);
+
 ChorusEngines::ChorusEngines(float rate) : sampleRate(rate) {
     lowPass.setSampleRateAndLength(rate, ChorusBody::kSplitterLength);
     compensation.setSampleRateAndLength(rate, ChorusBody::kSplitterLength);
@@ -146,8 +149,8 @@ __attribute__((always_inline)) inline void ChorusBody::renderSteps(const float* 
     // is read before any output is written.
     float lowL[Capacity], lowR[Capacity], highL[Capacity], highR[Capacity];
     float lowWetL[Capacity], lowWetR[Capacity], highWetL[Capacity], highWetR[Capacity];
-    e.compensation.processRun(inL, inR, highL, highR, frames);
     e.lowPass.processRun(inL, inR, lowL, lowR, frames);
+    e.compensation.processRun(inL, inR, highL, highR, frames);
     for (int32_t i = 0; i < frames; ++i) {
         highL[i] -= lowL[i];
         highR[i] -= lowR[i];
