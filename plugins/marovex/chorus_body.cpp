@@ -80,6 +80,9 @@ const EffectInfo kInfo = describeEffect("Marhovex", {"marovex", 0x71763772, Effe
 
 }  // namespace
 
+// The crossover's runs of a few frames take the filter's unrolled path.
+static_assert(FirFilter::tapCountFor(ChorusBody::kSplitterLength) == FirFilter::kUnrolledTaps);
+
 ChorusEngines::ChorusEngines(float rate) : sampleRate(rate) {
     lowPass.setSampleRateAndLength(rate, ChorusBody::kSplitterLength);
     compensation.setSampleRateAndLength(rate, ChorusBody::kSplitterLength);
@@ -152,8 +155,13 @@ __attribute__((always_inline)) inline void ChorusBody::renderSteps(const float* 
         highL[i] -= lowL[i];
         highR[i] -= lowR[i];
     }
-    e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
-    e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    if constexpr (Capacity <= kFewFrames) {
+        e.lowVoice.processFew(lowL, lowR, lowWetL, lowWetR, frames);
+        e.highVoice.processFew(highL, highR, highWetL, highWetR, frames);
+    } else {
+        e.lowVoice.processRun(lowL, lowR, lowWetL, lowWetR, frames);
+        e.highVoice.processRun(highL, highR, highWetL, highWetR, frames);
+    }
     const Levels g = levels;
     for (int32_t i = 0; i < frames; ++i) {
         outL[i] = g.mixed(lowL[i], highL[i], lowWetL[i], highWetL[i]);

@@ -269,60 +269,6 @@ void ChorusVoice::readAhead(int32_t wanted) {
     readFar = true;
 }
 
-// The part that must go frame by frame: a tap may read the frame written
-// just before, feedback included. Per tap the left sum adds (1 - f) L[P]
-// then f L[K], the right f R[K] then (1 - f) R[P], each sum flushed. The
-// frame's readings of tap i are at newer[i * kRun], older[i * kRun] and
-// weights[4 i * kRun].
-template <int32_t Taps>
-__attribute__((always_inline)) inline void ChorusVoice::lineFrame(float* line, float feedback, const float* inL,
-                                                                  const float* inR, float* outL, float* outR,
-                                                                  const int32_t* newer, const int32_t* older,
-                                                                  const float* weights, int32_t lineEnd, int32_t& w) {
-#if defined(__SSE2__)
-    // Left and right side by side in one register: lanes (L, R), with the
-    // frames' pairs read from the interleaved line as one 64-bit load.
-    // Written first: a tap at delay 0 reads it (with weight 0).
-    const __m128 input = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
-    _mm_storel_pi(reinterpret_cast<__m64*>(line + w), input);
-    __m128 sum = _mm_setzero_ps();
-    for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * kRun;
-        const __m128 olderPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + older[e])));
-        const __m128 newerPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + newer[e])));
-        const __m128 weightSet = _mm_loadu_ps(weights + 4 * e);
-        const __m128 first = _mm_move_ss(newerPair, olderPair);   // L[P], R[K]
-        const __m128 second = _mm_move_ss(olderPair, newerPair);  // L[K], R[P]
-        sum = _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(weightSet, first)),
-                         _mm_mul_ps(_mm_movehl_ps(weightSet, weightSet), second));
-        sum = flushSubnormals(sum);
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(line + w),
-                     _mm_castps_si128(_mm_add_ps(input, _mm_mul_ps(_mm_set1_ps(feedback), sum))));
-    _mm_store_ss(outL, sum);
-    _mm_store_ss(outR, _mm_shuffle_ps(sum, sum, 1));
-#else
-    line[w] = *inL;
-    line[w + 1] = *inR;
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    for (int32_t i = Taps - 1; i >= 0; --i) {
-        const int32_t e = i * kRun;
-        const float* lineP = line + older[e];
-        const float* lineK = line + newer[e];
-        const float* weightSet = weights + 4 * e;
-        sumL = flushSubnormal(sumL + weightSet[0] * lineP[0] + weightSet[2] * lineK[0]);
-        sumR = flushSubnormal(sumR + weightSet[1] * lineK[1] + weightSet[3] * lineP[1]);
-    }
-    line[w] += feedback * sumL;
-    line[w + 1] += feedback * sumR;
-    *outL = sumL;
-    *outR = sumR;
-#endif
-    w += 2;
-    if (w == lineEnd) w = 0;
-}
-
 template <int32_t Taps>
 void ChorusVoice::runLine(ChorusVoice& v, const float* inL, const float* inR, float* outL, float* outR, int32_t count) {
     const int32_t t = v.aheadNext;

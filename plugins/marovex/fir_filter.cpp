@@ -218,13 +218,6 @@ const FilterHistory filterHistory = widestFilterHistory();
 
 }  // namespace
 
-int32_t FirFilter::tapCountFor(int32_t requested) {
-    // (n - 3) / 4 truncates toward zero; done in 64 bits so INT_MIN cannot overflow.
-    const int64_t n = 4 * ((static_cast<int64_t>(requested) - 3) / 4) + 3;
-    // The upper bound only keeps absurd requests from exhausting memory.
-    return static_cast<int32_t>(std::clamp<int64_t>(n, 7, 4 * 4095 + 3));
-}
-
 void FirFilter::setSampleRate(double sampleRate) {
     rate = sampleRate;
     setLength(static_cast<int32_t>(std::trunc(sampleRate * 2.2675736961451248e-05 * 50)));
@@ -340,23 +333,42 @@ void FirFilter::sumFromHistory(const double* xl, const double* xr, float& outL, 
     ++stateFrames;
 }
 
-VECTOR_CLONES
-void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (cursor + frames > historyLength()) moveLatestToFront();
-    double* xl = leftHistory() + cursor;
-    double* xr = rightHistory() + cursor;
+template <int32_t N>
+__attribute__((always_inline)) inline void FirFilter::fewFrames(const float* inL, const float* inR, float* outL,
+                                                                float* outR, int32_t frames) {
+    const int32_t n = N > 0 ? N : taps;
+    const int32_t rowLength = n - 1 + kHistoryRun;  // historyLength()
+    if (cursor + frames > rowLength) moveLatestToFront();
+    double* const sl = arrays.get();
+    double* const sr = sl + n;
+    const double* const h = sr + n;
+    double* xl = history.get() + cursor;
+    double* xr = xl + rowLength;
     cursor += frames;
     for (int32_t i = 0; i < frames; ++i) {
         xl[i] = inL[i];
         xr[i] = inR[i];
-        const Pair y = transposedFrame(xl[i], xr[i], leftState(), rightState(), coefficients(), taps);
-        if (stateFrames >= taps - 1) {
+        const Pair y = transposedFrame(xl[i], xr[i], sl, sr, h, n);
+        if (stateFrames >= n - 1) {
             outL[i] = flushSubnormal(static_cast<float>(y.left));
             outR[i] = flushSubnormal(static_cast<float>(y.right));
         } else {
             sumFromHistory(xl + i, xr + i, outL[i], outR[i]);
         }
     }
+}
+
+VECTOR_CLONES
+void FirFilter::processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (taps == kUnrolledTaps)
+        fewFrames<kUnrolledTaps>(inL, inR, outL, outR, frames);
+    else
+        processFewAnyLength(inL, inR, outL, outR, frames);
+}
+
+VECTOR_CLONES
+void FirFilter::processFewAnyLength(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    fewFrames<0>(inL, inR, outL, outR, frames);
 }
 
 void FirFilter::moveLatestToFront() {

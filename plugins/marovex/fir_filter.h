@@ -8,6 +8,7 @@
 // time; for N - 1 frames after a redesign the transposed state runs instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -47,7 +48,15 @@ public:
     void design(double frequency);
 
     // N = 4 trunc((n - 3) / 4) + 3, at least 7.
-    static int32_t tapCountFor(int32_t requested);
+    static constexpr int32_t tapCountFor(int32_t requested) {
+        // (n - 3) / 4 truncates toward zero; done in 64 bits so INT_MIN cannot overflow.
+        const int64_t n = 4 * ((static_cast<int64_t>(requested) - 3) / 4) + 3;
+        // The upper bound only keeps absurd requests from exhausting memory.
+        return static_cast<int32_t>(std::clamp<int64_t>(n, 7, 4 * 4095 + 3));
+    }
+    // The length the few-frames path is also built for, its loops unrolled
+    // whole (the chorus's crossover); other lengths take the general loops.
+    static constexpr int32_t kUnrolledTaps = 51;
 
     int32_t length() const { return taps; }
     double sampleRate() const { return rate; }
@@ -73,6 +82,13 @@ private:
     // Moves the latest N - 1 inputs to the front of the history.
     void moveLatestToFront();
     void processFew(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processFew for N taps (0: for the length set).
+    template <int32_t N>
+    void fewFrames(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // processFew for lengths other than kUnrolledTaps (out of line, so that
+    // the unrolled path does not pay for its registers).
+    [[gnu::noinline]] void processFewAnyLength(const float* inL, const float* inR, float* outL, float* outR,
+                                               int32_t frames);
     // A frame's sum from the history while the state takes its first N - 1
     // frames (out of line, where it costs processFew no registers).
     [[gnu::noinline]] void sumFromHistory(const double* xl, const double* xr, float& outL, float& outR);

@@ -277,48 +277,58 @@ TEST(ChorusVoice, HostileSettingsKeepEveryTapOnTheLine) {
 
 TEST(ChorusVoice, RunsOfAnyLengthGiveTheFrameByFrameSamples) {
     // Runs shorter and longer than the engine's own, across the line's wrap,
-    // in place or not: the samples and the last tap delays of frame-by-frame
-    // processing, and the reference voice's signal.
+    // in place or not, through processRun and through processFew (the
+    // body's few-frames path, its line run picked by the tap count): the
+    // samples and the last tap delays of frame-by-frame processing, and the
+    // reference voice's signal, for one to four taps.
     const reference::VoiceSettings settings[] = {
         {0.5f, 0.4f, 0.1f, 0.0f, 0.3f, 0.25f},  // the factory band
         {1.0f, 0.4f, 0.9f, 1.0f, 1.0f, 1.0f},   // four sine taps sweeping down to no delay
         {0.7f, 0.0f, 0.8f, 0.0f, 1.0f, 0.6f},   // three triangle taps, shortest delay
         {0.0f, 0.1f, 1.0f, 0.9f, 0.5f, 0.05f},  // one tap at 0.9 feedback
     };
-    const size_t runs[] = {1, 63, 64, 65, 128, 200, 3, 1000, 2};
+    const size_t runs[] = {1, 63, 64, 65, 128, 200, 3, 1000, 2, 4};
     const std::vector<float> inL = noise(12000, 19, 0.5f), inR = noise(12000, 20, 0.5f);
-    for (const auto& s : settings) {
-        ChorusVoice byRuns, byFrames;
-        configure(byRuns, 44100.0f, s);
-        configure(byFrames, 44100.0f, s);
-        reference::Voice model(44100.0, s);
-        std::vector<float> outL(inL.size()), outR(inR.size());
-        double worst = 0;
-        for (size_t n = 0, r = 0; n < inL.size(); ++r) {
-            const size_t run = std::min(runs[r % std::size(runs)], inL.size() - n);
-            const int32_t count = static_cast<int32_t>(run);
-            if (r % 2 == 1) {  // in place
-                std::copy(inL.begin() + n, inL.begin() + n + run, outL.begin() + n);
-                std::copy(inR.begin() + n, inR.begin() + n + run, outR.begin() + n);
-                byRuns.processRun(&outL[n], &outR[n], &outL[n], &outR[n], count);
-            } else {
-                byRuns.processRun(&inL[n], &inR[n], &outL[n], &outR[n], count);
+    for (const bool few : {false, true})
+        for (const auto& s : settings) {
+            ChorusVoice byRuns, byFrames;
+            const auto process = [&byRuns, few](const float* inL, const float* inR, float* outL, float* outR,
+                                                int32_t count) {
+                if (few)
+                    byRuns.processFew(inL, inR, outL, outR, count);
+                else
+                    byRuns.processRun(inL, inR, outL, outR, count);
+            };
+            configure(byRuns, 44100.0f, s);
+            configure(byFrames, 44100.0f, s);
+            reference::Voice model(44100.0, s);
+            std::vector<float> outL(inL.size()), outR(inR.size());
+            double worst = 0;
+            for (size_t n = 0, r = 0; n < inL.size(); ++r) {
+                const size_t run = std::min(runs[r % std::size(runs)], inL.size() - n);
+                const int32_t count = static_cast<int32_t>(run);
+                if (r % 2 == 1) {  // in place
+                    std::copy(inL.begin() + n, inL.begin() + n + run, outL.begin() + n);
+                    std::copy(inR.begin() + n, inR.begin() + n + run, outR.begin() + n);
+                    process(&outL[n], &outR[n], &outL[n], &outR[n], count);
+                } else {
+                    process(&inL[n], &inR[n], &outL[n], &outR[n], count);
+                }
+                for (size_t i = n; i < n + run; ++i) {
+                    float l, r;
+                    double el, er;
+                    byFrames.processStereo(inL[i], inR[i], l, r);
+                    model.process(inL[i], inR[i], el, er);
+                    ASSERT_EQ(outL[i], l) << "few " << few << " voices " << s.voices << " frame " << i;
+                    ASSERT_EQ(outR[i], r) << "few " << few << " voices " << s.voices << " frame " << i;
+                    worst = std::max({worst, std::abs(l - el), std::abs(r - er)});
+                }
+                for (int i = 0; i < byRuns.voiceCount(); ++i) ASSERT_EQ(byRuns.tapDelay(i), byFrames.tapDelay(i));
+                ASSERT_EQ(byRuns.phase(), byFrames.phase());
+                n += run;
             }
-            for (size_t i = n; i < n + run; ++i) {
-                float l, r;
-                double el, er;
-                byFrames.processStereo(inL[i], inR[i], l, r);
-                model.process(inL[i], inR[i], el, er);
-                ASSERT_EQ(outL[i], l) << "voices " << s.voices << " frame " << i;
-                ASSERT_EQ(outR[i], r) << "voices " << s.voices << " frame " << i;
-                worst = std::max({worst, std::abs(l - el), std::abs(r - er)});
-            }
-            for (int i = 0; i < byRuns.voiceCount(); ++i) ASSERT_EQ(byRuns.tapDelay(i), byFrames.tapDelay(i));
-            ASSERT_EQ(byRuns.phase(), byFrames.phase());
-            n += run;
+            EXPECT_LT(worst, 2e-3) << "voices " << s.voices << " shape " << s.shape;
         }
-        EXPECT_LT(worst, 2e-3) << "voices " << s.voices << " shape " << s.shape;
-    }
 }
 
 TEST(ChorusVoice, LfoFasterThanTheRateDropsWholeCycles) {
