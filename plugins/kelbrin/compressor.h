@@ -70,8 +70,11 @@ public:
     // x times a gain, limited to the finite floats (large but finite input
     // stays finite through a gain).
     static float gained(float gain, float x) {
+        // One limit after the other, a max and a min without branches; a NaN
+        // passes both.
         const float y = x * gain;
-        return y > FLT_MAX ? FLT_MAX : (y < -FLT_MAX ? -FLT_MAX : y);
+        const float low = y < -FLT_MAX ? -FLT_MAX : y;
+        return low > FLT_MAX ? FLT_MAX : low;
     }
     // 1 to kFewFrames frames between an input and an output gain, applied as
     // gained() does: the same as the gained inputs through processRun,

@@ -8,7 +8,7 @@
 // over where the left is a number.
 //
 // Which channel is louder is random for most signals, so with SSE2 the
-// choice is made on the bits with masks rather than by branches.
+// choice is made by max and min, without branches.
 #pragma once
 
 #include <algorithm>
@@ -29,17 +29,13 @@ constexpr double kLevelOffset = 1e-6;   // keeps every level positive
 #if defined(__SSE2__)
 namespace detector_input {
 
-// Four frames' louder magnitudes, on the bits: magnitudes compare as their
-// bits do, and a magnitude above the infinity's bits is a NaN.
+// Four frames' louder magnitudes: max takes its second operand where
+// either is a NaN, so a NaN on the right is passed over and one on the left
+// goes on, to become the largest float, as an infinity does, in min.
 inline __m128 louderMagnitudes(__m128 left, __m128 right) {
-    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
-    const __m128i l = _mm_and_si128(_mm_castps_si128(left), magnitude);
-    const __m128i r = _mm_and_si128(_mm_castps_si128(right), magnitude);
-    const __m128i rightLouder = _mm_andnot_si128(_mm_cmpgt_epi32(r, _mm_set1_epi32(0x7f800000)), _mm_cmpgt_epi32(r, l));
-    const __m128i louder = _mm_or_si128(_mm_and_si128(rightLouder, r), _mm_andnot_si128(rightLouder, l));
-    const __m128i beyond = _mm_cmpgt_epi32(louder, _mm_set1_epi32(0x7f7fffff));  // inf or NaN
-    return _mm_castsi128_ps(
-        _mm_or_si128(_mm_and_si128(beyond, _mm_set1_epi32(0x7f7fffff)), _mm_andnot_si128(beyond, louder)));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 louder = _mm_max_ps(_mm_and_ps(right, magnitude), _mm_and_ps(left, magnitude));
+    return _mm_min_ps(louder, _mm_set1_ps(FLT_MAX));
 }
 
 }  // namespace detector_input
