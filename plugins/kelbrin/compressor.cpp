@@ -82,6 +82,7 @@ void Compressor::setAttack(float v) {
     // An attack shorter than one frame is instant: a coefficient above 1
     // would carry the envelope past the input level.
     attackCoeff = v == 0.0f ? 1.0f : std::min(1.0f, 1.0f / (attackMs * samplesPerMs));
+    fewGained = fewFormNow<true>();
 }
 
 void Compressor::setRelease(float v) {
@@ -97,6 +98,7 @@ void Compressor::setKnee(float v) {
 void Compressor::setArc(float v) {
     arc = limitToUnit(v) != 0.0f;
     automaticReleaseFrames = releaseFramesAfter(gain);
+    fewGained = fewFormNow<true>();
 }
 
 void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
@@ -120,31 +122,22 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
 }
 
 void Compressor::processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
-    processFewAs<false>(left, right, outLeft, outRight, frames, 1.0f, 1.0f);
+    fewFormNow<false>()(*this, left, right, outLeft, outRight, frames, 1.0f, 1.0f);
 }
 
-void Compressor::processFewGained(const float* left, const float* right, float* outLeft, float* outRight,
-                                  int32_t frames, float inputGain, float outputGain) {
-    processFewAs<true>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+template <bool kAutoRelease, class Attack, bool kGained>
+void Compressor::processFewIn(Compressor& c, const float* left, const float* right, float* outLeft, float* outRight,
+                              int32_t frames, float inputGain, float outputGain) {
+    c.processFew<kAutoRelease, Attack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
 }
 
 // The forms of the attack give the same envelope, so the power form, with no
 // piece's logarithms to set up, stands in for the log-domain one here.
 template <bool kGained>
-void Compressor::processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                              float inputGain, float outputGain) {
+Compressor::FewForm Compressor::fewFormNow() const {
     const bool instant = attackCoeff == 1.0f;
-    if (arc) {
-        if (instant)
-            processFew<true, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-        else
-            processFew<true, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-    } else {
-        if (instant)
-            processFew<false, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-        else
-            processFew<false, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-    }
+    if (arc) return instant ? &processFewIn<true, InstantAttack, kGained> : &processFewIn<true, PowerAttack, kGained>;
+    return instant ? &processFewIn<false, InstantAttack, kGained> : &processFewIn<false, PowerAttack, kGained>;
 }
 
 void Compressor::unwindHistory() {

@@ -79,8 +79,12 @@ public:
     // 1 to kFewFrames frames between an input and an output gain, applied as
     // gained() does: the same as the gained inputs through processRun,
     // gained in turn, without the copies. The outputs may be the inputs.
+    // Inline, as it runs in every short call: straight into the form the
+    // settings picked.
     void processFewGained(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                          float inputGain, float outputGain);
+                          float inputGain, float outputGain) {
+        fewGained(*this, left, right, outLeft, outRight, frames, inputGain, outputGain);
+    }
 
     static constexpr double kLevelOffset = detector_input::kLevelOffset;  // keeps every level positive
     static constexpr double kFullScale = detector_input::kFullScale;      // detector units of amplitude 1
@@ -121,9 +125,15 @@ private:
     template <bool kAutoRelease, class Attack, bool kGained>
     void processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
                     float inputGain, float outputGain);
+    // processFew as a plain function, and the form of it that the settings
+    // (automatic release or not, instant attack or not) call for.
+    using FewForm = void (*)(Compressor&, const float* left, const float* right, float* outLeft, float* outRight,
+                             int32_t frames, float inputGain, float outputGain);
+    template <bool kAutoRelease, class Attack, bool kGained>
+    static void processFewIn(Compressor& c, const float* left, const float* right, float* outLeft, float* outRight,
+                             int32_t frames, float inputGain, float outputGain);
     template <bool kGained>
-    void processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                      float inputGain, float outputGain);
+    FewForm fewFormNow() const;
     void processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     // Puts the history's oldest frame first, as the pieces take it.
     void unwindHistory();
@@ -142,6 +152,9 @@ private:
     double releaseFramesAfter(double previousGain) const;  // a float value
     void deriveLaw();
 
+    // processFewGained's form, picked again wherever the attack or the
+    // automatic release is set.
+    FewForm fewGained = nullptr;
     float gain = 1.0f;
     double smoothing = 0.0;
     double envelope = kLevelOffset;

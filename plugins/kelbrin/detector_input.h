@@ -7,17 +7,13 @@
 // envelope; as in std::max(|left|, |right|), a NaN on the right is passed
 // over where the left is a number.
 //
-// Which channel is louder is random for most signals, so with SSE2 the
-// choice is made by max and min, without branches.
+// Which channel is louder is random for most signals, so the choice takes
+// no branch: a comparison whose result is one of its operands is a max
+// (maxss, maxps); only the rare non-finite peak branches.
 #pragma once
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace detector_input {
 
@@ -26,7 +22,17 @@ constexpr double kLevelOffset = 1e-6;   // keeps every level positive
 
 }  // namespace detector_input
 
-#if defined(__SSE2__)
+inline double detectorInput(float left, float right) {
+    const float l = std::fabs(left);
+    const float r = std::fabs(right);
+    const float louder = r > l ? r : l;                      // one maxss; a NaN on the right is passed over
+    const float peak = louder < FLT_MAX ? louder : FLT_MAX;  // a NaN or an infinity as the largest float
+    return static_cast<double>(peak) * detector_input::kFullScale + detector_input::kLevelOffset;
+}
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
 namespace detector_input {
 
 // Four frames' louder magnitudes: max takes its second operand where
@@ -39,23 +45,6 @@ inline __m128 louderMagnitudes(__m128 left, __m128 right) {
 }
 
 }  // namespace detector_input
-#endif
-
-inline double detectorInput(float left, float right) {
-    using detector_input::kFullScale;
-    using detector_input::kLevelOffset;
-#if defined(__SSE2__)
-    const __m128 peak = detector_input::louderMagnitudes(_mm_set_ss(left), _mm_set_ss(right));
-    return static_cast<double>(_mm_cvtss_f32(peak)) * kFullScale + kLevelOffset;
-#else
-    float peak = std::max(std::fabs(left), std::fabs(right));
-    if (!(peak <= FLT_MAX)) peak = FLT_MAX;
-    return static_cast<double>(peak) * kFullScale + kLevelOffset;
-#endif
-}
-
-#if defined(__x86_64__)
-#include <immintrin.h>
 
 // detectorInput of four frames at once, for code built with
 // target("avx2,fma").
