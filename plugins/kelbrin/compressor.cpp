@@ -32,6 +32,7 @@ void Compressor::setSampleRate(float rate) {
     if (!(rate >= kLowestRate)) rate = kLowestRate;  // also NaN
     samplesPerMs = rate * 0.001f;
     automaticReleaseFrames = releaseFramesAfter(1.0f);
+    unityReleaseFrames = automaticReleaseFrames;
     const double b = 2.0 - std::cos(kPi / static_cast<double>(samplesPerMs));
     const double b2 = b * b;
     const double coefficient = b2 - std::sqrt(b2 - 1.0);
@@ -88,6 +89,7 @@ void Compressor::setAttack(float v) {
 void Compressor::setRelease(float v) {
     releaseMs = releaseMillisecondsFor(v);
     releaseCoeff = 1.0f / (releaseMs * samplesPerMs);
+    releaseRate = releaseCoeff;
 }
 
 void Compressor::setKnee(float v) {
@@ -163,7 +165,7 @@ void Compressor::processLongRun(const float* left, const float* right, float* ou
 }
 
 Compressor::RunSettings Compressor::runSettings() const {
-    return {smoothing, 1.0 - smoothing, threshold, releaseCoeff, releaseFramesAfter(1.0f)};
+    return {smoothing, 1.0 - smoothing, threshold, releaseRate, unityReleaseFrames};
 }
 
 // The automatic release's frames follow the stored gain only where it runs

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "detector_input.h"
@@ -70,11 +71,9 @@ public:
     // x times a gain, limited to the finite floats (large but finite input
     // stays finite through a gain).
     static float gained(float gain, float x) {
-        // One limit after the other, a max and a min without branches; a NaN
-        // passes both.
+        // One test for both limits (a NaN passes it).
         const float y = x * gain;
-        const float low = y < -FLT_MAX ? -FLT_MAX : y;
-        return low > FLT_MAX ? FLT_MAX : low;
+        return std::fabs(y) > FLT_MAX ? std::copysign(FLT_MAX, y) : y;
     }
     // 1 to kFewFrames frames between an input and an output gain, applied as
     // gained() does: the same as the gained inputs through processRun,
@@ -160,6 +159,7 @@ private:
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
     double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
+    double unityReleaseFrames = 0.0;      // the automatic release time after a gain of 1
     // The look-ahead's last frames, the oldest at historyStart, then on
     // around the ring.
     float historyLeft[kLookAheadFrames] = {};
@@ -175,6 +175,7 @@ private:
     bool arc = false;
     float releaseMs = 5.0f;
     float releaseCoeff = 0.0f;
+    double releaseRate = 0.0;  // releaseCoeff as the frames take it
     float attackMs = 0.0f;
     float attackCoeff = 1.0f;
     float samplesPerMs = 44.1f;

@@ -96,7 +96,7 @@ public:
     }
 
     // Counts a frame, above the threshold or not, towards the next attempt.
-    void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
+    void frameDone() { sinceAttempt = sinceAttempt < kLongestWait ? sinceAttempt + 1 : kLongestWait; }
 
     // Whether every value within `error` (relative, 2^-53 to 2^-26) of `gain`
     // rounds to the same float as `gain`: no midpoint between two floats lies
