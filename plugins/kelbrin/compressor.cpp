@@ -49,7 +49,7 @@ void Compressor::reset() {
     gain = 1.0f;
     automaticReleaseFrames = releaseFramesAfter(1.0f);
     gainLaw.reset();
-    for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
+    for (uint32_t i = 0; i < kHistoryPlaces; ++i) historyLeft[i] = historyRight[i] = 0.0f;
     historyStart = 0;
 }
 
@@ -145,7 +145,7 @@ Compressor::FewForm Compressor::fewFormNow() const {
 void Compressor::unwindHistory() {
     float left[kLookAheadFrames], right[kLookAheadFrames];
     for (int i = 0; i < kLookAheadFrames; ++i) {
-        const int from = (historyStart + i) % kLookAheadFrames;
+        const uint32_t from = (historyStart + static_cast<uint32_t>(i)) & (kHistoryPlaces - 1);
         left[i] = historyLeft[from];
         right[i] = historyRight[from];
     }
@@ -180,24 +180,26 @@ void Compressor::keepState(const FrameState& state) {
 }
 
 // The delayed frame comes out of the history's ring, the frame in (gained,
-// where the gains apply) takes its place; the attack is shown that frame
-// alone, read before its output is written. The rising share, a hint for the pieces' choice of the attack's
-// form, is left as it is.
+// where the gains apply) takes the spare place, and the delayed frame's
+// place becomes the spare one; the attack is shown that frame alone, read
+// before its output is written. The rising share, a hint for the pieces'
+// choice of the attack's form, is left as it is.
 template <bool kAutoRelease, class Attack, bool kGained>
 void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
                             float inputGain, float outputGain) {
     FrameState state = stateNow();
     const RunSettings settings = runSettings();
     Attack attack(attackCoeff);
-    int32_t oldest = historyStart;
+    uint32_t oldest = historyStart;
     for (int32_t i = 0; i < frames; ++i) {
         const float inLeft = kGained ? gained(inputGain, left[i]) : left[i];
         const float inRight = kGained ? gained(inputGain, right[i]) : right[i];
         const float delayedLeft = historyLeft[oldest];
         const float delayedRight = historyRight[oldest];
-        historyLeft[oldest] = inLeft;
-        historyRight[oldest] = inRight;
-        oldest = oldest + 1 == kLookAheadFrames ? 0 : oldest + 1;
+        const uint32_t spare = (oldest - 1) & (kHistoryPlaces - 1);
+        historyLeft[spare] = inLeft;
+        historyRight[spare] = inRight;
+        oldest = (oldest + 1) & (kHistoryPlaces - 1);
         attack.startPiece(&inLeft, &inRight, 1);
         float yLeft, yRight;
         processFrame<kAutoRelease>(attack, 0, delayedLeft, delayedRight, yLeft, yRight, state, settings);

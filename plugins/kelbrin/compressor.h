@@ -161,10 +161,14 @@ private:
     double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
     double unityReleaseFrames = 0.0;      // the automatic release time after a gain of 1
     // The look-ahead's last frames, the oldest at historyStart, then on
-    // around the ring.
-    float historyLeft[kLookAheadFrames] = {};
-    float historyRight[kLookAheadFrames] = {};
-    int32_t historyStart = 0;
+    // around a ring of a power of two places (one more than the frames, so
+    // that a step wraps with a mask), the spare place just before the
+    // oldest. At historyStart 0 they lie in order, the spare place last.
+    static constexpr uint32_t kHistoryPlaces = 8;
+    static_assert(kHistoryPlaces == kLookAheadFrames + 1, "one spare place");
+    float historyLeft[kHistoryPlaces] = {};
+    float historyRight[kHistoryPlaces] = {};
+    uint32_t historyStart = 0;
     FittedGainLaw gainLaw;
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
