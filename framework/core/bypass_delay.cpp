@@ -21,6 +21,13 @@ uint32_t ringFrames(int32_t latency) {
 
 }  // namespace
 
+// A stretch that does not wrap: a plain loop, which the compiler turns into
+// packed stores (the ring is the delay's own, never the host's buffers).
+void BypassDelay::storeStretch(Frame* __restrict to, const float* __restrict inL, const float* __restrict inR,
+                               int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) to[i] = {inL[i], inR[i]};
+}
+
 BypassDelay::BypassDelay(int32_t latencyFrames)
     : latency(latencyFrames > 0 ? latencyFrames : 0),
       mask(ringFrames(latency) - 1),
@@ -51,14 +58,17 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
 
 void BypassDelay::rememberRun(const float* inL, const float* inR, int32_t frames) {
     Frame* const ring = history.get();
-    const auto ringSize = static_cast<int32_t>(mask + 1);
-    if (frames >= ringSize) {
-        const int32_t first = frames - ringSize;
-        for (int32_t i = 0; i < ringSize; ++i) ring[i] = {inL[first + i], inR[first + i]};
+    const auto places = static_cast<int64_t>(mask) + 1;
+    if (frames >= places) {
+        const auto n = static_cast<int32_t>(places);
+        storeStretch(ring, inL + (frames - n), inR + (frames - n), n);
         next = 0;
-    } else {
-        keep(inL, inR, frames);
+        return;
     }
+    const auto first = static_cast<int32_t>(std::min<int64_t>(frames, places - next));
+    storeStretch(ring + next, inL, inR, first);
+    storeStretch(ring, inL + first, inR + first, frames - first);
+    next = (next + static_cast<uint32_t>(frames)) & mask;
 }
 
 void BypassDelay::renderBypassed(EffectBody& body, const float* inL, const float* inR, float* outL, float* outR,

@@ -41,7 +41,8 @@ public:
 private:
     static constexpr int32_t kFewFrames = 4;  // remembered frame by frame
 
-    // remember for more than a few frames: a run as long as the ring leaves
+    // remember for more than a few frames: in two stretches (up to the
+    // ring's end, then from its start); a run as long as the ring leaves
     // only its last frames, in order from the ring's start.
     void rememberRun(const float* inL, const float* inR, int32_t frames);
     // The frames into the ring one by one, from the next place on.
@@ -63,6 +64,8 @@ private:
         float left;
         float right;
     };
+    static void storeStretch(Frame* __restrict to, const float* __restrict inL, const float* __restrict inR,
+                             int32_t frames);
     // The ring's frames as they came (a non-finite sample too: pass makes
     // it 0 on the way out, so hearing a frame is a plain copy).
     std::unique_ptr<Frame[]> history;
