@@ -22,8 +22,9 @@ public:
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
     // Audio thread, not bypassed: hears `frames` input frames. Inline, as
-    // it runs in every call: a few frames go one by one into the ring (two
-    // stores and a masked step each), more through rememberRun.
+    // it runs in every call: a few frames go one by one into the ring (a
+    // frame's two samples side by side, then a masked step), more through
+    // rememberRun.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
         if (frames > kFewFrames)
