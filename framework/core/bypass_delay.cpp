@@ -12,10 +12,26 @@ namespace {
 
 float finite(float x) { return (floatBits(x) & 0x7f800000u) == 0x7f800000u ? 0.0f : x; }
 
+// The ring's frames: the least power of two not below the latency.
+uint32_t ringFrames(int32_t latency) {
+    uint32_t frames = 1;
+    while (static_cast<int64_t>(frames) < latency) frames *= 2;
+    return frames;
+}
+
 }  // namespace
 
+// A stretch that does not wrap: a plain loop, which the compiler turns into
+// packed stores (the ring is the delay's own, never the host's buffers).
+void BypassDelay::storeStretch(Frame* __restrict to, const float* __restrict inL, const float* __restrict inR,
+                               int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) to[i] = {inL[i], inR[i]};
+}
+
 BypassDelay::BypassDelay(int32_t latencyFrames)
-    : latency(latencyFrames > 0 ? latencyFrames : 0), history(new float[2 * static_cast<size_t>(latency) + 1]()) {}
+    : latency(latencyFrames > 0 ? latencyFrames : 0),
+      mask(ringFrames(latency) - 1),
+      history(new Frame[static_cast<size_t>(mask) + 1]()) {}
 
 void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames) {
     if (latency == 0) {
@@ -25,39 +41,34 @@ void BypassDelay::pass(const float* inL, const float* inR, float* delayedL, floa
         }
         return;
     }
-    float* left = history.get();
-    float* right = left + latency;
-    // In stretches up to the ring's end.
-    for (int32_t i = 0; i < frames;) {
-        const int32_t n = std::min(frames - i, latency - position);
-        for (int32_t k = 0; k < n; ++k) {
-            delayedL[i + k] = finite(left[position + k]);
-            delayedR[i + k] = finite(right[position + k]);
-            left[position + k] = inL[i + k];
-            right[position + k] = inR[i + k];
-        }
-        i += n;
-        position += n;
-        if (position == latency) position = 0;
+    Frame* const ring = history.get();
+    uint32_t at = next;
+    const uint32_t back = static_cast<uint32_t>(latency);
+    // The delayed frame is read before the new one takes a place (the same
+    // place where the latency fills the ring).
+    for (int32_t i = 0; i < frames; ++i) {
+        const Frame& delayed = ring[(at - back) & mask];
+        delayedL[i] = finite(delayed.left);
+        delayedR[i] = finite(delayed.right);
+        ring[at] = {inL[i], inR[i]};
+        at = (at + 1) & mask;
     }
+    next = at;
 }
 
 void BypassDelay::rememberRun(const float* inL, const float* inR, int32_t frames) {
-    float* left = history.get();
-    float* right = left + latency;
-    if (frames >= latency) {
-        std::copy(inL + (frames - latency), inL + frames, left);
-        std::copy(inR + (frames - latency), inR + frames, right);
-        position = 0;
+    Frame* const ring = history.get();
+    const auto places = static_cast<int64_t>(mask) + 1;
+    if (frames >= places) {
+        const auto n = static_cast<int32_t>(places);
+        storeStretch(ring, inL + (frames - n), inR + (frames - n), n);
+        next = 0;
         return;
     }
-    const int32_t first = std::min(frames, latency - position);
-    std::copy(inL, inL + first, left + position);
-    std::copy(inR, inR + first, right + position);
-    std::copy(inL + first, inL + frames, left);
-    std::copy(inR + first, inR + frames, right);
-    position = first < frames ? frames - first : position + frames;
-    if (position == latency) position = 0;
+    const auto first = static_cast<int32_t>(std::min<int64_t>(frames, places - next));
+    storeStretch(ring + next, inL, inR, first);
+    storeStretch(ring, inL + first, inR + first, frames - first);
+    next = (next + static_cast<uint32_t>(frames)) & mask;
 }
 
 void BypassDelay::renderBypassed(EffectBody& body, const float* inL, const float* inR, float* outL, float* outR,
@@ -76,6 +87,6 @@ void BypassDelay::renderBypassed(EffectBody& body, const float* inL, const float
 }
 
 void BypassDelay::clear() {
-    std::fill(history.get(), history.get() + 2 * latency, 0.0f);
-    position = 0;
+    std::fill(history.get(), history.get() + mask + 1, Frame{0.0f, 0.0f});
+    next = 0;
 }

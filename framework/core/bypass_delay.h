@@ -4,8 +4,8 @@
 // plug-in's latency so that switching the plug-in out keeps the track in
 // time. It hears every frame, bypassed or not, so it holds the right
 // history at the moment bypass is switched on (while not bypassed it keeps
-// only the last `latency` frames, all that it will need). A non-finite
-// input sample passes as 0, as the body takes it.
+// only the last frames, all that it will need). A non-finite input sample
+// passes as 0, as the body takes it.
 #pragma once
 
 #include <cstdint>
@@ -25,23 +25,15 @@ public:
     // input of `latency` frames before each of the `frames` input frames.
     void pass(const float* inL, const float* inR, float* delayedL, float* delayedR, int32_t frames);
     // Audio thread, not bypassed: hears `frames` input frames. Inline, as
-    // it runs in every call: a few frames go one by one into the ring, more
-    // through rememberRun.
+    // it runs in every call: a few frames go one by one into the ring (a
+    // frame's two samples side by side, then a masked step), more through
+    // rememberRun.
     void remember(const float* inL, const float* inR, int32_t frames) {
         if (latency == 0) return;
-        if (frames > kFewFrames) {
+        if (frames > kFewFrames)
             rememberRun(inL, inR, frames);
-            return;
-        }
-        float* left = history.get();
-        float* right = left + latency;
-        int32_t at = position;
-        for (int32_t i = 0; i < frames; ++i) {
-            left[at] = inL[i];
-            right[at] = inR[i];
-            if (++at == latency) at = 0;
-        }
-        position = at;
+        else
+            keep(inL, inR, frames);
     }
     // Audio thread, bypassed, at a block start the body has taken: the body
     // renders on (its history goes on, ready for the switch back), but the
@@ -51,15 +43,33 @@ public:
     void clear();
 
 private:
-    // remember for more than a few frames: copied in two stretches (up to
-    // the ring's end, then from its start); a run as long as the latency
-    // leaves only its last `latency` frames.
+    // remember for more than a few frames: in two stretches (up to the
+    // ring's end, then from its start); a run as long as the ring leaves
+    // only its last frames, in order from the ring's start.
     void rememberRun(const float* inL, const float* inR, int32_t frames);
+    // The frames into the ring one by one, from the next place on.
+    void keep(const float* inL, const float* inR, int32_t frames) {
+        Frame* const ring = history.get();
+        uint32_t at = next;
+        for (int32_t i = 0; i < frames; ++i) {
+            ring[at] = {inL[i], inR[i]};
+            at = (at + 1) & mask;
+        }
+        next = at;
+    }
 
     const int32_t latency;
-    // latency frames per channel, left then right, as they came (a
-    // non-finite sample too: pass makes it 0 on the way out, so hearing a
-    // frame is a plain copy)
-    std::unique_ptr<float[]> history;
-    int32_t position = 0;  // the oldest frame's place
+    // The ring's frames less 1: the ring holds a power of two frames, at
+    // least the latency, so that a step wraps with a mask.
+    const uint32_t mask;
+    struct Frame {
+        float left;
+        float right;
+    };
+    static void storeStretch(Frame* __restrict to, const float* __restrict inL, const float* __restrict inR,
+                             int32_t frames);
+    // The ring's frames as they came (a non-finite sample too: pass makes
+    // it 0 on the way out, so hearing a frame is a plain copy).
+    std::unique_ptr<Frame[]> history;
+    uint32_t next = 0;  // where the next frame goes; the frame `latency` before it lies `latency` places back
 };

@@ -32,6 +32,7 @@ void Compressor::setSampleRate(float rate) {
     if (!(rate >= kLowestRate)) rate = kLowestRate;  // also NaN
     samplesPerMs = rate * 0.001f;
     automaticReleaseFrames = releaseFramesAfter(1.0f);
+    unityReleaseFrames = automaticReleaseFrames;
     const double b = 2.0 - std::cos(kPi / static_cast<double>(samplesPerMs));
     const double b2 = b * b;
     const double coefficient = b2 - std::sqrt(b2 - 1.0);
@@ -48,7 +49,7 @@ void Compressor::reset() {
     gain = 1.0f;
     automaticReleaseFrames = releaseFramesAfter(1.0f);
     gainLaw.reset();
-    for (int i = 0; i < kLookAheadFrames; ++i) historyLeft[i] = historyRight[i] = 0.0f;
+    for (uint32_t i = 0; i < kHistoryPlaces; ++i) historyLeft[i] = historyRight[i] = 0.0f;
     historyStart = 0;
 }
 
@@ -82,11 +83,13 @@ void Compressor::setAttack(float v) {
     // An attack shorter than one frame is instant: a coefficient above 1
     // would carry the envelope past the input level.
     attackCoeff = v == 0.0f ? 1.0f : std::min(1.0f, 1.0f / (attackMs * samplesPerMs));
+    fewGained = fewFormNow<true>();
 }
 
 void Compressor::setRelease(float v) {
     releaseMs = releaseMillisecondsFor(v);
     releaseCoeff = 1.0f / (releaseMs * samplesPerMs);
+    releaseRate = releaseCoeff;
 }
 
 void Compressor::setKnee(float v) {
@@ -97,6 +100,7 @@ void Compressor::setKnee(float v) {
 void Compressor::setArc(float v) {
     arc = limitToUnit(v) != 0.0f;
     automaticReleaseFrames = releaseFramesAfter(gain);
+    fewGained = fewFormNow<true>();
 }
 
 void Compressor::deriveLaw() { gainLaw.setLaw(threshold, thresholdLog, ratioValue, inverseRatioValue, kneeValue); }
@@ -120,37 +124,28 @@ void Compressor::process(float left, float right, float& outLeft, float& outRigh
 }
 
 void Compressor::processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames) {
-    processFewAs<false>(left, right, outLeft, outRight, frames, 1.0f, 1.0f);
+    fewFormNow<false>()(*this, left, right, outLeft, outRight, frames, 1.0f, 1.0f);
 }
 
-void Compressor::processFewGained(const float* left, const float* right, float* outLeft, float* outRight,
-                                  int32_t frames, float inputGain, float outputGain) {
-    processFewAs<true>(left, right, outLeft, outRight, frames, inputGain, outputGain);
+template <bool kAutoRelease, class Attack, bool kGained>
+void Compressor::processFewIn(Compressor& c, const float* left, const float* right, float* outLeft, float* outRight,
+                              int32_t frames, float inputGain, float outputGain) {
+    c.processFew<kAutoRelease, Attack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
 }
 
 // The forms of the attack give the same envelope, so the power form, with no
 // piece's logarithms to set up, stands in for the log-domain one here.
 template <bool kGained>
-void Compressor::processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                              float inputGain, float outputGain) {
+Compressor::FewForm Compressor::fewFormNow() const {
     const bool instant = attackCoeff == 1.0f;
-    if (arc) {
-        if (instant)
-            processFew<true, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-        else
-            processFew<true, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-    } else {
-        if (instant)
-            processFew<false, InstantAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-        else
-            processFew<false, PowerAttack, kGained>(left, right, outLeft, outRight, frames, inputGain, outputGain);
-    }
+    if (arc) return instant ? &processFewIn<true, InstantAttack, kGained> : &processFewIn<true, PowerAttack, kGained>;
+    return instant ? &processFewIn<false, InstantAttack, kGained> : &processFewIn<false, PowerAttack, kGained>;
 }
 
 void Compressor::unwindHistory() {
     float left[kLookAheadFrames], right[kLookAheadFrames];
     for (int i = 0; i < kLookAheadFrames; ++i) {
-        const int from = (historyStart + i) % kLookAheadFrames;
+        const uint32_t from = (historyStart + static_cast<uint32_t>(i)) & (kHistoryPlaces - 1);
         left[i] = historyLeft[from];
         right[i] = historyRight[from];
     }
@@ -170,7 +165,7 @@ void Compressor::processLongRun(const float* left, const float* right, float* ou
 }
 
 Compressor::RunSettings Compressor::runSettings() const {
-    return {smoothing, 1.0 - smoothing, threshold, releaseCoeff, releaseFramesAfter(1.0f)};
+    return {smoothing, 1.0 - smoothing, threshold, releaseRate, unityReleaseFrames};
 }
 
 // The automatic release's frames follow the stored gain only where it runs
@@ -185,24 +180,26 @@ void Compressor::keepState(const FrameState& state) {
 }
 
 // The delayed frame comes out of the history's ring, the frame in (gained,
-// where the gains apply) takes its place; the attack is shown that frame
-// alone, read before its output is written. The rising share, a hint for the pieces' choice of the attack's
-// form, is left as it is.
+// where the gains apply) takes the spare place, and the delayed frame's
+// place becomes the spare one; the attack is shown that frame alone, read
+// before its output is written. The rising share, a hint for the pieces'
+// choice of the attack's form, is left as it is.
 template <bool kAutoRelease, class Attack, bool kGained>
 void Compressor::processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
                             float inputGain, float outputGain) {
     FrameState state = stateNow();
     const RunSettings settings = runSettings();
     Attack attack(attackCoeff);
-    int32_t oldest = historyStart;
+    uint32_t oldest = historyStart;
     for (int32_t i = 0; i < frames; ++i) {
         const float inLeft = kGained ? gained(inputGain, left[i]) : left[i];
         const float inRight = kGained ? gained(inputGain, right[i]) : right[i];
         const float delayedLeft = historyLeft[oldest];
         const float delayedRight = historyRight[oldest];
-        historyLeft[oldest] = inLeft;
-        historyRight[oldest] = inRight;
-        oldest = oldest + 1 == kLookAheadFrames ? 0 : oldest + 1;
+        const uint32_t spare = (oldest - 1) & (kHistoryPlaces - 1);
+        historyLeft[spare] = inLeft;
+        historyRight[spare] = inRight;
+        oldest = (oldest + 1) & (kHistoryPlaces - 1);
         attack.startPiece(&inLeft, &inRight, 1);
         float yLeft, yRight;
         processFrame<kAutoRelease>(attack, 0, delayedLeft, delayedRight, yLeft, yRight, state, settings);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "detector_input.h"
@@ -70,14 +71,19 @@ public:
     // x times a gain, limited to the finite floats (large but finite input
     // stays finite through a gain).
     static float gained(float gain, float x) {
+        // One test for both limits (a NaN passes it).
         const float y = x * gain;
-        return y > FLT_MAX ? FLT_MAX : (y < -FLT_MAX ? -FLT_MAX : y);
+        return std::fabs(y) > FLT_MAX ? std::copysign(FLT_MAX, y) : y;
     }
     // 1 to kFewFrames frames between an input and an output gain, applied as
     // gained() does: the same as the gained inputs through processRun,
     // gained in turn, without the copies. The outputs may be the inputs.
+    // Inline, as it runs in every short call: straight into the form the
+    // settings picked.
     void processFewGained(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                          float inputGain, float outputGain);
+                          float inputGain, float outputGain) {
+        fewGained(*this, left, right, outLeft, outRight, frames, inputGain, outputGain);
+    }
 
     static constexpr double kLevelOffset = detector_input::kLevelOffset;  // keeps every level positive
     static constexpr double kFullScale = detector_input::kFullScale;      // detector units of amplitude 1
@@ -118,9 +124,15 @@ private:
     template <bool kAutoRelease, class Attack, bool kGained>
     void processFew(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
                     float inputGain, float outputGain);
+    // processFew as a plain function, and the form of it that the settings
+    // (automatic release or not, instant attack or not) call for.
+    using FewForm = void (*)(Compressor&, const float* left, const float* right, float* outLeft, float* outRight,
+                             int32_t frames, float inputGain, float outputGain);
+    template <bool kAutoRelease, class Attack, bool kGained>
+    static void processFewIn(Compressor& c, const float* left, const float* right, float* outLeft, float* outRight,
+                             int32_t frames, float inputGain, float outputGain);
     template <bool kGained>
-    void processFewAs(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames,
-                      float inputGain, float outputGain);
+    FewForm fewFormNow() const;
     void processFewRun(const float* left, const float* right, float* outLeft, float* outRight, int32_t frames);
     // Puts the history's oldest frame first, as the pieces take it.
     void unwindHistory();
@@ -139,16 +151,24 @@ private:
     double releaseFramesAfter(double previousGain) const;  // a float value
     void deriveLaw();
 
+    // processFewGained's form, picked again wherever the attack or the
+    // automatic release is set.
+    FewForm fewGained = nullptr;
     float gain = 1.0f;
     double smoothing = 0.0;
     double envelope = kLevelOffset;
     double smoothed = kLevelOffset;
     double automaticReleaseFrames = 0.0;  // the automatic release time, in frames, for the next frame
+    double unityReleaseFrames = 0.0;      // the automatic release time after a gain of 1
     // The look-ahead's last frames, the oldest at historyStart, then on
-    // around the ring.
-    float historyLeft[kLookAheadFrames] = {};
-    float historyRight[kLookAheadFrames] = {};
-    int32_t historyStart = 0;
+    // around a ring of a power of two places (one more than the frames, so
+    // that a step wraps with a mask), the spare place just before the
+    // oldest. At historyStart 0 they lie in order, the spare place last.
+    static constexpr uint32_t kHistoryPlaces = 8;
+    static_assert(kHistoryPlaces == kLookAheadFrames + 1, "one spare place");
+    float historyLeft[kHistoryPlaces] = {};
+    float historyRight[kHistoryPlaces] = {};
+    uint32_t historyStart = 0;
     FittedGainLaw gainLaw;
     float thresholdDb = 0.0f;
     double threshold = kFullScale + kLevelOffset;
@@ -159,6 +179,7 @@ private:
     bool arc = false;
     float releaseMs = 5.0f;
     float releaseCoeff = 0.0f;
+    double releaseRate = 0.0;  // releaseCoeff as the frames take it
     float attackMs = 0.0f;
     float attackCoeff = 1.0f;
     float samplesPerMs = 44.1f;

@@ -7,17 +7,13 @@
 // envelope; as in std::max(|left|, |right|), a NaN on the right is passed
 // over where the left is a number.
 //
-// Which channel is louder is random for most signals, so with SSE2 the
-// choice is made on the bits with masks rather than by branches.
+// Which channel is louder is random for most signals, so the choice takes
+// no branch: a comparison whose result is one of its operands is a max
+// (maxss, maxps); only the rare non-finite peak branches.
 #pragma once
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace detector_input {
 
@@ -26,40 +22,29 @@ constexpr double kLevelOffset = 1e-6;   // keeps every level positive
 
 }  // namespace detector_input
 
-#if defined(__SSE2__)
-namespace detector_input {
-
-// Four frames' louder magnitudes, on the bits: magnitudes compare as their
-// bits do, and a magnitude above the infinity's bits is a NaN.
-inline __m128 louderMagnitudes(__m128 left, __m128 right) {
-    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
-    const __m128i l = _mm_and_si128(_mm_castps_si128(left), magnitude);
-    const __m128i r = _mm_and_si128(_mm_castps_si128(right), magnitude);
-    const __m128i rightLouder = _mm_andnot_si128(_mm_cmpgt_epi32(r, _mm_set1_epi32(0x7f800000)), _mm_cmpgt_epi32(r, l));
-    const __m128i louder = _mm_or_si128(_mm_and_si128(rightLouder, r), _mm_andnot_si128(rightLouder, l));
-    const __m128i beyond = _mm_cmpgt_epi32(louder, _mm_set1_epi32(0x7f7fffff));  // inf or NaN
-    return _mm_castsi128_ps(
-        _mm_or_si128(_mm_and_si128(beyond, _mm_set1_epi32(0x7f7fffff)), _mm_andnot_si128(beyond, louder)));
-}
-
-}  // namespace detector_input
-#endif
-
 inline double detectorInput(float left, float right) {
-    using detector_input::kFullScale;
-    using detector_input::kLevelOffset;
-#if defined(__SSE2__)
-    const __m128 peak = detector_input::louderMagnitudes(_mm_set_ss(left), _mm_set_ss(right));
-    return static_cast<double>(_mm_cvtss_f32(peak)) * kFullScale + kLevelOffset;
-#else
-    float peak = std::max(std::fabs(left), std::fabs(right));
-    if (!(peak <= FLT_MAX)) peak = FLT_MAX;
-    return static_cast<double>(peak) * kFullScale + kLevelOffset;
-#endif
+    const float l = std::fabs(left);
+    const float r = std::fabs(right);
+    const float louder = r > l ? r : l;                      // one maxss; a NaN on the right is passed over
+    const float peak = louder < FLT_MAX ? louder : FLT_MAX;  // a NaN or an infinity as the largest float
+    return static_cast<double>(peak) * detector_input::kFullScale + detector_input::kLevelOffset;
 }
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+namespace detector_input {
+
+// Four frames' louder magnitudes: max takes its second operand where
+// either is a NaN, so a NaN on the right is passed over and one on the left
+// goes on, to become the largest float, as an infinity does, in min.
+inline __m128 louderMagnitudes(__m128 left, __m128 right) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 louder = _mm_max_ps(_mm_and_ps(right, magnitude), _mm_and_ps(left, magnitude));
+    return _mm_min_ps(louder, _mm_set1_ps(FLT_MAX));
+}
+
+}  // namespace detector_input
 
 // detectorInput of four frames at once, for code built with
 // target("avx2,fma").

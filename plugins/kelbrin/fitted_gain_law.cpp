@@ -66,6 +66,8 @@ double FittedGainLaw::exact(double level) const {
     return std::min(base2::exp2(exponent(thresholdLog - base2::log2(level))), static_cast<double>(FLT_MAX));
 }
 
+double FittedGainLaw::exactBesideFit(double level) const { return exact(level); }
+
 // Fits keep four half-widths from the threshold, where the automatic
 // release rate has a corner (so the law's derivatives barely change across
 // a fit and its three checks find the largest error), and stay below

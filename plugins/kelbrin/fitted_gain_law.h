@@ -96,7 +96,7 @@ public:
     }
 
     // Counts a frame, above the threshold or not, towards the next attempt.
-    void frameDone() { sinceAttempt += sinceAttempt < kLongestWait ? 1 : 0; }
+    void frameDone() { sinceAttempt = sinceAttempt < kLongestWait ? sinceAttempt + 1 : kLongestWait; }
 
     // Whether every value within `error` (relative, 2^-53 to 2^-26) of `gain`
     // rounds to the same float as `gain`: no midpoint between two floats lies
@@ -129,9 +129,13 @@ private:
     // law's otherwise.
     double mainFitAt(double level) const {
         const double gain = fit(level);
-        return roundsAlike(gain) ? gain : exact(level);
+        return roundsAlike(gain) ? gain : exactBesideFit(level);
     }
-    double outsideFits(double level);
+    // exact where a fit's value does not round alike, and the gain outside
+    // the fits: kept apart as rare paths of the frame loops, which then
+    // save their registers around these calls only when they are taken.
+    [[gnu::cold]] double exactBesideFit(double level) const;
+    [[gnu::cold]] double outsideFits(double level);
     // The law's value at the level, or the standby fit's when it rounds
     // alike (with a new standby fit around the level when one is due).
     double lawAt(double level);

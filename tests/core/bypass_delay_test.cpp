@@ -10,22 +10,26 @@
 
 #include "bypass_delay.h"
 
-// Runs of varying length, bypassed in some: wherever bypassed, the output
-// is the input `latency` frames before (0 before the start), by index.
+// Runs of varying length (the few frames heard one by one, longer runs,
+// runs as long as the ring and beyond), bypassed in some: wherever
+// bypassed, the output is the input `latency` frames before (0 before the
+// start), by index. The latencies fill their rings or leave room.
 TEST(BypassDelay, PassesTheInputDelayedByTheLatencyAcrossRunsAndSwitches) {
-    for (int32_t latency : {0, 1, 7, 25, 300}) {
+    for (int32_t latency : {0, 1, 2, 5, 7, 8, 25, 32, 300}) {
         BypassDelay delay(latency);
         std::vector<float> left(4000), right(4000);
         for (size_t i = 0; i < left.size(); ++i) {
             left[i] = static_cast<float>(i + 1);
             right[i] = -static_cast<float>(i + 1);
         }
-        const int32_t runs[] = {1, 256, 3, 7, 100, 256, 25, 2, 256, 199};
+        const int32_t runs[] = {1, 256, 3, 7, 100, 256, 25, 2, 256, 199, 4, 5, 8, 9, 1, 1, 4, 31, 33, 16, 6};
+        constexpr int kRuns = sizeof(runs) / sizeof(runs[0]);
         size_t at = 0;
         int run = 0;
         while (at < left.size()) {
-            const auto n = static_cast<int32_t>(std::min<size_t>(runs[run % 10], left.size() - at));
-            const bool bypassed = (run / 2) % 2 == 1;  // two runs on, two off
+            const auto n = static_cast<int32_t>(std::min<size_t>(runs[run % kRuns], left.size() - at));
+            // Two runs on, two off: as kRuns is odd, every run length comes both ways.
+            const bool bypassed = (run / 2) % 2 == 1;
             if (bypassed) {
                 float outL[256], outR[256];
                 delay.pass(left.data() + at, right.data() + at, outL, outR, n);

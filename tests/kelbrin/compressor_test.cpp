@@ -677,6 +677,49 @@ TEST(Compressor, RunsGiveWhatSingleFramesGiveWhateverTheSplit) {
     }
 }
 
+// The few-frames path with its gains takes the form that the settings call
+// for: each change of the attack or of the automatic release alone, between
+// runs of 1 to 4 frames, gives what single frames between the gains give.
+TEST(Compressor, FewGainedRunsFollowEachAttackAndReleaseChange) {
+    struct Change {
+        const char* name;
+        void (*apply)(Compressor&);
+    };
+    const Change changes[] = {
+        {"none", [](Compressor&) {}},
+        {"slow attack", [](Compressor& c) { c.setAttack(0.05f); }},
+        {"ARC on", [](Compressor& c) { c.setArc(1.0f); }},
+        {"instant attack", [](Compressor& c) { c.setAttack(0.0f); }},
+        {"ARC off", [](Compressor& c) { c.setArc(0.0f); }},
+        {"slow attack again", [](Compressor& c) { c.setAttack(0.02f); }},
+    };
+    const float inputGain = 2.0f, outputGain = 0.5f;
+    const size_t perChange = 3000;
+    const std::vector<float> a = noise(perChange * 6, 51, 0.6f), b = noise(perChange * 6, 52, 0.6f);
+    const HostValues start = {0.5f, 0.9f, 0.0f, 0.1f, 0.0f, 0.0f};  // -30 dB, 9:1: the noise is compressed
+    Compressor single = makeCompressor(44100.0f, start);
+    Compressor runs = makeCompressor(44100.0f, start);
+    std::mt19937 random(23);
+    size_t done = 0;
+    for (const Change& change : changes) {
+        change.apply(single);
+        change.apply(runs);
+        for (const size_t end = done + perChange; done < end;) {
+            const auto frames = static_cast<int32_t>(std::min<size_t>(1 + random() % 4, end - done));
+            float outL[4], outR[4];
+            runs.processFewGained(&a[done], &b[done], outL, outR, frames, inputGain, outputGain);
+            for (int32_t i = 0; i < frames; ++i) {
+                float l, r;
+                single.process(Compressor::gained(inputGain, a[done + i]), Compressor::gained(inputGain, b[done + i]),
+                               l, r);
+                ASSERT_EQ(outL[i], Compressor::gained(outputGain, l)) << change.name << " frame " << done + i;
+                ASSERT_EQ(outR[i], Compressor::gained(outputGain, r)) << change.name << " frame " << done + i;
+            }
+            done += static_cast<size_t>(frames);
+        }
+    }
+}
+
 TEST(FittedGainLaw, RoundsAlikeOnlyWhereNoFloatMidpointLiesWithinTheError) {
     // Midpoints between neighbouring floats, and values a little off them:
     // within the error the check must refuse, beyond it accept.
