@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "body_factory.h"
@@ -58,7 +59,7 @@ public:
     bool init() {
         try {
             body = createEffectBody();
-            bypassDelay = std::make_unique<BypassDelay>(body->description().initialDelay);
+            bypassDelay.emplace(body->description().initialDelay);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -214,16 +215,16 @@ public:
         if (now == BlockPath::Plain) {
             body->renderBlock(in, out, frames);
         } else {
-            renderBlockBy(now, in[0], in[1], out[0], out[1], frames);
+            renderBlockBy(in[0], in[1], out[0], out[1], frames);
         }
     }
 
-    // renderBlock where the block does more than the body's render (out of
-    // line, so that the plain block keeps no registers for it). A block of
-    // a few frames remembers without a call of its own and ends in the
-    // body's.
-    __attribute__((noinline)) void renderBlockBy(BlockPath now, const float* inL, const float* inR, float* outL,
-                                                 float* outR, int32_t frames) {
+    // renderBlock where the block does more than the body's render. A
+    // block of a few frames remembers inline and ends in the body's block;
+    // the rest is out of line, so that the usual block keeps no registers
+    // for it.
+    void renderBlockBy(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+        const BlockPath now = path.load(std::memory_order_relaxed);
         if (now == BlockPath::Remembering && frames <= BypassDelay::kFewFrames) {
             // The bypass path hears the inputs before the body writes the
             // outputs, which may lie on them.
@@ -376,8 +377,8 @@ public:
 
     const clap_host_t* host;
     std::unique_ptr<EffectBody> body;
-    std::unique_ptr<BypassDelay> bypassDelay;
-    bool latent = false;  // a latency, so a bypass path to keep fed
+    std::optional<BypassDelay> bypassDelay;  // made by init, in place
+    bool latent = false;                     // a latency, so a bypass path to keep fed
     std::atomic<float> bypass{0.0f};
     std::atomic<BlockPath> path{BlockPath::Plain};  // follows bypass
     // The program the state names: program 0 until a state names another

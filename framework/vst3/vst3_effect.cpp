@@ -192,10 +192,22 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
     }
 }
 
+// A span after the body's block start.
+void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    if (spanPath == SpanPath::Bypassed) {
+        bypassDelay.renderBypassed(*body, inL, inR, outL, outR, frames);
+        return;
+    }
+    // The bypass path hears the input before the render, which may
+    // overwrite it in place.
+    if (spanPath == SpanPath::Remembering) bypassDelay.remember(inL, inR, frames);
+    body->render(inL, inR, outL, outR, frames);
+}
+
 // A block without points that does more than the body's render (out of
 // line, so that the plain block keeps no registers for it). A block of a
 // few frames remembers without a call of its own and ends in the body's.
-void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+inline void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (spanPath == SpanPath::Remembering && frames <= BypassDelay::kFewFrames) {
         // renderSpan's remembering path, ending in the body's block.
         bypassDelay.remember(inL, inR, frames);
@@ -211,18 +223,6 @@ void Vst3Effect::renderLongOrBypassedBlock(const float* inL, const float* inR, f
     renderSpan(inL, inR, outL, outR, frames);
 }
 
-// A span after the body's block start.
-void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (spanPath == SpanPath::Bypassed) {
-        bypassDelay.renderBypassed(*body, inL, inR, outL, outR, frames);
-        return;
-    }
-    // The bypass path hears the input before the render, which may
-    // overwrite it in place.
-    if (spanPath == SpanPath::Remembering) bypassDelay.remember(inL, inR, frames);
-    body->render(inL, inR, outL, outR, frames);
-}
-
 v3_result Vst3Effect::process(v3_process_data* data) {
     if (data == nullptr || data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
     // Read first: an exchange in every call would cost a locked instruction.
@@ -230,7 +230,11 @@ v3_result Vst3Effect::process(v3_process_data* data) {
         bypassDelay.clear();
     v3_param_changes** changes = data->input_params;
     const int32_t queueCount = changes != nullptr ? v3_cpp_obj(changes)->get_param_count(changes) : 0;
-    if (queueCount <= 0 && data->nframes > 0) {
+    if (queueCount > 0) {
+        processWithPoints(*data, queueCount);
+        return V3_OK;
+    }
+    if (data->nframes > 0) {
         // The usual call: no points, so the block is one span.
         float* const* in = stereoChannels(data->inputs, data->num_input_buses);
         float* const* out = stereoChannels(data->outputs, data->num_output_buses);
@@ -244,7 +248,7 @@ v3_result Vst3Effect::process(v3_process_data* data) {
             return V3_OK;
         }
     }
-    processWithPoints(*data, queueCount);
+    processWithPoints(*data, 0);
     return V3_OK;
 }
 
