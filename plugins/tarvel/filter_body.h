@@ -38,11 +38,16 @@ private:
     // changes rather than in every run (audio thread only).
     struct Levels {
         float input = 0.0f, mix = 0.0f, dry = 1.0f, output = 0.0f;
-        // The output of scaled input x and filtered y.
-        float mixed(float x, float y) const { return (dry * x + mix * y) * output; }
+        // The output of scaled input x and filtered y (floats, or stereo
+        // frames in SSE registers).
+        template <class Samples>
+        Samples mixed(Samples x, Samples y) const {
+            return (dry * x + mix * y) * output;
+        }
     };
     // Runs of at most this many frames go frame by frame (where float
-    // conversions round to nearest, as they do unless a host changed that).
+    // conversions round to nearest, as they do unless a host changed that,
+    // and SSE2 works both channels in one register).
     static constexpr int32_t kFewFrames = 4;
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).

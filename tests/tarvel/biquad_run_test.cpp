@@ -223,7 +223,7 @@ TEST(BiquadRun, ExactTiesAreLeftToTheOneFramePath) {
     for (const Case& k : cases) {
         const float in[3] = {k.previous, k.x, 0.5f};
         float outL[3] = {}, outR[3] = {};
-        BiquadRunState state = {};
+        BiquadHistory state;
         const int32_t done = runBiquad(in, in, outL, outR, 3, c, 1e30, false, state);
         const double sum = static_cast<double>(k.x) + static_cast<double>(k.previous);
         if (k.tie) {
