@@ -120,6 +120,7 @@ private:
         history.y1[ch] = y;
         return static_cast<float>(y);
     }
+
     BiquadCoefficients c;
     SumCoefficients sums;  // c, converted once per design
     BiquadHistory history;
