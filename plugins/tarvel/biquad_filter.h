@@ -61,19 +61,19 @@ public:
     // that frame needs processStereo (or processRun).
     bool processStereoNearest(__m128 in, __m128& out) {
         const __m128d x = _mm_cvtps_pd(in);
-        const __m128d x1 = _mm_load_pd(history.x1);
-        const __m128d y1 = _mm_load_pd(history.y1);
-        const __m128d sum =
-            (((_mm_load_pd(sums.c0) * x + _mm_load_pd(sums.c1) * x1) + _mm_load_pd(sums.c2) * _mm_load_pd(history.x2)) +
-             _mm_load_pd(sums.c4) * _mm_load_pd(history.y2)) +
-            _mm_load_pd(sums.c3) * y1;
+        const __m128d x1 = _mm_loadu_pd(history.x1);
+        const __m128d y1 = _mm_loadu_pd(history.y1);
+        const __m128d sum = (((_mm_loadu_pd(sums.c0) * x + _mm_loadu_pd(sums.c1) * x1) +
+                              _mm_loadu_pd(sums.c2) * _mm_loadu_pd(history.x2)) +
+                             _mm_loadu_pd(sums.c4) * _mm_loadu_pd(history.y2)) +
+                            _mm_loadu_pd(sums.c3) * y1;
         const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), sum);
         if (_mm_movemask_pd(_mm_cmple_pd(size, _mm_set1_pd(kRunawayLevel))) != 0x3) return false;
         out = roundedToFloatsByConversion(sum);
-        _mm_store_pd(history.x2, x1);
-        _mm_store_pd(history.x1, x);
-        _mm_store_pd(history.y2, y1);
-        _mm_store_pd(history.y1, _mm_cvtps_pd(out));
+        _mm_storeu_pd(history.x2, x1);
+        _mm_storeu_pd(history.x1, x);
+        _mm_storeu_pd(history.y2, y1);
+        _mm_storeu_pd(history.y1, _mm_cvtps_pd(out));
         return true;
     }
 #endif
@@ -93,8 +93,9 @@ public:
 private:
     static constexpr double kRunawayLevel = 1e30;  // about +600 dBFS
     // The coefficients as the sums take them, c0..c4 in double, each once
-    // per channel: the stereo paths load each as one pair.
-    struct alignas(16) SumCoefficients {
+    // per channel: the stereo paths load each as one pair (unaligned: a
+    // 32-bit allocator may give the filter 8-byte alignment only).
+    struct SumCoefficients {
         double c0[2] = {1.0, 1.0}, c1[2] = {0.0, 0.0}, c2[2] = {0.0, 0.0}, c3[2] = {0.0, 0.0}, c4[2] = {0.0, 0.0};
     };
 

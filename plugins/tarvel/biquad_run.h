@@ -17,7 +17,7 @@ constexpr int32_t kBiquadRunChunk = 64;
 // The history of both channels, {left, right} in each field (floats held
 // in doubles): the layout in which the stereo paths load each field as one
 // pair.
-struct alignas(16) BiquadHistory {
+struct BiquadHistory {
     double x1[2] = {0.0, 0.0}, x2[2] = {0.0, 0.0}, y1[2] = {0.0, 0.0}, y2[2] = {0.0, 0.0};
 };
 
