@@ -6,7 +6,6 @@
 
 #include "displays.h"
 #include "half_rate.h"
-#include "stereo_frame.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -114,7 +113,7 @@ void FilterBody::renderRun(const float* inL, const float* inR, float* outL, floa
         const Levels g = levels;
         BiquadFilter& filter = engines().filter;
         for (int32_t i = 0; i < frames; ++i) {
-            const __m128 x = g.input * loadStereoFrame(inL[i], inR[i]);
+            const __m128 x = g.input.frame() * loadStereoFrame(inL[i], inR[i]);
             __m128 y;
             if (!filter.processStereoNearest(x, y)) {
                 // A sum past the runaway level: the run takes it from here.
