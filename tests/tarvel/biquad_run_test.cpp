@@ -53,6 +53,22 @@ void expectRunMatchesFrames(BiquadFilter run, BiquadFilter frame, const std::vec
     }
 }
 
+// For the resonance at 3 kHz, Q 8: rung once and left to decay into the
+// flush region, with a second burst so a fast run resumes after careful
+// frames; zeros in between (sums of -0); NaN and infinity reset a channel's
+// history (40000 frames).
+void ringThenDecay(std::vector<float>& left, std::vector<float>& right) {
+    left.assign(40000, 0.0f);
+    right.assign(40000, -0.0f);
+    left[0] = 1.0f;
+    right[5] = -1.0f;
+    left[30000] = 0.5f;
+    right[30001] = 1e-39f;  // a subnormal input
+    right[30500] = std::numeric_limits<float>::quiet_NaN();
+    left[31000] = std::numeric_limits<float>::infinity();
+    left[31001] = 0.25f;
+}
+
 }  // namespace
 
 TEST(FloatRounding, RoundsToTheNearestFloatAndFlushesBelowTheSmallestNormal) {
@@ -128,18 +144,9 @@ TEST(BiquadRun, GivesTheSameSamplesAsTheFramePath) {
 }
 
 TEST(BiquadRun, FlushesZerosAndNonFiniteInputAsTheFramePathDoes) {
-    // A resonance rung once and left to decay into the flush region, with a
-    // second burst so the fast run resumes after the careful frames; zeros
-    // in between (sums of -0); NaN and infinity reset a channel's history.
     BiquadFilter ringing = designed(FilterResponse::LowPass, 44100, 3000, 8, 0);
-    std::vector<float> left(40000, 0.0f), right(40000, -0.0f);
-    left[0] = 1.0f;
-    right[5] = -1.0f;
-    left[30000] = 0.5f;
-    right[30001] = 1e-39f;  // a subnormal input
-    right[30500] = std::numeric_limits<float>::quiet_NaN();
-    left[31000] = std::numeric_limits<float>::infinity();
-    left[31001] = 0.25f;
+    std::vector<float> left, right;
+    ringThenDecay(left, right);
     expectRunMatchesFrames(ringing, ringing, left, right, {512}, "decay");
     expectRunMatchesFrames(ringing, ringing, left, right, {100, 1}, "decay, odd blocks");
 
@@ -272,16 +279,9 @@ std::vector<size_t> expectStereoFramesMatchChannels(BiquadFilter stereo, BiquadF
 // past the runaway level in either channel (NaN included) is declined with
 // nothing changed, so the one-frame path takes it from the same history.
 TEST(BiquadStereoFrame, GivesTheSameSamplesAsTheChannelsAndDeclinesOnlyARunaway) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     BiquadFilter ringing = designed(FilterResponse::LowPass, 44100, 3000, 8, 0);
-    std::vector<float> left(40000, 0.0f), right(40000, -0.0f);
-    left[0] = 1.0f;
-    right[5] = -1.0f;
-    left[30000] = 0.5f;
-    right[30001] = 1e-39f;  // a subnormal input
-    right[30500] = nan;
-    left[31000] = std::numeric_limits<float>::infinity();
-    left[31001] = 0.25f;
+    std::vector<float> left, right;
+    ringThenDecay(left, right);
     const std::vector<float> busy = noise(4000, 25, 0.5f);  // the other channel's history matters too
     for (size_t i = 0; i < busy.size(); ++i) left[31500 + i] = right[31500 + busy.size() - 1 - i] = busy[i];
     left[32000] = 3e38f;  // finite, but its sum is past the level
