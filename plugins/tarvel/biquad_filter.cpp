@@ -43,10 +43,7 @@ void BiquadFilter::setSampleRate(double newRate) {
     reset();
 }
 
-void BiquadFilter::reset() {
-    left = History{};
-    right = History{};
-}
+void BiquadFilter::reset() { history = BiquadHistory{}; }
 
 void BiquadFilter::design(FilterResponse response, double frequency, double q, double gainDb) {
     frequency = std::min(frequency, 0.5 * rate);
@@ -145,26 +142,23 @@ void BiquadFilter::design(FilterResponse response, double frequency, double q, d
     next.c4 = flushSubnormal(static_cast<float>(-a2 * g));
     if (!allFinite(next) || !pullPolesInside(next)) return;
     c = next;
-    sums = {c.c0, c.c1, c.c2, c.c3, c.c4};
+    sums = {{c.c0, c.c0}, {c.c1, c.c1}, {c.c2, c.c2}, {c.c3, c.c3}, {c.c4, c.c4}};
 }
 
 // The fast run up to a chunk in which a frame needs a flush or the runaway
 // reset; from there a stretch of frames runs with the flush applied as
 // they go (a decaying resonance can hover around the smallest normal float
 // for a long time), and a chunk that even so needs the one-frame path goes
-// through History::process. All give the same samples.
+// through processChannel. All give the same samples.
 void BiquadFilter::processRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     constexpr int32_t kFlushingFrames = 8 * kBiquadRunChunk;
     const float k[5] = {c.c0, c.c1, c.c2, c.c3, c.c4};
     int32_t done = 0;
     int32_t flushing = 0;  // frames left to run with the flush applied
     while (done < frames) {
-        BiquadRunState state = {{left.x1, right.x1}, {left.x2, right.x2}, {left.y1, right.y1}, {left.y2, right.y2}};
         const int32_t wanted = flushing > 0 ? std::min(frames - done, flushing) : frames - done;
-        const int32_t ran =
-            runBiquad(inL + done, inR + done, outL + done, outR + done, wanted, k, kRunawayLevel, flushing > 0, state);
-        left = History{state.x1[0], state.x2[0], state.y1[0], state.y2[0]};
-        right = History{state.x1[1], state.x2[1], state.y1[1], state.y2[1]};
+        const int32_t ran = runBiquad(inL + done, inR + done, outL + done, outR + done, wanted, k, kRunawayLevel,
+                                      flushing > 0, history);
         done += ran;
         if (flushing > 0) flushing -= ran;
         if (ran == wanted) continue;
@@ -172,8 +166,8 @@ void BiquadFilter::processRun(const float* inL, const float* inR, float* outL, f
             // Even the flushing run could not take this chunk: frame by frame.
             const int32_t careful = std::min(frames - done, kBiquadRunChunk);
             for (int32_t i = done; i < done + careful; ++i) {
-                outL[i] = left.process(sums, inL[i]);
-                outR[i] = right.process(sums, inR[i]);
+                outL[i] = processChannel(0, inL[i]);
+                outR[i] = processChannel(1, inR[i]);
             }
             done += careful;
             flushing = std::max(0, flushing - careful);

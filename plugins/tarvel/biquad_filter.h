@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "biquad_rounding.h"
+#include "biquad_run.h"
 #include "float_bits.h"
 #include "sample_processor.h"
 
@@ -47,16 +48,35 @@ public:
     void design(FilterResponse response, double frequency, double q, double gainDb);
 
     void processStereo(float inL, float inR, float& outL, float& outR) override {
-        outL = left.process(sums, inL);
-        outR = right.process(sums, inR);
+        outL = processChannel(0, inL);
+        outR = processChannel(1, inR);
     }
-    void processMono(float in, float& out) override { out = left.process(sums, in); }
-    // processStereo where conversionsRoundToNearest(): the same samples,
-    // each rounding left to one conversion.
-    void processStereoNearest(float inL, float inR, float& outL, float& outR) {
-        outL = left.process<kByConversion>(sums, inL);
-        outR = right.process<kByConversion>(sums, inR);
+    void processMono(float in, float& out) override { out = processChannel(0, in); }
+#if defined(__SSE2__)
+    // processStereo where conversionsRoundToNearest(), on one frame whose
+    // left and right are lanes 0 and 1 of `in` (and of `out`): the same
+    // samples, both channels worked side by side (the same operations in
+    // the same order), each rounding left to one conversion. Answers false,
+    // with nothing changed, where a sum is past the runaway level (or NaN):
+    // that frame needs processStereo (or processRun).
+    bool processStereoNearest(__m128 in, __m128& out) {
+        const __m128d x = _mm_cvtps_pd(in);
+        const __m128d x1 = _mm_loadu_pd(history.x1);
+        const __m128d y1 = _mm_loadu_pd(history.y1);
+        const __m128d sum = (((_mm_loadu_pd(sums.c0) * x + _mm_loadu_pd(sums.c1) * x1) +
+                              _mm_loadu_pd(sums.c2) * _mm_loadu_pd(history.x2)) +
+                             _mm_loadu_pd(sums.c4) * _mm_loadu_pd(history.y2)) +
+                            _mm_loadu_pd(sums.c3) * y1;
+        const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), sum);
+        if (_mm_movemask_pd(_mm_cmple_pd(size, _mm_set1_pd(kRunawayLevel))) != 0x3) return false;
+        out = roundedToFloatsByConversion(sum);
+        _mm_storeu_pd(history.x2, x1);
+        _mm_storeu_pd(history.x1, x);
+        _mm_storeu_pd(history.y2, y1);
+        _mm_storeu_pd(history.y1, _mm_cvtps_pd(out));
+        return true;
     }
+#endif
     // processStereo over a run of frames, with the same results; both
     // channels are worked side by side in one register. The outputs may be
     // the inputs.
@@ -72,43 +92,38 @@ public:
 
 private:
     static constexpr double kRunawayLevel = 1e30;  // about +600 dBFS
-    static constexpr bool kByConversion = true;
-    // The coefficients as the sums take them: c0..c4 in double.
+    // The coefficients as the sums take them, c0..c4 in double, each once
+    // per channel: the stereo paths load each as one pair (unaligned: a
+    // 32-bit allocator may give the filter 8-byte alignment only).
     struct SumCoefficients {
-        double c0 = 1.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+        double c0[2] = {1.0, 1.0}, c1[2] = {0.0, 0.0}, c2[2] = {0.0, 0.0}, c3[2] = {0.0, 0.0}, c4[2] = {0.0, 0.0};
     };
-    struct History {
-        // Floats held in doubles, as the sums take them.
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-        // The sum in double, in the order the run takes it (every product
-        // is exact), rounded to float by roundedToFloat (or, with
-        // kByConversion, by roundedToFloatByConversion).
-        template <bool byConversion = false>
-        float process(const SumCoefficients& k, float in) {
-            const double x = in;
-            const double feedForward = k.c0 * x + k.c1 * x1 + k.c2 * x2;
-            const double sum = (feedForward + k.c4 * y2) + k.c3 * y1;
-            // Every fixed design is stable, but coefficients switched between
-            // extremes from sample to sample can make a direct-form section
-            // grow without bound. No audio comes near kRunawayLevel; past it
-            // the history restarts from silence instead of reaching infinity.
-            if (!(std::fabs(sum) <= kRunawayLevel)) {  // also NaN
-                *this = History{};
-                return 0.0f;
-            }
-            const double y = byConversion ? roundedToFloatByConversion(sum) : roundedToFloat(sum);
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return static_cast<float>(y);
+    // One frame of channel `ch` (0 left, 1 right): the sum in double, in
+    // the order the run takes it (every product is exact), rounded to float
+    // by roundedToFloat.
+    float processChannel(int ch, float in) {
+        const double x = in;
+        const double feedForward = sums.c0[ch] * x + sums.c1[ch] * history.x1[ch] + sums.c2[ch] * history.x2[ch];
+        const double sum = (feedForward + sums.c4[ch] * history.y2[ch]) + sums.c3[ch] * history.y1[ch];
+        // Every fixed design is stable, but coefficients switched between
+        // extremes from sample to sample can make a direct-form section
+        // grow without bound. No audio comes near kRunawayLevel; past it
+        // the history restarts from silence instead of reaching infinity.
+        if (!(std::fabs(sum) <= kRunawayLevel)) {  // also NaN
+            history.x1[ch] = history.x2[ch] = history.y1[ch] = history.y2[ch] = 0.0;
+            return 0.0f;
         }
-    };
+        const double y = roundedToFloat(sum);
+        history.x2[ch] = history.x1[ch];
+        history.x1[ch] = x;
+        history.y2[ch] = history.y1[ch];
+        history.y1[ch] = y;
+        return static_cast<float>(y);
+    }
 
     BiquadCoefficients c;
     SumCoefficients sums;  // c, converted once per design
-    History left;
-    History right;
+    BiquadHistory history;
     double rate = 44100.0;
 };

@@ -23,7 +23,7 @@ inline double roundedToFloat(double sum) {
 
 // Whether float conversions round to nearest, ties to even, as they do
 // unless a caller changed the rounding mode: then roundedToFloat is one
-// conversion and the flush (roundedToFloatByConversion), with the same
+// conversion and the flush (roundedToFloatsByConversion), with the same
 // result.
 inline bool conversionsRoundToNearest() {
 #if defined(SUITE_HAS_MXCSR)
@@ -33,5 +33,8 @@ inline bool conversionsRoundToNearest() {
 #endif
 }
 
-// roundedToFloat where conversionsRoundToNearest().
-inline double roundedToFloatByConversion(double sum) { return flushSubnormal(static_cast<float>(sum)); }
+#if defined(__SSE2__)
+// roundedToFloat on both lanes of `sums`, where conversionsRoundToNearest():
+// the floats in lanes 0 and 1 (lanes 2 and 3 zero).
+inline __m128 roundedToFloatsByConversion(__m128d sums) { return flushSubnormals(_mm_cvtpd_ps(sums)); }
+#endif

@@ -90,10 +90,10 @@ inline bool chunk(const float* inL, const float* inR, double* outputs, int32_t f
 // product into its addition.
 FMA_CLONES
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
-                  double limit, bool flush, BiquadRunState& state) {
+                  double limit, bool flush, BiquadHistory& history) {
     const Coefficients k = {splat(c[0]), splat(c[1]), splat(c[2]), splat(c[3]), splat(c[4])};
-    History h = {Pair{state.x1[0], state.x1[1]}, Pair{state.x2[0], state.x2[1]}, Pair{state.y1[0], state.y1[1]},
-                 Pair{state.y2[0], state.y2[1]}};
+    History h = {Pair{history.x1[0], history.x1[1]}, Pair{history.x2[0], history.x2[1]},
+                 Pair{history.y1[0], history.y1[1]}, Pair{history.y2[0], history.y2[1]}};
     alignas(16) double outputs[2 * kBiquadRunChunk];
     int32_t done = 0;
     while (done < frames) {
@@ -111,10 +111,10 @@ int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, 
         done += n;
     }
     for (int ch = 0; ch < 2; ++ch) {
-        state.x1[ch] = h.x1[ch];
-        state.x2[ch] = h.x2[ch];
-        state.y1[ch] = h.y1[ch] + 0.0;
-        state.y2[ch] = h.y2[ch] + 0.0;
+        history.x1[ch] = h.x1[ch];
+        history.x2[ch] = h.x2[ch];
+        history.y1[ch] = h.y1[ch] + 0.0;
+        history.y2[ch] = h.y2[ch] + 0.0;
     }
     return done;
 }

@@ -14,9 +14,11 @@
 
 constexpr int32_t kBiquadRunChunk = 64;
 
-struct BiquadRunState {
-    // {left, right} each; the values are floats held in doubles.
-    double x1[2], x2[2], y1[2], y2[2];
+// The history of both channels, {left, right} in each field (floats held
+// in doubles): the layout in which the stereo paths load each field as one
+// pair.
+struct BiquadHistory {
+    double x1[2] = {0.0, 0.0}, x2[2] = {0.0, 0.0}, y1[2] = {0.0, 0.0}, y2[2] = {0.0, 0.0};
 };
 
 // Filters frames from in* to out* (which may be the same arrays) with
@@ -25,6 +27,6 @@ struct BiquadRunState {
 // is not within +-limit (NaN included), or, unless `flush`, one that is not
 // zero but rounds below the smallest normal float and must be flushed.
 // With `flush` such sums are flushed as the frames go, a little slower.
-// Answers the number of frames done; `state` is the history after them.
+// Answers the number of frames done; `history` is the history after them.
 int32_t runBiquad(const float* inL, const float* inR, float* outL, float* outR, int32_t frames, const float* c,
-                  double limit, bool flush, BiquadRunState& state);
+                  double limit, bool flush, BiquadHistory& history);

@@ -106,22 +106,25 @@ void FilterBody::applyParameter(int32_t index, float) {
 void FilterBody::resetEngines() { engines().filter.reset(); }
 
 void FilterBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    const Levels g = levels;
-    BiquadFilter& filter = engines().filter;
+#if defined(__SSE2__)
     if (frames <= kFewFrames && conversionsRoundToNearest()) {
-        // Frame by frame through the one-frame path (the same samples): the
-        // run's set-up would cost more than these frames.
+        // Frame by frame, both channels side by side (the same samples as
+        // the run, whose set-up would cost more than these frames).
+        const Levels g = levels;
+        BiquadFilter& filter = engines().filter;
         for (int32_t i = 0; i < frames; ++i) {
-            const float xL = inL[i] * g.input;
-            const float xR = inR[i] * g.input;
-            float yL;
-            float yR;
-            filter.processStereoNearest(xL, xR, yL, yR);
-            outL[i] = g.mixed(xL, yL);
-            outR[i] = g.mixed(xR, yR);
+            const __m128 x = g.input.frame() * loadStereoFrame(inL[i], inR[i]);
+            __m128 y;
+            if (!filter.processStereoNearest(x, y)) {
+                // A sum past the runaway level: the run takes it from here.
+                renderLongRun(inL + i, inR + i, outL + i, outR + i, frames - i);
+                return;
+            }
+            storeStereoFrame(g.mixed(x, y), outL[i], outR[i]);
         }
         return;
     }
+#endif
     renderLongRun(inL, inR, outL, outR, frames);
 }
 

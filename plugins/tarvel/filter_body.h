@@ -7,6 +7,7 @@
 
 #include "biquad_filter.h"
 #include "rate_bound_body.h"
+#include "stereo_frame.h"
 
 // The filter, built for one sample rate.
 struct FilterEngines {
@@ -35,14 +36,20 @@ protected:
 
 private:
     // The mix and gains of the block's values, worked out when one of them
-    // changes rather than in every run (audio thread only).
+    // changes rather than in every run (audio thread only); FrameLevel, so
+    // the few-frame path loads each for both channels at once.
     struct Levels {
-        float input = 0.0f, mix = 0.0f, dry = 1.0f, output = 0.0f;
-        // The output of scaled input x and filtered y.
+        FrameLevel input = 0.0f, mix = 0.0f, dry = 1.0f, output = 0.0f;
+        // The output of scaled input x and filtered y, for one channel or
+        // for a stereo frame.
         float mixed(float x, float y) const { return (dry * x + mix * y) * output; }
+#if defined(__SSE2__)
+        __m128 mixed(__m128 x, __m128 y) const { return (dry.frame() * x + mix.frame() * y) * output.frame(); }
+#endif
     };
     // Runs of at most this many frames go frame by frame (where float
-    // conversions round to nearest, as they do unless a host changed that).
+    // conversions round to nearest, as they do unless a host changed that,
+    // and SSE2 works both channels in one register).
     static constexpr int32_t kFewFrames = 4;
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
-// The filter's fast run against its one-frame path, and the rounding of the
-// double sum to a float output.
+// The filter's fast run and its stereo frame path against its one-frame
+// path, and the rounding of the double sum to a float output.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,6 +14,7 @@
 #include "biquad_rounding.h"
 #include "biquad_run.h"
 #include "signals.h"
+#include "stereo_frame.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ void expectRunMatchesFrames(BiquadFilter run, BiquadFilter frame, const std::vec
         ASSERT_TRUE(sameBits(outL[i], l)) << what << " left frame " << i << ": " << outL[i] << " vs " << l;
         ASSERT_TRUE(sameBits(outR[i], r)) << what << " right frame " << i << ": " << outR[i] << " vs " << r;
     }
+}
+
+// For the resonance at 3 kHz, Q 8: rung once and left to decay into the
+// flush region, with a second burst so a fast run resumes after careful
+// frames; zeros in between (sums of -0); NaN and infinity reset a channel's
+// history (40000 frames).
+void ringThenDecay(std::vector<float>& left, std::vector<float>& right) {
+    left.assign(40000, 0.0f);
+    right.assign(40000, -0.0f);
+    left[0] = 1.0f;
+    right[5] = -1.0f;
+    left[30000] = 0.5f;
+    right[30001] = 1e-39f;  // a subnormal input
+    right[30500] = std::numeric_limits<float>::quiet_NaN();
+    left[31000] = std::numeric_limits<float>::infinity();
+    left[31001] = 0.25f;
 }
 
 }  // namespace
@@ -127,18 +144,9 @@ TEST(BiquadRun, GivesTheSameSamplesAsTheFramePath) {
 }
 
 TEST(BiquadRun, FlushesZerosAndNonFiniteInputAsTheFramePathDoes) {
-    // A resonance rung once and left to decay into the flush region, with a
-    // second burst so the fast run resumes after the careful frames; zeros
-    // in between (sums of -0); NaN and infinity reset a channel's history.
     BiquadFilter ringing = designed(FilterResponse::LowPass, 44100, 3000, 8, 0);
-    std::vector<float> left(40000, 0.0f), right(40000, -0.0f);
-    left[0] = 1.0f;
-    right[5] = -1.0f;
-    left[30000] = 0.5f;
-    right[30001] = 1e-39f;  // a subnormal input
-    right[30500] = std::numeric_limits<float>::quiet_NaN();
-    left[31000] = std::numeric_limits<float>::infinity();
-    left[31001] = 0.25f;
+    std::vector<float> left, right;
+    ringThenDecay(left, right);
     expectRunMatchesFrames(ringing, ringing, left, right, {512}, "decay");
     expectRunMatchesFrames(ringing, ringing, left, right, {100, 1}, "decay, odd blocks");
 
@@ -223,7 +231,7 @@ TEST(BiquadRun, ExactTiesAreLeftToTheOneFramePath) {
     for (const Case& k : cases) {
         const float in[3] = {k.previous, k.x, 0.5f};
         float outL[3] = {}, outR[3] = {};
-        BiquadRunState state = {};
+        BiquadHistory state;
         const int32_t done = runBiquad(in, in, outL, outR, 3, c, 1e30, false, state);
         const double sum = static_cast<double>(k.x) + static_cast<double>(k.previous);
         if (k.tie) {
@@ -235,3 +243,92 @@ TEST(BiquadRun, ExactTiesAreLeftToTheOneFramePath) {
         }
     }
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// Feeds each frame to `stereo` through processStereoNearest (through
+// processStereo where it declines the frame) and to `channels` through
+// processStereo; every output must be the same bits. Answers the frames
+// declined.
+std::vector<size_t> expectStereoFramesMatchChannels(BiquadFilter stereo, BiquadFilter channels,
+                                                    const std::vector<float>& left, const std::vector<float>& right,
+                                                    const char* what) {
+    std::vector<size_t> declined;
+    for (size_t i = 0; i < left.size(); ++i) {
+        float l = 0, r = 0, expectedL = 0, expectedR = 0;
+        __m128 y = _mm_set1_ps(-1.0f);
+        if (stereo.processStereoNearest(loadStereoFrame(left[i], right[i]), y)) {
+            storeStereoFrame(y, l, r);
+        } else {
+            declined.push_back(i);
+            stereo.processStereo(left[i], right[i], l, r);
+        }
+        channels.processStereo(left[i], right[i], expectedL, expectedR);
+        EXPECT_TRUE(sameBits(l, expectedL) && sameBits(r, expectedR))
+            << what << " frame " << i << ": " << l << ", " << r << " vs " << expectedL << ", " << expectedR;
+        if (::testing::Test::HasFailure()) break;
+    }
+    return declined;
+}
+
+}  // namespace
+
+// Both channels in one register give the one-frame path's samples, down into
+// the flush region (-0 and subnormal sums become +0); a frame whose sum is
+// past the runaway level in either channel (NaN included) is declined with
+// nothing changed, so the one-frame path takes it from the same history.
+TEST(BiquadStereoFrame, GivesTheSameSamplesAsTheChannelsAndDeclinesOnlyARunaway) {
+    BiquadFilter ringing = designed(FilterResponse::LowPass, 44100, 3000, 8, 0);
+    std::vector<float> left, right;
+    ringThenDecay(left, right);
+    const std::vector<float> busy = noise(4000, 25, 0.5f);  // the other channel's history matters too
+    for (size_t i = 0; i < busy.size(); ++i) left[31500 + i] = right[31500 + busy.size() - 1 - i] = busy[i];
+    left[32000] = 3e38f;  // finite, but its sum is past the level
+    right[33000] = -3e38f;
+    left[34000] = right[34000] = 2e38f;
+    right[34001] = 0.5f;
+    const std::vector<size_t> declined = expectStereoFramesMatchChannels(ringing, ringing, left, right, "decay");
+    EXPECT_EQ(declined, (std::vector<size_t>{30500, 31000, 32000, 33000, 34000}));
+    BiquadFilter decaying = ringing;
+    bool flushed = false, tiny = false;
+    for (size_t i = 0; i < 30000; ++i) {
+        float l = 0, r = 0;
+        decaying.processStereo(left[i], right[i], l, r);
+        flushed = flushed || (i > 0 && l == 0.0f);
+        tiny = tiny || (l != 0.0f && std::fabs(l) < 1e-36f);
+    }
+    EXPECT_TRUE(flushed && tiny);  // the ring reached the flush region
+
+    const std::vector<float> busyL = noise(5000, 23), busyR = noise(5000, 24, 0.3f);
+    const BiquadFilter peaking = designed(FilterResponse::Peaking, 48000, 2000, 2.0, 15);
+    EXPECT_TRUE(expectStereoFramesMatchChannels(peaking, peaking, busyL, busyR, "noise").empty());
+}
+
+// Designs switched between extremes on every frame run away now and then: the
+// stereo frame path declines exactly those frames.
+TEST(BiquadStereoFrame, DesignsSwitchedEveryFrameDeclineWhereTheyRunAway) {
+    BiquadFilter stereo, channels;
+    stereo.setSampleRate(44100);
+    channels.setSampleRate(44100);
+    int declined = 0;
+    for (int n = 0; n < 50000; ++n) {
+        const double f = n % 2 ? 22000.0 : 20.0;
+        stereo.design(FilterResponse::LowPass, f, 8.0, 0.0);
+        channels.design(FilterResponse::LowPass, f, 8.0, 0.0);
+        const float inL = n == 0 ? 1.0f : 0.0f, inR = n % 7 == 0 ? 1.0f : -1.0f;
+        float l = 0, r = 0, expectedL = 0, expectedR = 0;
+        __m128 y;
+        if (stereo.processStereoNearest(loadStereoFrame(inL, inR), y)) {
+            storeStereoFrame(y, l, r);
+        } else {
+            ++declined;
+            stereo.processStereo(inL, inR, l, r);
+            ASSERT_TRUE(l == 0.0f || r == 0.0f) << n;  // a channel ran away and restarts from silence
+        }
+        channels.processStereo(inL, inR, expectedL, expectedR);
+        ASSERT_TRUE(sameBits(l, expectedL) && sameBits(r, expectedR)) << n;
+    }
+    EXPECT_GT(declined, 0);
+}
+#endif

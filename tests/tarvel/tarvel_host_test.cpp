@@ -4,6 +4,7 @@
 // cookbook reference and the parameter formulas written out here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -378,6 +379,45 @@ TEST(TarvelHost, OutOfRangeValuesActAsTheNearestEndOfTheirRange) {
             ASSERT_EQ(a.left[i], b.left[i]) << c.index << " at " << c.hostile << " frame " << i;
             ASSERT_EQ(a.right[i], b.right[i]) << c.index << " at " << c.hostile << " frame " << i;
         }
+    }
+}
+
+// A finite input so loud that the filter's sum passes its runaway level
+// restarts that channel's history from silence (its wet output there is 0).
+// Blocks of up to four frames take another path than longer ones; a runaway
+// on any frame of such a block, or on two frames in a row, must give what
+// long blocks give.
+TEST(TarvelHost, ARunawayInAFewFrameBlockRestartsTheChannelAsLongBlocksDo) {
+    const Settings s = {{0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 1.0f, 0.5f}};  // wet only, unity gains
+    StereoBuffer in(noise(1000, 43), noise(1000, 44));
+    const std::vector<size_t> spikesL = {50, 201, 202, 600}, spikesR = {123, 201, 403, 601};
+    for (size_t i : spikesL) in.left[i] = 3e38f;
+    for (size_t i : spikesR) in.right[i] = i % 2 ? -3e38f : 2e38f;
+
+    const ReferenceCoefficients design = designFor(s, 44100);
+    const auto restarted = [&](const std::vector<float>& x, const std::vector<size_t>& spikes) {
+        ReferenceBiquad filter(design);
+        std::vector<double> y(x.size());
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (std::find(spikes.begin(), spikes.end(), i) != spikes.end()) {
+                filter = ReferenceBiquad(design);
+                y[i] = 0.0;
+            } else {
+                y[i] = filter.step(x[i]);
+            }
+        }
+        return y;
+    };
+    auto reference = startPlugin(kProduct, 44100.0f, 512);
+    setAll(*reference, s);
+    const StereoBuffer expected = reference->render(in, 512);
+    expectNear(expected.left, restarted(in.left, spikesL), 1e-5, "left, blocks of 512");
+    expectNear(expected.right, restarted(in.right, spikesR), 1e-5, "right, blocks of 512");
+    for (int32_t block = 1; block <= 5; ++block) {
+        auto fx = startPlugin(kProduct, 44100.0f, 512);
+        setAll(*fx, s);
+        const StereoBuffer out = fx->render(in, block);
+        EXPECT_EQ(firstDifference(out, expected), -1) << "blocks of " << block;
     }
 }
 
