@@ -165,12 +165,16 @@ void LfoBody::renderFewFrames(NextValues nextValues, const float* inL, const flo
                               int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
-    const Mix m = mix;
+    // Unrolled whole (at most kFewFrames frames): a run of one frame is then
+    // straight code that reads each value of the mix where it is used,
+    // rather than setting up registers for a loop.
+    static_assert(kFewFrames == 4, "the unroll count");
+#pragma GCC unroll 4
     for (int32_t i = 0; i < frames; ++i) {
         float value1;
         float value2;
         nextValues(value1, value2);
-        m.frame(value1, value2, inL[i], inR[i], outL[i], outR[i]);
+        mix.frame(value1, value2, inL[i], inR[i], outL[i], outR[i]);
     }
 }
 
