@@ -2,6 +2,7 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "lfo_body.h"
 
+#include "cpu_dispatch.h"
 #include "denormal_guard.h"
 #include "displays.h"
 #include "text.h"
@@ -138,15 +139,20 @@ inline void LfoBody::Mix::frame(float value1, float value2, float left, float ri
 
 void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (frames <= kFewFrames && fewFrames == FewFrames::TwoSines) {
-        WaveLfo& lfo1 = engines().lfo1;
-        WaveLfo& lfo2 = engines().lfo2;
-        renderFewFrames([&](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfo1, lfo2, value1, value2); }, inL,
-                        inR, outL, outR, frames);
+        renderFewFramesOfTwoSines(inL, inR, outL, outR, frames);
     } else if (frames <= kFewFrames && fewFrames == FewFrames::AnyKinds) {
         renderFewFramesOfAnyKinds(inL, inR, outL, outR, frames);
     } else {
         renderLongRun(inL, inR, outL, outR, frames);
     }
+}
+
+VECTOR_CLONES void LfoBody::renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
+                                                      int32_t frames) {
+    WaveLfo& lfo1 = engines().lfo1;
+    WaveLfo& lfo2 = engines().lfo2;
+    renderFewFrames([&](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfo1, lfo2, value1, value2); }, inL,
+                    inR, outL, outR, frames);
 }
 
 void LfoBody::renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
@@ -165,12 +171,12 @@ void LfoBody::renderFewFrames(NextValues nextValues, const float* inL, const flo
                               int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
-    // Unrolled whole (at most kFewFrames frames): a run of one frame is then
-    // straight code that reads each value of the mix where it is used,
-    // rather than setting up registers for a loop.
+    // Unrolled whole (at most kFewFrames frames, as the bound says): a run
+    // of one frame is then straight code that reads each value of the mix
+    // where it is used, rather than setting up registers for a loop.
     static_assert(kFewFrames == 4, "the unroll count");
 #pragma GCC unroll 4
-    for (int32_t i = 0; i < frames; ++i) {
+    for (int32_t i = 0; i < kFewFrames && i < frames; ++i) {
         float value1;
         float value2;
         nextValues(value1, value2);

@@ -47,12 +47,18 @@ private:
     // general steps, with the same values.
     enum class FewFrames { TwoSines, AnyKinds, AsLongRun };
     static constexpr int32_t kFewFrames = 4;
-    // renderRun for up to kFewFrames frames, each frame's LFO values from
-    // nextValues(value1, value2).
+    // renderRun for 1 to kFewFrames frames, each frame's LFO values from
+    // nextValues(value1, value2); inlined whole into each caller (and each
+    // build of it).
     template <class NextValues>
-    void renderFewFrames(NextValues nextValues, const float* inL, const float* inR, float* outL, float* outR,
-                         int32_t frames);
-    // The few frames of any kinds, and renderRun beyond kFewFrames, are kept
+    [[gnu::always_inline]] inline void renderFewFrames(NextValues nextValues, const float* inL, const float* inR,
+                                                       float* outL, float* outR, int32_t frames);
+    // The few frames of two sines, built plain and for wider instruction
+    // sets (VECTOR_CLONES: the same operations, without the register copies
+    // the plain set's two-operand forms need).
+    [[gnu::noinline]] void renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
+                                                     int32_t frames);
+    // The few frames of other kinds, and renderRun beyond kFewFrames, kept
     // out of line, so that two sines' few frames do not pay for their stack
     // and registers.
     [[gnu::noinline]] void renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR,
