@@ -106,10 +106,16 @@ void LfoBody::applyParameter(int32_t index, float value) {
     // them, and the few frames' way.
     mix.panning = isPanning(blockValue(kEffectType));
     mix.blend = usableValue(blockValue(kLfoMix));
-    mix.keep = 1.0f - mix.blend;
     mix.wet = usableValue(blockValue(kWet));
     mix.dry = (1.0f - mix.wet) * outputGain;
-    mix.gains = ModulationGains(lfo1.getRange());  // the two share it
+    {
+        // With subnormals flushed, as in the run, so that a subnormal blend or
+        // range acts as 0 here too (1 minus it rounds below 1 downwards and
+        // towards zero).
+        const DenormalGuard flushSubnormals;
+        mix.keep = 1.0f - mix.blend;
+        mix.gains = ModulationGains(lfo1.getRange());  // the two share it
+    }
     if (!lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
         fewFrames = FewFrames::AsLongRun;
     } else {

@@ -3,6 +3,7 @@
 // Oskwin driven through its descriptor, as a host drives it.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -297,6 +298,53 @@ TEST(OskwinHost, RestartsAndRetunes) {
             EXPECT_EQ(firstDifference(few->render(first, block), expectedFirst), -1);
             c.action(*few);
             EXPECT_EQ(firstDifference(few->render(second, block), expectedSecond), -1);
+        }
+    }
+}
+
+// The run flushes subnormal operands, so a subnormal blend or range acts
+// as 0 in the gains, in whatever rounding mode the host left set (1 minus a
+// subnormal rounds below 1 downwards and towards zero), in blocks of one
+// frame and of 512.
+TEST(OskwinHost, SubnormalBlendOrRangeActsAsZeroInEveryRoundingMode) {
+    const Settings base = {0.0f, 0.1f, 0.0f, 0.6f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.7f, 0.5f};
+    Settings blend = base;
+    blend.mix = 1e-40f;
+    blend.range = 0.8f;
+    Settings blendZero = blend;
+    blendZero.mix = 0.0f;
+    Settings range = base;
+    range.range = 1e-40f;
+    Settings rangePanning = range;
+    rangePanning.effectType = 1.0f;
+    Settings rangePanningZero = rangePanning;
+    rangePanningZero.range = 0.0f;
+    struct Case {
+        const char* what;
+        const Settings* subnormal;
+        const Settings* zero;
+    };
+    const Case cases[] = {
+        {"blend", &blend, &blendZero}, {"range", &range, &base}, {"range, panning", &rangePanning, &rangePanningZero}};
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_TOWARDZERO, FE_UPWARD};
+    const int usual = std::fegetround();
+    const StereoBuffer in = testInput(600, 61);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int mode : modes) {
+            SCOPED_TRACE("rounding mode " + std::to_string(mode));
+            for (int32_t block : {1, 512}) {
+                SCOPED_TRACE("block " + std::to_string(block));
+                auto subnormal = startPlugin(kProduct, 44100.0f, 512);
+                auto zero = startPlugin(kProduct, 44100.0f, 512);
+                lfo_reference::apply(*subnormal, *c.subnormal);
+                lfo_reference::apply(*zero, *c.zero);
+                ASSERT_EQ(std::fesetround(mode), 0);
+                const StereoBuffer out = subnormal->render(in, block);
+                const StereoBuffer expected = zero->render(in, block);
+                std::fesetround(usual);
+                EXPECT_EQ(firstDifference(out, expected), -1);
+            }
         }
     }
 }
