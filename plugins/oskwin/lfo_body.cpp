@@ -155,19 +155,18 @@ void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* 
 
 VECTOR_CLONES void LfoBody::renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
                                                       int32_t frames) {
-    WaveLfo& lfo1 = engines().lfo1;
-    WaveLfo& lfo2 = engines().lfo2;
-    renderFewFrames([&](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfo1, lfo2, value1, value2); }, inL,
-                    inR, outL, outR, frames);
+    LfoEngines& lfos = engines();
+    renderFewFrames(
+        [&lfos](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfos.lfo1, lfos.lfo2, value1, value2); }, inL,
+        inR, outL, outR, frames);
 }
 
 void LfoBody::renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    WaveLfo& lfo1 = engines().lfo1;
-    WaveLfo& lfo2 = engines().lfo2;
+    LfoEngines& lfos = engines();
     renderFewFrames(
-        [&](float& value1, float& value2) {
-            value1 = lfo1.next();
-            value2 = lfo2.next();
+        [&lfos](float& value1, float& value2) {
+            value1 = lfos.lfo1.next();
+            value2 = lfos.lfo2.next();
         },
         inL, inR, outL, outR, frames);
 }
