@@ -5,6 +5,7 @@
 #include "cpu_dispatch.h"
 #include "denormal_guard.h"
 #include "displays.h"
+#include "float_bits.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -108,14 +109,11 @@ void LfoBody::applyParameter(int32_t index, float value) {
     mix.blend = usableValue(blockValue(kLfoMix));
     mix.wet = usableValue(blockValue(kWet));
     mix.dry = (1.0f - mix.wet) * outputGain;
-    {
-        // With subnormals flushed, as in the run, so that a subnormal blend or
-        // range acts as 0 here too (1 minus it rounds below 1 downwards and
-        // towards zero).
-        const DenormalGuard flushSubnormals;
-        mix.keep = 1.0f - mix.blend;
-        mix.gains = ModulationGains(lfo1.getRange());  // the two share it
-    }
+    // A subnormal blend or range counts as 0 here, as the run's flushed
+    // operands do (1 minus it would round below 1 downwards and towards
+    // zero).
+    mix.keep = 1.0f - flushSubnormal(mix.blend);
+    mix.gains = ModulationGains(flushSubnormal(lfo1.getRange()));  // the two share it
     if (!lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
         fewFrames = FewFrames::AsLongRun;
     } else {
