@@ -46,6 +46,7 @@ private:
     // range: a step of a cycle or more, or backwards) the long run's
     // general steps, with the same values.
     enum class FewFrames { TwoSines, AnyKinds, AsLongRun };
+    // Runs of at most this many frames skip the vectorised loops' set-up.
     static constexpr int32_t kFewFrames = 4;
     // renderRun for 1 to kFewFrames frames, each frame's LFO values from
     // nextValues(value1, value2); inlined whole into each caller (and each
