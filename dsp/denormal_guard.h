@@ -18,8 +18,20 @@ public:
     static constexpr unsigned kFlushToZero = 0x8000;
     static constexpr unsigned kDenormalsAreZero = 0x0040;
 
+#if defined(__GNUC__)
+    // The caller's bits stay in memory, where the restore loads them from,
+    // so no register is kept for them over the run. A barrier for the
+    // compiler as the intrinsics are: no memory access moves across.
+    DenormalGuard() {
+        __asm__ volatile("stmxcsr %0" : "=m"(saved) : : "memory");
+        const unsigned flushing = saved | kFlushToZero | kDenormalsAreZero;
+        __asm__ volatile("ldmxcsr %0" : : "m"(flushing) : "memory");
+    }
+    ~DenormalGuard() { __asm__ volatile("ldmxcsr %0" : : "m"(saved) : "memory"); }
+#else
     DenormalGuard() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero); }
     ~DenormalGuard() { _mm_setcsr(saved); }
+#endif
 
 private:
     unsigned saved;

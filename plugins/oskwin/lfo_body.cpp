@@ -2,9 +2,10 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "lfo_body.h"
 
+#include "cpu_dispatch.h"
 #include "denormal_guard.h"
 #include "displays.h"
-#include "modulation_gains.h"
+#include "float_bits.h"
 #include "text.h"
 #include "unit_interval.h"
 
@@ -102,11 +103,22 @@ void LfoBody::applyParameter(int32_t index, float value) {
         case kOutput: outputGain = 2.0f * usableValue(value); break;
         default: break;
     }
-    // The blend, mode, wet share and output gain as the runs use them.
+    // The blend, mode, wet share, output gain and gain laws as the runs use
+    // them, and the few frames' way.
     mix.panning = isPanning(blockValue(kEffectType));
     mix.blend = usableValue(blockValue(kLfoMix));
     mix.wet = usableValue(blockValue(kWet));
     mix.dry = (1.0f - mix.wet) * outputGain;
+    // A subnormal blend or range counts as 0 here, as the run's flushed
+    // operands do (1 minus it would round below 1 downwards and towards
+    // zero).
+    mix.keep = 1.0f - flushSubnormal(mix.blend);
+    mix.gains = ModulationGains(flushSubnormal(lfo1.getRange()));  // the two share it
+    if (!lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
+        fewFrames = FewFrames::AsLongRun;
+    } else {
+        fewFrames = lfo1.runsSine() && lfo2.runsSine() ? FewFrames::TwoSines : FewFrames::AnyKinds;
+    }
 }
 
 void LfoBody::resetEngines() {
@@ -114,58 +126,64 @@ void LfoBody::resetEngines() {
     engines().lfo2.reset();
 }
 
-inline void LfoBody::Mix::frame(float value1, float value2, float range, float left, float right, float& outL,
-                                float& outR) const {
-    const float x = value1 * (1.0f - blend) + value2 * blend;
+inline void LfoBody::Mix::frame(float value1, float value2, float left, float right, float& outL, float& outR) const {
+    const float x = value1 * keep + value2 * blend;
     float gainL;
     float gainR;
     if (panning) {
-        const PanGains pan = panningGains(x, range);
+        const PanGains pan = gains.panning(x);
         gainL = pan.left;
         gainR = pan.right;
     } else {
-        gainL = gainR = tremoloGain(x, range);
+        gainL = gainR = gains.tremolo(x);
     }
     outL = wet * gainL * left + dry * left;
     outR = wet * gainR * right + dry * right;
 }
 
 void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    LfoEngines& lfos = engines();
-    WaveLfo& lfo1 = lfos.lfo1;
-    WaveLfo& lfo2 = lfos.lfo2;
-    // A frequency out of range (a step of a cycle or more, or backwards)
-    // takes the long run's general steps, with the same values.
-    if (frames > kFewFrames || !lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
-        renderLongRun(inL, inR, outL, outR, frames);
-        return;
-    }
-    const float range = lfo1.getRange();
-    // Two sines, the costly kind, are worked out side by side.
-    if (lfo1.runsSine() && lfo2.runsSine()) {
-        renderFewFrames([&](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfo1, lfo2, value1, value2); },
-                        range, inL, inR, outL, outR, frames);
+    if (frames <= kFewFrames && fewFrames == FewFrames::TwoSines) {
+        renderFewFramesOfTwoSines(inL, inR, outL, outR, frames);
+    } else if (frames <= kFewFrames && fewFrames == FewFrames::AnyKinds) {
+        renderFewFramesOfAnyKinds(inL, inR, outL, outR, frames);
     } else {
-        renderFewFrames(
-            [&](float& value1, float& value2) {
-                value1 = lfo1.next();
-                value2 = lfo2.next();
-            },
-            range, inL, inR, outL, outR, frames);
+        renderLongRun(inL, inR, outL, outR, frames);
     }
 }
 
+VECTOR_CLONES void LfoBody::renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
+                                                      int32_t frames) {
+    LfoEngines& lfos = engines();
+    renderFewFrames(
+        [&lfos](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfos.lfo1, lfos.lfo2, value1, value2); }, inL,
+        inR, outL, outR, frames);
+}
+
+void LfoBody::renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    LfoEngines& lfos = engines();
+    renderFewFrames(
+        [&lfos](float& value1, float& value2) {
+            value1 = lfos.lfo1.next();
+            value2 = lfos.lfo2.next();
+        },
+        inL, inR, outL, outR, frames);
+}
+
 template <class NextValues>
-void LfoBody::renderFewFrames(NextValues nextValues, float range, const float* inL, const float* inR, float* outL,
-                              float* outR, int32_t frames) {
+void LfoBody::renderFewFrames(NextValues nextValues, const float* inL, const float* inR, float* outL, float* outR,
+                              int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
     const DenormalGuard flushSubnormals;
-    const Mix m = mix;
-    for (int32_t i = 0; i < frames; ++i) {
+    // Unrolled whole (at most kFewFrames frames, as the bound says): a run
+    // of one frame is then straight code that reads each value of the mix
+    // where it is used, rather than setting up registers for a loop.
+    static_assert(kFewFrames == 4, "the unroll count");
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < kFewFrames && i < frames; ++i) {
         float value1;
         float value2;
         nextValues(value1, value2);
-        m.frame(value1, value2, range, inL[i], inR[i], outL[i], outR[i]);
+        mix.frame(value1, value2, inL[i], inR[i], outL[i], outR[i]);
     }
 }
 
@@ -174,7 +192,6 @@ void LfoBody::renderLongRun(const float* inL, const float* inR, float* outL, flo
     WaveLfo& lfo1 = engines().lfo1;
     WaveLfo& lfo2 = engines().lfo2;
     const Mix m = mix;
-    const float range = lfo1.getRange();
     // Both LFOs over the run first, then the gains, which the compiler
     // vectorises.
     float values1[kRunFrames];
@@ -184,7 +201,7 @@ void LfoBody::renderLongRun(const float* inL, const float* inR, float* outL, flo
     for (int32_t i = 0; i < frames; ++i) {
         float left;
         float right;
-        m.frame(values1[i], values2[i], range, inL[i], inR[i], left, right);
+        m.frame(values1[i], values2[i], inL[i], inR[i], left, right);
         outL[i] = left;
         outR[i] = right;
     }

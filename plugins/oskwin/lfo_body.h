@@ -3,6 +3,7 @@
 // Oskwin's body: tremolo and auto-pan driven by a blend of two LFOs.
 #pragma once
 
+#include "modulation_gains.h"
 #include "rate_bound_body.h"
 #include "wave_lfo.h"
 
@@ -33,22 +34,39 @@ private:
     // rather than in every run (audio thread only).
     struct Mix {
         bool panning = false;
-        float blend = 0.0f, wet = 0.0f, dry = 0.0f;
-        // The output frame of the LFOs' values, the range and the input frame.
-        inline void frame(float value1, float value2, float range, float left, float right, float& outL,
-                          float& outR) const;
+        float blend = 0.0f, keep = 1.0f;  // LFO 2's share and LFO 1's (1 - blend)
+        float wet = 0.0f, dry = 0.0f;
+        ModulationGains gains;
+        // The output frame of the LFOs' values and the input frame.
+        inline void frame(float value1, float value2, float left, float right, float& outL, float& outR) const;
     };
+    // Which way a run of up to kFewFrames frames goes, from the LFOs'
+    // settings, set with the mix: the frames one by one, two sines sharing
+    // one evaluation or any kinds each in place, or (a frequency out of
+    // range: a step of a cycle or more, or backwards) the long run's
+    // general steps, with the same values.
+    enum class FewFrames { TwoSines, AnyKinds, AsLongRun };
     // Runs of at most this many frames skip the vectorised loops' set-up.
     static constexpr int32_t kFewFrames = 4;
-    // renderRun for up to kFewFrames frames, each frame's LFO values from
-    // nextValues(value1, value2), at the LFOs' range.
+    // renderRun for 1 to kFewFrames frames, each frame's LFO values from
+    // nextValues(value1, value2); inlined whole into each caller (and each
+    // build of it).
     template <class NextValues>
-    void renderFewFrames(NextValues nextValues, float range, const float* inL, const float* inR, float* outL,
-                         float* outR, int32_t frames);
-    // renderRun beyond kFewFrames (kept out of line, so that a short run
-    // does not pay for the long one's stack and registers).
+    [[gnu::always_inline]] inline void renderFewFrames(NextValues nextValues, const float* inL, const float* inR,
+                                                       float* outL, float* outR, int32_t frames);
+    // The few frames of two sines, built plain and for wider instruction
+    // sets (VECTOR_CLONES: the same operations, without the register copies
+    // the plain set's two-operand forms need).
+    [[gnu::noinline]] void renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
+                                                     int32_t frames);
+    // The few frames of other kinds, and renderRun beyond kFewFrames, kept
+    // out of line, so that two sines' few frames do not pay for their stack
+    // and registers.
+    [[gnu::noinline]] void renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR,
+                                                     int32_t frames);
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     float outputGain = 1.0f;
     Mix mix;
+    FewFrames fewFrames = FewFrames::AsLongRun;
 };

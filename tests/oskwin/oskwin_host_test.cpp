@@ -3,6 +3,7 @@
 // Oskwin driven through its descriptor, as a host drives it.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -220,13 +221,22 @@ TEST(OskwinHost, OutputGainScalesOnlyTheDryShare) {
 
 TEST(OskwinHost, RestartsAndRetunes) {
     // What happens between two renders of the same settings: the LFOs either
-    // start again at their start phases or run on (possibly retuned).
-    const Settings base = {0.2f, 0.15f, 0.45f, 0.35f, 0.5f, 0.2f, 0.3f, 0.9f, 0.0f, 0.8f, 0.5f};
+    // start again at their start phases or run on (possibly retuned). Blocks
+    // of one and four frames, whose path is picked by the settings, give
+    // what blocks of 512 give, bit for bit, on both sides of the change.
+    const Settings base = {0.2f, 0.15f, 0.0f, 0.35f, 0.5f, 0.2f, 0.3f, 0.9f, 0.0f, 0.8f, 0.5f};
     Settings retuned = base;
     retuned.frequency = 0.7f;
+    Settings backwards = base;
+    backwards.frequency = -0.4f;
     Settings reshaped = base;
-    reshaped.lfo1Type = 0.9f;
+    reshaped.lfo1Type = 0.0f;  // two sines
     reshaped.range = 0.6f;
+    Settings panned = base;
+    panned.effectType = 1.0f;
+    panned.wet = 0.6f;
+    Settings blended = base;
+    blended.mix = 0.8f;
     const float rate = 44100.0f;
     struct Case {
         const char* what;
@@ -248,28 +258,94 @@ TEST(OskwinHost, RestartsAndRetunes) {
         {"LFO2Phase", [](PluginInstance& fx) { fx.setParameter(3, 0.35f); }, &base, false, true},
         {"InitialPhase", [](PluginInstance& fx) { fx.setParameter(5, 0.2f); }, &base, true, true},
         {"Frequency", [](PluginInstance& fx) { fx.setParameter(6, 0.7f); }, &retuned, false, false},
+        {"Frequency backwards", [](PluginInstance& fx) { fx.setParameter(6, -0.4f); }, &backwards, false, false},
         {"type and range",
          [](PluginInstance& fx) {
-             fx.setParameter(0, 0.9f);
+             fx.setParameter(0, 0.0f);
              fx.setParameter(7, 0.6f);
          },
          &reshaped, false, false},
+        {"mode and wet share",
+         [](PluginInstance& fx) {
+             fx.setParameter(8, 1.0f);
+             fx.setParameter(9, 0.6f);
+         },
+         &panned, false, false},
+        {"1-2 Mix", [](PluginInstance& fx) { fx.setParameter(4, 0.8f); }, &blended, false, false},
         {"nothing", [](PluginInstance&) {}, &base, false, false},
     };
+    const StereoBuffer first = testInput(3001, 19);
+    const StereoBuffer second = testInput(5000, 23);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto fx = startPlugin(kProduct, rate, 512);
         lfo_reference::apply(*fx, base);
-        const StereoBuffer first = testInput(3001, 19);
         lfo_reference::Phases phases = lfo_reference::startPhases(base);
-        expectNear(fx->render(first, 512), lfo_reference::render(first, base, rate, phases), 5e-5f);
+        const StereoBuffer expectedFirst = fx->render(first, 512);
+        expectNear(expectedFirst, lfo_reference::render(first, base, rate, phases), 5e-5f);
 
         c.action(*fx);
         const lfo_reference::Phases start = lfo_reference::startPhases(*c.after);
         if (c.restart1) phases.lfo1 = start.lfo1;
         if (c.restart2) phases.lfo2 = start.lfo2;
-        const StereoBuffer second = testInput(5000, 23);
-        expectNear(fx->render(second, 512), lfo_reference::render(second, *c.after, rate, phases), 5e-5f);
+        const StereoBuffer expectedSecond = fx->render(second, 512);
+        expectNear(expectedSecond, lfo_reference::render(second, *c.after, rate, phases), 5e-5f);
+
+        for (int32_t block : {1, 4}) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            auto few = startPlugin(kProduct, rate, 512);
+            lfo_reference::apply(*few, base);
+            EXPECT_EQ(firstDifference(few->render(first, block), expectedFirst), -1);
+            c.action(*few);
+            EXPECT_EQ(firstDifference(few->render(second, block), expectedSecond), -1);
+        }
+    }
+}
+
+// The run flushes subnormal operands, so a subnormal blend or range acts
+// as 0 in the gains, in whatever rounding mode the host left set (1 minus a
+// subnormal rounds below 1 downwards and towards zero), in blocks of one
+// frame and of 512.
+TEST(OskwinHost, SubnormalBlendOrRangeActsAsZeroInEveryRoundingMode) {
+    const Settings base = {0.0f, 0.1f, 0.0f, 0.6f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.7f, 0.5f};
+    Settings blend = base;
+    blend.mix = 1e-40f;
+    blend.range = 0.8f;
+    Settings blendZero = blend;
+    blendZero.mix = 0.0f;
+    Settings range = base;
+    range.range = 1e-40f;
+    Settings rangePanning = range;
+    rangePanning.effectType = 1.0f;
+    Settings rangePanningZero = rangePanning;
+    rangePanningZero.range = 0.0f;
+    struct Case {
+        const char* what;
+        const Settings* subnormal;
+        const Settings* zero;
+    };
+    const Case cases[] = {
+        {"blend", &blend, &blendZero}, {"range", &range, &base}, {"range, panning", &rangePanning, &rangePanningZero}};
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_TOWARDZERO, FE_UPWARD};
+    const int usual = std::fegetround();
+    const StereoBuffer in = testInput(600, 61);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int mode : modes) {
+            SCOPED_TRACE("rounding mode " + std::to_string(mode));
+            for (int32_t block : {1, 512}) {
+                SCOPED_TRACE("block " + std::to_string(block));
+                auto subnormal = startPlugin(kProduct, 44100.0f, 512);
+                auto zero = startPlugin(kProduct, 44100.0f, 512);
+                lfo_reference::apply(*subnormal, *c.subnormal);
+                lfo_reference::apply(*zero, *c.zero);
+                ASSERT_EQ(std::fesetround(mode), 0);
+                const StereoBuffer out = subnormal->render(in, block);
+                const StereoBuffer expected = zero->render(in, block);
+                std::fesetround(usual);
+                EXPECT_EQ(firstDifference(out, expected), -1);
+            }
+        }
     }
 }
 
