@@ -204,11 +204,23 @@ void Vst3Effect::renderSpan(const float* inL, const float* inR, float* outL, flo
     body->render(inL, inR, outL, outR, frames);
 }
 
+// Audio thread, before the bypass line hears or passes a frame: the clear
+// setActive asked for. (A plain block, without latency and not bypassed,
+// has no use for the line and leaves the request waiting.) Read first: an
+// exchange in every call would cost a locked instruction.
+inline void Vst3Effect::takeUpBypassClear() {
+    if (clearBypassDelay.load(std::memory_order_acquire) && clearBypassDelay.exchange(false, std::memory_order_acquire))
+        bypassDelay.clear();
+}
+
 // A block without points that does more than the body's render (out of
 // line, so that the plain block keeps no registers for it). A block of a
-// few frames remembers without a call of its own and ends in the body's.
-inline void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (spanPath == SpanPath::Remembering && frames <= BypassDelay::kFewFrames) {
+// few frames with no clear waiting remembers without a call of its own and
+// ends in the body's.
+__attribute__((noinline)) void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL,
+                                                            float* outR, int32_t frames) {
+    if (spanPath == SpanPath::Remembering && frames <= BypassDelay::kFewFrames &&
+        !clearBypassDelay.load(std::memory_order_acquire)) {
         // renderSpan's remembering path, ending in the body's block.
         bypassDelay.remember(inL, inR, frames);
         body->renderBlock(inL, inR, outL, outR, frames);
@@ -219,15 +231,13 @@ inline void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, flo
 
 void Vst3Effect::renderLongOrBypassedBlock(const float* inL, const float* inR, float* outL, float* outR,
                                            int32_t frames) {
+    takeUpBypassClear();
     body->beginBlock();
     renderSpan(inL, inR, outL, outR, frames);
 }
 
 v3_result Vst3Effect::process(v3_process_data* data) {
     if (data == nullptr || data->symbolic_sample_size != V3_SAMPLE_32) return V3_INVALID_ARG;
-    // Read first: an exchange in every call would cost a locked instruction.
-    if (clearBypassDelay.load(std::memory_order_acquire) && clearBypassDelay.exchange(false, std::memory_order_acquire))
-        bypassDelay.clear();
     v3_param_changes** changes = data->input_params;
     const int32_t queueCount = changes != nullptr ? v3_cpp_obj(changes)->get_param_count(changes) : 0;
     if (queueCount > 0) {
@@ -253,6 +263,7 @@ v3_result Vst3Effect::process(v3_process_data* data) {
 }
 
 void Vst3Effect::processWithPoints(v3_process_data& data, int32_t queueCount) {
+    takeUpBypassClear();
     float* const* in = stereoChannels(data.inputs, data.num_input_buses);
     float* const* out = stereoChannels(data.outputs, data.num_output_buses);
     const int32_t frames = in != nullptr && out != nullptr ? std::max(data.nframes, int32_t{0}) : 0;

@@ -125,6 +125,7 @@ private:
     void processWithPoints(v3_process_data& data, int32_t queueCount);
     // A whole block without points (1 or more frames), bypassed or
     // remembering the input for the bypass path.
+    void takeUpBypassClear();
     void renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     __attribute__((noinline)) void renderLongOrBypassedBlock(const float* inL, const float* inR, float* outL,
                                                              float* outR, int32_t frames);

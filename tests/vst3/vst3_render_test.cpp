@@ -5,12 +5,15 @@
 // 44.1, 48 and 96 kHz, in blocks of 1, 256 and 173 frames, with separate
 // and in-place buffers; a queue point inside a block takes effect exactly
 // at its offset (against a VST 2.x render split there); a call of 0 frames
-// applies its changes; the bypass passes the input delayed by the latency.
+// applies its changes; the bypass passes the input delayed by the latency,
+// from silence after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "plugin_under_test.h"
 #include "signals.h"
@@ -174,6 +177,52 @@ TEST_P(Vst3Render, BypassPassesTheInputDelayedByTheLatency) {
                 ASSERT_EQ(bypassed.left[n], left) << "frame " << i;
                 ASSERT_EQ(bypassed.right[n], right) << "frame " << i;
             }
+        }
+    }
+}
+
+// Switched off and on again (processing and activation), a plug-in starts
+// afresh: its bypass line holds none of what it heard before, so bypassed
+// soon after the restart it passes silence for its latency, then what it
+// heard since. The frames before the bypass go by the few-frames path in
+// blocks of 1 and 4.
+TEST_P(Vst3Render, AfterARestartTheBypassLineHoldsOnlyWhatCameSince) {
+    const StereoBuffer input = testSignal(512);
+    const int32_t latency = openPlugin(product())->effect()->initialDelay;
+    const uint32_t bypass = parameterWithFlag(product(), V3_PARAM_IS_BYPASS);
+    const int32_t bypassedFrom = 3;
+    for (int32_t block : {1, 4, 64}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block));
+        Vst3Plugin fx(vst3Module(product()), 44100.0, 256);
+        ASSERT_TRUE(fx.ok()) << fx.failure();
+        StereoBuffer output(input.frames());
+        const auto frames = static_cast<int32_t>(input.frames());
+        const auto render = [&](const std::vector<QueuePoint>& at) {
+            for (int32_t done = 0; done < frames; done += block) {
+                const auto i = static_cast<size_t>(done);
+                std::vector<QueuePoint> due;
+                for (const QueuePoint& p : at) {
+                    if (p.offset >= done && p.offset < done + block) due.push_back({p.id, p.offset - done, p.value});
+                }
+                ASSERT_EQ(fx.process(&input.left[i], &input.right[i], &output.left[i], &output.right[i],
+                                     std::min(block, frames - done), due),
+                          V3_OK);
+            }
+        };
+        render({});
+        v3_audio_processor** processor = fx.processor();
+        v3_component** component = fx.component();
+        ASSERT_EQ(v3_cpp_obj(processor)->set_processing(processor, 0), V3_OK);
+        ASSERT_EQ(v3_cpp_obj(component)->set_active(component, 0), V3_OK);
+        ASSERT_EQ(v3_cpp_obj(component)->set_active(component, 1), V3_OK);
+        ASSERT_EQ(v3_cpp_obj(processor)->set_processing(processor, 1), V3_OK);
+        render({{bypass, bypassedFrom, 1.0}});
+        for (int32_t i = bypassedFrom; i < frames; ++i) {
+            const auto n = static_cast<size_t>(i);
+            const float left = i >= latency ? input.left[n - static_cast<size_t>(latency)] : 0.0f;
+            const float right = i >= latency ? input.right[n - static_cast<size_t>(latency)] : 0.0f;
+            ASSERT_EQ(output.left[n], left) << "frame " << i;
+            ASSERT_EQ(output.right[n], right) << "frame " << i;
         }
     }
 }
