@@ -88,7 +88,11 @@ public:
 
     // Any thread the headers allow for events: a value, a control change.
     void apply(const clap_event_header_t* event, const clap_output_events_t* out) {
-        if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
+        // Before init has made the body and the bypass line there is
+        // nothing to set.
+        if (path.load(std::memory_order_relaxed) == BlockPath::Unready || event == nullptr ||
+            event->space_id != CLAP_CORE_EVENT_SPACE_ID)
+            return;
         if (event->type == CLAP_EVENT_PARAM_VALUE && event->size >= sizeof(clap_event_param_value_t)) {
             const auto* change = reinterpret_cast<const clap_event_param_value_t*>(event);
             setParameter(change->param_id, change->value);
@@ -135,8 +139,9 @@ public:
 
     // What a block does besides the body's render: nothing, remember the
     // input for the bypass path (a plug-in with latency), or pass the input
-    // by the bypass path.
-    enum class BlockPath : uint8_t { Plain, Remembering, Bypassed };
+    // by the bypass path; Unready until init has made the body and the
+    // bypass line.
+    enum class BlockPath : uint8_t { Plain, Remembering, Bypassed, Unready };
     BlockPath pathFor(bool bypassed) const {
         return bypassed ? BlockPath::Bypassed : latent ? BlockPath::Remembering : BlockPath::Plain;
     }
@@ -150,20 +155,29 @@ public:
     }
 
     clap_process_status process(const clap_process_t* process) {
-        if (process == nullptr || body == nullptr) return CLAP_PROCESS_ERROR;
+        if (process == nullptr) return CLAP_PROCESS_ERROR;
         const clap_input_events_t* events = process->in_events;
         const uint32_t eventCount = events != nullptr && events->size != nullptr ? events->size(events) : 0;
         if (eventCount != 0) return processInSegments(process, eventCount);
         // The usual call: no event, 1 to kMaxBlock frames, the stereo
-        // buffers there, so one block of the body.
+        // buffers there, so one block of the body. (Before init has made
+        // the body the path is Unready, and the segments' way says so.)
         const uint32_t frames = process->frames_count;
         if (frames - 1 < kMaxBlock) {
             float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
             float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
             if (in != nullptr && out != nullptr) {
-                process->audio_outputs[0].constant_mask = 0;
-                renderBlock(in, out, static_cast<int32_t>(frames));
-                return CLAP_PROCESS_CONTINUE;
+                const BlockPath now = path.load(std::memory_order_relaxed);
+                if (now == BlockPath::Plain) {
+                    process->audio_outputs[0].constant_mask = 0;
+                    body->renderBlock(in, out, static_cast<int32_t>(frames));
+                    return CLAP_PROCESS_CONTINUE;
+                }
+                if (now != BlockPath::Unready) {
+                    process->audio_outputs[0].constant_mask = 0;
+                    renderBlockBy(in[0], in[1], out[0], out[1], static_cast<int32_t>(frames));
+                    return CLAP_PROCESS_CONTINUE;
+                }
             }
         }
         return processInSegments(process, 0);
@@ -176,6 +190,7 @@ public:
     // the values still change, and the call is an error.
     __attribute__((noinline)) clap_process_status processInSegments(const clap_process_t* process,
                                                                     uint32_t eventCount) {
+        if (path.load(std::memory_order_relaxed) == BlockPath::Unready) return CLAP_PROCESS_ERROR;
         float* const* in = channelsOf(process->audio_inputs, process->audio_inputs_count);
         float* const* out = channelsOf(process->audio_outputs, process->audio_outputs_count);
         const bool audio = in != nullptr && out != nullptr;
@@ -380,7 +395,7 @@ public:
     std::optional<BypassDelay> bypassDelay;  // made by init, in place
     bool latent = false;                     // a latency, so a bypass path to keep fed
     std::atomic<float> bypass{0.0f};
-    std::atomic<BlockPath> path{BlockPath::Plain};  // follows bypass
+    std::atomic<BlockPath> path{BlockPath::Unready};  // follows bypass
     // The program the state names: program 0 until a state names another
     // (the format has no program list).
     int32_t program = 0;

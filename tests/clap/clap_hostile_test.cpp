@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 // A host's bad input never crashes a plug-in or makes its output
 // non-finite: NaN, infinite and out-of-range values, unknown ids, events
-// past the block, 0 frames, missing buffers and ports.
+// past the block, 0 frames, missing buffers and ports, calls before init.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,45 @@ TEST_P(ClapHostile, BadValuesAndIdsLeaveTheOutputFinite) {
     double value = 0.0;
     ASSERT_TRUE(plugin.paramValue(0, value));
     EXPECT_EQ(value, 0.75);
+}
+
+// Calls a host makes before init, out of the headers' order: a flush of a
+// value and of the bypass, then a process call with sound buffers, with and
+// without events. None crashes; the process call is an error and writes
+// nothing.
+TEST_P(ClapHostile, CallsBeforeInitAreRefusedUnharmed) {
+    ClapHost host;
+    const ClapLibrary& library = clapLibrary(GetParam());
+    const clap_plugin_t* plugin =
+        library.factory()->create_plugin(library.factory(), host.host(), library.firstId().c_str());
+    ASSERT_NE(plugin, nullptr);
+    const auto* params = static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+    EventLists events;
+    events.set({HostEvent::parameter(0, 0, 0.75), HostEvent::parameter(0, 0x10000, 1.0)});
+    if (params != nullptr) params->flush(plugin, events.in(), events.out());
+
+    const Stereo input = testSignal(64, 3);
+    std::vector<float> outL(64, 0.5f), outR(64, 0.5f);
+    float* in[2] = {const_cast<float*>(input.left.data()), const_cast<float*>(input.right.data())};
+    float* out[2] = {outL.data(), outR.data()};
+    clap_audio_buffer_t inputs{in, nullptr, 2, 0, 0};
+    clap_audio_buffer_t outputs{out, nullptr, 2, 0, 0};
+    for (bool withEvents : {false, true}) {
+        EventLists noEvents;
+        clap_process_t process{};
+        process.steady_time = -1;
+        process.frames_count = 64;
+        process.audio_inputs = &inputs;
+        process.audio_outputs = &outputs;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        process.in_events = withEvents ? events.in() : noEvents.in();
+        process.out_events = withEvents ? events.out() : noEvents.out();
+        EXPECT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_ERROR) << (withEvents ? "with events" : "");
+        EXPECT_TRUE(std::all_of(outL.begin(), outL.end(), [](float x) { return x == 0.5f; }));
+        EXPECT_TRUE(std::all_of(outR.begin(), outR.end(), [](float x) { return x == 0.5f; }));
+    }
+    plugin->destroy(plugin);
 }
 
 // Each fault of the main input's or output's port, alone, with the other
