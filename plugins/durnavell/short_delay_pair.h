@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "channel_pair.h"
 #include "ring_delay.h"
 
 class ShortDelayPair {
@@ -35,6 +36,24 @@ public:
         outR = right[(writePos - lines[kRight].samples) & mask];
         writePos = (writePos + 1) & mask;
     }
+
+    // processFrame where only line `delayed` may have a delay: the other's
+    // is 0, so its output is its input, with no read. Pair is ChannelPair
+    // or PackedPair. The write point is the caller's copy (from writePoint,
+    // handed back with setWritePoint after its frames), which a loop over a
+    // few frames keeps in a register.
+    template <Line delayed, class Pair>
+    Pair processFrameDelaying(Pair in, size_t& write) {
+        float* left = buffer.data();
+        float* right = left + mask + 1;
+        const auto ringMask = static_cast<size_t>(mask);
+        in.store(left + write, right + write);
+        const size_t read = (write - static_cast<size_t>(lines[delayed].samples)) & ringMask;
+        write = (write + 1) & ringMask;
+        return delayed == kLeft ? in.withLeft(left + read) : in.withRight(right + read);
+    }
+    size_t writePoint() const { return static_cast<size_t>(writePos); }
+    void setWritePoint(size_t write) { writePos = static_cast<int32_t>(write); }
 
     // processFrame over a run of frames, in place.
     void processRun(float* samplesL, float* samplesR, int32_t count) {

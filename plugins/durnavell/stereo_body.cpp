@@ -81,85 +81,91 @@ StereoEngines::StereoEngines(float sampleRate) {
 
 StereoBody::StereoBody() : RateBoundBody(kInfo) {}
 
+// Each value sets only the factors it enters.
 void StereoBody::applyParameter(int32_t index, float) {
-    if (index != kDelay) {
-        updateMix();
-        return;
-    }
     StereoEngines& e = engines();
-    const auto share = static_cast<float>(blockUnit(kDelay, rate()));
-    e.delays.setDelay(ShortDelayPair::kLeft, share < 0.0f ? -share : 0.0f);
-    e.delays.setDelay(ShortDelayPair::kRight, share < 0.0f ? 0.0f : share);
+    StereoMix<PackedPair>& mix = e.mix;
+    switch (index) {
+        case kCentre: mix.centre = PackedPair(finiteValue(kCentre)); break;
+        case kDelay: {
+            const auto share = static_cast<float>(blockUnit(kDelay, rate()));
+            e.delayedLine = share < 0.0f ? ShortDelayPair::kLeft : ShortDelayPair::kRight;
+            e.delays.setDelay(ShortDelayPair::kLeft, share < 0.0f ? -share : 0.0f);
+            e.delays.setDelay(ShortDelayPair::kRight, share < 0.0f ? 0.0f : share);
+            break;
+        }
+        case kBlend1:
+            mix.blend1 = PackedPair(finiteValue(kBlend1));
+            mix.rest1 = PackedPair(1.0f - finiteValue(kBlend1));
+            break;
+        case kBalance1:
+        case kWet: {
+            const float b = finiteValue(kBalance1);
+            const float w = finiteValue(kWet);
+            mix.wet = PackedPair(2.0f * w * (1.0f - b), 2.0f * w * b);
+            break;
+        }
+        case kDry: mix.dry = PackedPair(finiteValue(kDry)); break;
+        case kBlend2:
+            mix.blend2 = PackedPair(finiteValue(kBlend2));
+            mix.rest2 = PackedPair(1.0f - finiteValue(kBlend2));
+            break;
+        case kBalance2:
+        case kPolarity:
+        case kLevel: {
+            const float d = finiteValue(kBalance2);
+            const float g = finiteValue(kLevel);
+            const float sign = blockValue(kPolarity) >= 0.5f ? -1.0f : 1.0f;
+            mix.level = PackedPair(sign * (2.0f * g * (1.0f - d)), sign * (2.0f * g * d));
+            break;
+        }
+    }
 }
+
+float StereoBody::finiteValue(int32_t index) const { return finiteOrZero(blockValue(index)); }
 
 void StereoBody::resetEngines() { engines().delays.reset(); }
 
-void StereoBody::updateMix() {
-    const float b = finiteOrZero(blockValue(kBalance1));
-    const float w = finiteOrZero(blockValue(kWet));
-    const float d = finiteOrZero(blockValue(kBalance2));
-    const float g = finiteOrZero(blockValue(kLevel));
-    mix.centre = finiteOrZero(blockValue(kCentre));
-    mix.blend1 = finiteOrZero(blockValue(kBlend1));
-    mix.dry = finiteOrZero(blockValue(kDry));
-    mix.blend2 = finiteOrZero(blockValue(kBlend2));
-    mix.rest1 = 1.0f - mix.blend1;
-    mix.rest2 = 1.0f - mix.blend2;
-    mix.wetLeft = 2.0f * w * (1.0f - b);
-    mix.wetRight = 2.0f * w * b;
-    const float sign = blockValue(kPolarity) >= 0.5f ? -1.0f : 1.0f;
-    mix.levelLeft = sign * (2.0f * g * (1.0f - d));
-    mix.levelRight = sign * (2.0f * g * d);
-}
-
-inline void StereoBody::Mix::frame(float L, float R, float dl, float dr, float& outL, float& outR) const {
-    const float m1 = rest1 * (dl + dr) + blend1 * dl;
-    const float m2 = rest1 * (dl + dr) + blend1 * dr;
-    const float x1 = wetLeft * m1 + dry * L;
-    const float x2 = wetRight * m2 + dry * R;
-    const float p1 = rest2 * (x1 + x2) + blend2 * x1;
-    const float p2 = rest2 * (x1 + x2) + blend2 * x2;
-    outL = levelLeft * p1;
-    outR = levelRight * p2;
-}
-
 void StereoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     StereoEngines& e = engines();
-    const Mix m = mix;
-    const float k = m.centre;
-    if (frames <= kFewFrames) {
-        // Frame by frame: the vectorised loops' set-up would cost more.
-        for (int32_t i = 0; i < frames; ++i) {
-            const float L = inL[i];
-            const float R = inR[i];
-            float dl;
-            float dr;
-            e.delays.processFrame(L - k * R, R - k * L, dl, dr);
-            m.frame(L, R, dl, dr, outL[i], outR[i]);
-        }
-        return;
-    }
-    renderLongRun(inL, inR, outL, outR, frames);
+    if (frames > kFewFrames)
+        renderLongRun(inL, inR, outL, outR, frames);
+    else if (e.delayedLine == ShortDelayPair::kLeft)
+        renderFewFrames<ShortDelayPair::kLeft>(e, inL, inR, outL, outR, frames);
+    else
+        renderFewFrames<ShortDelayPair::kRight>(e, inL, inR, outL, outR, frames);
+}
+
+// Both channels in one register: the vectorised loops' set-up would cost
+// more. The factors are read in place (the packed operations take them
+// from memory), the write point is held in a register until the end.
+template <ShortDelayPair::Line delayedLine>
+void StereoBody::renderFewFrames(StereoEngines& e, const float* inL, const float* inR, float* outL, float* outR,
+                                 int32_t frames) {
+    const StereoMix<PackedPair>& m = e.mix;
+    size_t write = e.delays.writePoint();
+    int32_t i = 0;
+    do {
+        const PackedPair in = PackedPair::load(inL + i, inR + i);
+        const PackedPair delayed = e.delays.processFrameDelaying<delayedLine>(m.delayInput(in), write);
+        m.frame(in, delayed).store(outL + i, outR + i);
+    } while (++i < frames);
+    e.delays.setWritePoint(write);
 }
 
 void StereoBody::renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     StereoEngines& e = engines();
-    const Mix m = mix;
-    const float k = m.centre;
+    const StereoMix<ChannelPair, float> m = e.mix.plain();
     // The delay-line inputs of the run, both lines in one go, then the
     // mixing loop, which the compiler vectorises.
     float delayedL[kRunFrames];
     float delayedR[kRunFrames];
-    for (int32_t i = 0; i < frames; ++i) {
-        delayedL[i] = inL[i] - k * inR[i];
-        delayedR[i] = inR[i] - k * inL[i];
-    }
+    for (int32_t i = 0; i < frames; ++i)
+        m.delayInput(ChannelPair::load(inL + i, inR + i)).store(delayedL + i, delayedR + i);
     e.delays.processRun(delayedL, delayedR, frames);
     for (int32_t i = 0; i < frames; ++i) {
-        float l;
-        float r;
-        m.frame(inL[i], inR[i], delayedL[i], delayedR[i], l, r);
-        outL[i] = l;
-        outR[i] = r;
+        const ChannelPair out =
+            m.frame(ChannelPair::load(inL + i, inR + i), ChannelPair::load(delayedL + i, delayedR + i));
+        out.store(outL + i, outR + i);
     }
 }

@@ -6,11 +6,19 @@
 
 #include "rate_bound_body.h"
 #include "short_delay_pair.h"
+#include "stereo_mix.h"
 
-// The engines, built for one sample rate.
+// The engines, built for one sample rate, and what applyParameter works
+// out for them from the block's values (audio thread only), kept together
+// so that a run reaches all it reads through one pointer.
 struct StereoEngines {
     explicit StereoEngines(float sampleRate);
     ShortDelayPair delays;
+    // The line the delay is on; the other one's delay is 0.
+    ShortDelayPair::Line delayedLine = ShortDelayPair::kRight;
+    // The mixing factors, worked out when a value changes rather than in
+    // every run.
+    StereoMix<PackedPair> mix;
 };
 
 class StereoBody : public RateBoundBody<StereoEngines> {
@@ -25,24 +33,17 @@ protected:
     void renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override;
 
 private:
-    // The mixing factors of the block's values, worked out when one of them
-    // changes rather than in every run (audio thread only).
-    struct Mix {
-        float centre = 0.0f, blend1 = 0.0f, dry = 0.0f, blend2 = 0.0f;
-        float rest1 = 1.0f, rest2 = 1.0f;  // 1 - blend1, 1 - blend2
-        float wetLeft = 0.0f, wetRight = 0.0f;
-        // The output levels with the polarity's sign (a factor of +-1 is
-        // exact, so it may be taken first).
-        float levelLeft = 0.0f, levelRight = 0.0f;
-        // The output frame of input L, R and the delay lines' dl, dr.
-        inline void frame(float L, float R, float dl, float dr, float& outL, float& outR) const;
-    };
     // Runs of at most this many frames go frame by frame.
     static constexpr int32_t kFewFrames = 4;
-    void updateMix();
+    // The block value, a non-finite one as 0.
+    float finiteValue(int32_t index) const;
+    // renderRun of 1 to kFewFrames frames, one at a time, with only
+    // `delayedLine` read behind its write point (inlined into renderRun,
+    // once for each line).
+    template <ShortDelayPair::Line delayedLine>
+    [[gnu::always_inline]] static inline void renderFewFrames(StereoEngines& e, const float* inL, const float* inR,
+                                                              float* outL, float* outR, int32_t frames);
     // renderRun beyond kFewFrames (kept out of line, so that a short run
     // does not pay for the long one's stack and registers).
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
-
-    Mix mix;
 };

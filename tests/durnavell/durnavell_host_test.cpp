@@ -3,8 +3,10 @@
 // DurnaVell driven through its descriptor, as a host drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "plugin_under_test.h"
 #include "signals.h"
@@ -215,6 +217,35 @@ TEST(DurnaVellHost, ChainMatchesTheReferenceForSeveralSettings) {
         setAll(*fx, c.values);
         const StereoBuffer in(noise(5000, 11), noise(5000, 12));
         expectNear(fx->render(in, 700), reference(in, c.levels, c.delayLeft, c.delayRight), 1e-5f);
+    }
+}
+
+// Blocks of 1 to 4 frames (taken frame by frame) between longer ones,
+// with the delay moved from the right line to the left at a block start:
+// the left line's history from before the move is there (both lines keep
+// taking samples whichever one is read behind).
+TEST(DurnaVellHost, SmallBlocksKeepBothLinesHistoryWhenTheDelayChangesSides) {
+    auto fx = startPlugin(kProduct);
+    float values[10] = {0.3f, 0.75f, 0.7f, 0.35f, 0.9f, 0.25f, 0.4f, 0.6f, 0.0f, 0.8f};  // [D]: right 330
+    setAll(*fx, values);
+    const Levels levels = {0.3f, 0.7f, 0.35f, 0.9f, 0.25f, 0.4f, 0.6f, 0.8f, false};
+    const StereoBuffer in(noise(3000, 41), noise(3000, 42));
+    const size_t moved = 1500;
+    const StereoBuffer before = reference(in, levels, 0, 330);
+    const StereoBuffer after = reference(in, levels, 330, 0);
+    StereoBuffer out(in.frames());
+    const size_t blocks[] = {1, 2, 3, 4, 1, 1, 37, 4, 3, 2, 1};
+    for (size_t done = 0, b = 0; done < in.frames(); ++b) {
+        if (done == moved) fx->setParameter(1, 0.25f);  // left 330
+        const size_t limit = done < moved ? moved : in.frames();
+        const auto n = static_cast<int32_t>(std::min(blocks[b % std::size(blocks)], limit - done));
+        fx->processReplacing(&in.left[done], &in.right[done], &out.left[done], &out.right[done], n);
+        done += static_cast<size_t>(n);
+    }
+    for (size_t i = 0; i < in.frames(); ++i) {
+        const StereoBuffer& expected = i < moved ? before : after;
+        ASSERT_NEAR(out.left[i], expected.left[i], 1e-5f) << "left frame " << i;
+        ASSERT_NEAR(out.right[i], expected.right[i], 1e-5f) << "right frame " << i;
     }
 }
 

@@ -126,3 +126,49 @@ TEST(ShortDelayPair, ChangingADelayMovesItsReadPointWithinTheRunningSignal) {
     EXPECT_EQ(left, (std::vector<float>{691.0f, 692.0f}));
     EXPECT_EQ(right, (std::vector<float>{-101.0f, -102.0f}));
 }
+
+namespace {
+// One line delayed, the other at 0, frame by frame in both pair forms
+// (the write point handed over every few frames) and in runs between them:
+// one history, the delayed line behind by its delay, the other unchanged.
+template <class Pair>
+void checkOneLineDelayedFrameByFrame() {
+    const std::vector<float> x = noise(3000, 9);
+    const std::vector<float> y = noise(3000, 10);
+    for (Line delayedLine : {ShortDelayPair::kLeft, ShortDelayPair::kRight}) {
+        const float share = 0.5f;  // 330 samples at 44.1 kHz
+        ShortDelayPair delays = makeDelays(44100.0f, delayedLine == ShortDelayPair::kLeft ? share : 0.0f,
+                                           delayedLine == ShortDelayPair::kRight ? share : 0.0f);
+        const std::vector<float> expectedL = delayedLine == ShortDelayPair::kLeft ? delayed(x, 330) : x;
+        const std::vector<float> expectedR = delayedLine == ShortDelayPair::kRight ? delayed(y, 330) : y;
+        std::vector<float> left = x;
+        std::vector<float> right = y;
+        // Groups of 1 to 4 frames, then a run of 9 to 600 frames.
+        for (size_t done = 0, group = 0; done < x.size(); ++group) {
+            const size_t few = std::min(group % 4 + 1, x.size() - done);
+            size_t write = delays.writePoint();
+            for (size_t n = done; n < done + few; ++n) {
+                const Pair in = Pair::load(&x[n], &y[n]);
+                const Pair out = delayedLine == ShortDelayPair::kLeft
+                                     ? delays.processFrameDelaying<ShortDelayPair::kLeft>(in, write)
+                                     : delays.processFrameDelaying<ShortDelayPair::kRight>(in, write);
+                out.store(&left[n], &right[n]);
+            }
+            delays.setWritePoint(write);
+            done += few;
+            const size_t run = std::min(9 + group * 53 % 592, x.size() - done);
+            delays.processRun(left.data() + done, right.data() + done, static_cast<int32_t>(run));
+            done += run;
+        }
+        for (size_t n = 0; n < x.size(); ++n) {
+            ASSERT_EQ(left[n], expectedL[n]) << "delayed line " << delayedLine << ", frame " << n;
+            ASSERT_EQ(right[n], expectedR[n]) << "delayed line " << delayedLine << ", frame " << n;
+        }
+    }
+}
+}  // namespace
+
+TEST(ShortDelayPair, OneLineDelayedFrameByFrameSharesTheHistoryOfTheRuns) {
+    checkOneLineDelayedFrameByFrame<ChannelPair>();
+    checkOneLineDelayedFrameByFrame<PackedPair>();
+}
