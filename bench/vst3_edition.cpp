@@ -58,7 +58,7 @@ public:
         return true;
     }
     // The processor's process, as its interface table names it.
-    const char* entryPattern() const override { return "Vst3Faces::process*"; }
+    const char* entryPattern() const override { return "Vst3Effect::processOfFace*"; }
 
 private:
     Vst3Module module;

@@ -262,6 +262,8 @@ v3_result Vst3Effect::process(v3_process_data* data) {
     return V3_OK;
 }
 
+v3_result V3_API Vst3Effect::processOfFace(void* face, v3_process_data* data) { return of(face).process(data); }
+
 void Vst3Effect::processWithPoints(v3_process_data& data, int32_t queueCount) {
     takeUpBypassClear();
     float* const* in = stereoChannels(data.inputs, data.num_input_buses);

@@ -100,6 +100,9 @@ private:
     };
     friend struct Vst3Faces;
     static Vst3Effect& of(void* face) { return *static_cast<Face*>(face)->owner; }
+    // The processor face's process: process itself, built in beside it (a
+    // jump less in every call).
+    static v3_result V3_API processOfFace(void* face, v3_process_data* data);
     void bindFaces();
 
     // One parameter queue of a process call, read point by point.

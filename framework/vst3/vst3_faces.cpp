@@ -61,7 +61,6 @@ struct Vst3Faces {
         return of(self).setupProcessing(setup);
     }
     static v3_result V3_API setProcessing(void*, v3_bool) { return V3_OK; }
-    static v3_result V3_API process(void* self, v3_process_data* data) { return of(self).process(data); }
     static uint32_t V3_API tailSamples(void*) { return 0; }
 
     // IEditController
@@ -140,9 +139,10 @@ const v3_component_cpp Vst3Faces::kComponent = {
     kUnknown,
     kBase,
     {controllerClassId, setIoMode, busCount, busInfo, routingInfo, activateBus, setActive, setState, getState}};
-const v3_audio_processor_cpp Vst3Faces::kProcessor = {kUnknown,
-                                                      {setBusArrangements, busArrangement, canProcessSampleSize,
-                                                       latency, setupProcessing, setProcessing, process, tailSamples}};
+const v3_audio_processor_cpp Vst3Faces::kProcessor = {
+    kUnknown,
+    {setBusArrangements, busArrangement, canProcessSampleSize, latency, setupProcessing, setProcessing,
+     Vst3Effect::processOfFace, tailSamples}};
 const v3_edit_controller_cpp Vst3Faces::kController = {
     kUnknown,
     kBase,

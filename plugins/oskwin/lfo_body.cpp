@@ -2,6 +2,8 @@
 // Copyright (C) 2026 the Fernwick Audio effect suite authors
 #include "lfo_body.h"
 
+#include <type_traits>
+
 #include "cpu_dispatch.h"
 #include "denormal_guard.h"
 #include "displays.h"
@@ -115,9 +117,11 @@ void LfoBody::applyParameter(int32_t index, float value) {
     mix.keep = 1.0f - flushSubnormal(mix.blend);
     mix.gains = ModulationGains(flushSubnormal(lfo1.getRange()));  // the two share it
     if (!lfo1.stepsWithinOneCycle() || !lfo2.stepsWithinOneCycle()) {
-        fewFrames = FewFrames::AsLongRun;
+        fewFramesRun = nullptr;
+    } else if (lfo1.runsSine() && lfo2.runsSine()) {
+        fewFramesRun = mix.panning ? &fewPanningFramesOfTwoSines : &fewTremoloFramesOfTwoSines;
     } else {
-        fewFrames = lfo1.runsSine() && lfo2.runsSine() ? FewFrames::TwoSines : FewFrames::AnyKinds;
+        fewFramesRun = mix.panning ? &fewFramesOfAnyKinds<true> : &fewFramesOfAnyKinds<false>;
     }
 }
 
@@ -126,11 +130,12 @@ void LfoBody::resetEngines() {
     engines().lfo2.reset();
 }
 
-inline void LfoBody::Mix::frame(float value1, float value2, float left, float right, float& outL, float& outR) const {
+template <bool Panning>
+inline void LfoBody::Mix::frameIn(float value1, float value2, float left, float right, float& outL, float& outR) const {
     const float x = value1 * keep + value2 * blend;
     float gainL;
     float gainR;
-    if (panning) {
+    if constexpr (Panning) {
         const PanGains pan = gains.panning(x);
         gainL = pan.left;
         gainR = pan.right;
@@ -142,26 +147,36 @@ inline void LfoBody::Mix::frame(float value1, float value2, float left, float ri
 }
 
 void LfoBody::renderRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    if (frames <= kFewFrames && fewFrames == FewFrames::TwoSines) {
-        renderFewFramesOfTwoSines(inL, inR, outL, outR, frames);
-    } else if (frames <= kFewFrames && fewFrames == FewFrames::AnyKinds) {
-        renderFewFramesOfAnyKinds(inL, inR, outL, outR, frames);
+    if (frames <= kFewFrames && fewFramesRun != nullptr) {
+        fewFramesRun(*this, inL, inR, outL, outR, frames);
     } else {
         renderLongRun(inL, inR, outL, outR, frames);
     }
 }
 
-VECTOR_CLONES void LfoBody::renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
-                                                      int32_t frames) {
+template <bool Panning>
+void LfoBody::renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     LfoEngines& lfos = engines();
-    renderFewFrames(
+    renderFewFrames<Panning>(
         [&lfos](float& value1, float& value2) { WaveLfo::nextOfTwoSines(lfos.lfo1, lfos.lfo2, value1, value2); }, inL,
         inR, outL, outR, frames);
 }
 
-void LfoBody::renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
-    LfoEngines& lfos = engines();
-    renderFewFrames(
+VECTOR_CLONES void LfoBody::fewTremoloFramesOfTwoSines(LfoBody& body, const float* inL, const float* inR, float* outL,
+                                                       float* outR, int32_t frames) {
+    body.renderFewFramesOfTwoSines<false>(inL, inR, outL, outR, frames);
+}
+
+VECTOR_CLONES void LfoBody::fewPanningFramesOfTwoSines(LfoBody& body, const float* inL, const float* inR, float* outL,
+                                                       float* outR, int32_t frames) {
+    body.renderFewFramesOfTwoSines<true>(inL, inR, outL, outR, frames);
+}
+
+template <bool Panning>
+void LfoBody::fewFramesOfAnyKinds(LfoBody& body, const float* inL, const float* inR, float* outL, float* outR,
+                                  int32_t frames) {
+    LfoEngines& lfos = body.engines();
+    body.renderFewFrames<Panning>(
         [&lfos](float& value1, float& value2) {
             value1 = lfos.lfo1.next();
             value2 = lfos.lfo2.next();
@@ -169,7 +184,7 @@ void LfoBody::renderFewFramesOfAnyKinds(const float* inL, const float* inR, floa
         inL, inR, outL, outR, frames);
 }
 
-template <class NextValues>
+template <bool Panning, class NextValues>
 void LfoBody::renderFewFrames(NextValues nextValues, const float* inL, const float* inR, float* outL, float* outR,
                               int32_t frames) {
     // Subnormal inputs times the gains would cost a hundred cycles each.
@@ -183,7 +198,7 @@ void LfoBody::renderFewFrames(NextValues nextValues, const float* inL, const flo
         float value1;
         float value2;
         nextValues(value1, value2);
-        mix.frame(value1, value2, inL[i], inR[i], outL[i], outR[i]);
+        mix.frameIn<Panning>(value1, value2, inL[i], inR[i], outL[i], outR[i]);
     }
 }
 
@@ -198,11 +213,19 @@ void LfoBody::renderLongRun(const float* inL, const float* inR, float* outL, flo
     float values2[kRunFrames];
     lfo2.processRun(values2, frames);
     lfo1.processRun(values1, frames);
-    for (int32_t i = 0; i < frames; ++i) {
-        float left;
-        float right;
-        m.frame(values1[i], values2[i], inL[i], inR[i], left, right);
-        outL[i] = left;
-        outR[i] = right;
+    // One loop per mode, so that the mode is asked once a run.
+    const auto mixRun = [&](auto panning) {
+        for (int32_t i = 0; i < frames; ++i) {
+            float left;
+            float right;
+            m.frameIn<decltype(panning)::value>(values1[i], values2[i], inL[i], inR[i], left, right);
+            outL[i] = left;
+            outR[i] = right;
+        }
+    };
+    if (m.panning) {
+        mixRun(std::true_type{});
+    } else {
+        mixRun(std::false_type{});
     }
 }

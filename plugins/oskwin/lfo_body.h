@@ -37,36 +37,47 @@ private:
         float blend = 0.0f, keep = 1.0f;  // LFO 2's share and LFO 1's (1 - blend)
         float wet = 0.0f, dry = 0.0f;
         ModulationGains gains;
-        // The output frame of the LFOs' values and the input frame.
-        inline void frame(float value1, float value2, float left, float right, float& outL, float& outR) const;
+        // The output frame of the LFOs' values and the input frame, in the
+        // mode Panning names (the block's panning).
+        template <bool Panning>
+        inline void frameIn(float value1, float value2, float left, float right, float& outL, float& outR) const;
     };
-    // Which way a run of up to kFewFrames frames goes, from the LFOs'
-    // settings, set with the mix: the frames one by one, two sines sharing
-    // one evaluation or any kinds each in place, or (a frequency out of
-    // range: a step of a cycle or more, or backwards) the long run's
-    // general steps, with the same values.
-    enum class FewFrames { TwoSines, AnyKinds, AsLongRun };
+    // A way for a run of 1 to kFewFrames frames: the frames one by one, in
+    // the block's mode, two sines sharing one evaluation or any kinds each
+    // in place.
+    using FewFramesRun = void (*)(LfoBody& body, const float* inL, const float* inR, float* outL, float* outR,
+                                  int32_t frames);
     // Runs of at most this many frames skip the vectorised loops' set-up.
     static constexpr int32_t kFewFrames = 4;
     // renderRun for 1 to kFewFrames frames, each frame's LFO values from
     // nextValues(value1, value2); inlined whole into each caller (and each
     // build of it).
-    template <class NextValues>
+    template <bool Panning, class NextValues>
     [[gnu::always_inline]] inline void renderFewFrames(NextValues nextValues, const float* inL, const float* inR,
                                                        float* outL, float* outR, int32_t frames);
     // The few frames of two sines, built plain and for wider instruction
     // sets (VECTOR_CLONES: the same operations, without the register copies
     // the plain set's two-operand forms need).
-    [[gnu::noinline]] void renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL, float* outR,
-                                                     int32_t frames);
+    [[gnu::noinline]] static void fewTremoloFramesOfTwoSines(LfoBody& body, const float* inL, const float* inR,
+                                                             float* outL, float* outR, int32_t frames);
+    [[gnu::noinline]] static void fewPanningFramesOfTwoSines(LfoBody& body, const float* inL, const float* inR,
+                                                             float* outL, float* outR, int32_t frames);
+    template <bool Panning>
+    [[gnu::always_inline]] inline void renderFewFramesOfTwoSines(const float* inL, const float* inR, float* outL,
+                                                                 float* outR, int32_t frames);
     // The few frames of other kinds, and renderRun beyond kFewFrames, kept
     // out of line, so that two sines' few frames do not pay for their stack
     // and registers.
-    [[gnu::noinline]] void renderFewFramesOfAnyKinds(const float* inL, const float* inR, float* outL, float* outR,
-                                                     int32_t frames);
+    template <bool Panning>
+    [[gnu::noinline]] static void fewFramesOfAnyKinds(LfoBody& body, const float* inL, const float* inR, float* outL,
+                                                      float* outR, int32_t frames);
     [[gnu::noinline]] void renderLongRun(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
     float outputGain = 1.0f;
     Mix mix;
-    FewFrames fewFrames = FewFrames::AsLongRun;
+    // The way for runs of up to kFewFrames frames, from the LFOs' settings
+    // and the mode, set with the mix; null where (a frequency out of range:
+    // a step of a cycle or more, or backwards) they take the long run's
+    // general steps, with the same values.
+    FewFramesRun fewFramesRun = nullptr;
 };
