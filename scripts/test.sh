@@ -33,7 +33,13 @@ run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
 if [[ "${SUITE_SKIP_SANITIZERS:-0}" != 1 ]]; then
   # clang's UndefinedBehaviorSanitizer checks array bounds more strictly than g++'s.
-  run_suite build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=address -DSUITE_BUILD_TOOLS=OFF
+  # LeakSanitizer leaves thread-local storage out of its roots: clang 14's
+  # misreads the dynamic TLS of the plug-in libraries the tests load under
+  # Debian 12's glibc, and its tracer can crash there at exit, depending on
+  # the process's layout. Without those roots an object only TLS held would
+  # be reported, never hidden.
+  LSAN_OPTIONS="use_tls=0 ${LSAN_OPTIONS:-}" \
+    run_suite build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=address -DSUITE_BUILD_TOOLS=OFF
   # TSan needs a fixed address-space layout on kernels with high mmap randomisation.
   TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R \
     bash -c "$(declare -f run_suite); run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=thread -DSUITE_BUILD_TOOLS=OFF"
