@@ -25,8 +25,8 @@ public:
     HandOver& operator=(const HandOver&) = delete;
     ~HandOver() {
         freeList(retired.exchange(nullptr, std::memory_order_acquire));
-        delete pending.exchange(nullptr, std::memory_order_acquire);
-        delete live.load(std::memory_order_acquire);
+        destroy(pending.exchange(nullptr, std::memory_order_acquire));
+        destroy(live.load(std::memory_order_acquire));
     }
 
     // Any non-audio thread. Builds T(args...) and offers it; the first one
@@ -38,14 +38,14 @@ public:
         freeList(retired.exchange(nullptr, std::memory_order_acquire));
         Node* fresh = nullptr;
         try {
-            fresh = new Node(std::forward<Args>(args)...);
+            fresh = make(std::forward<Args>(args)...);
         } catch (const std::bad_alloc&) {
             return false;
         }
         if (live.load(std::memory_order_acquire) == nullptr) {
             live.store(fresh, std::memory_order_release);  // nothing processes before the first one
         } else {
-            delete pending.exchange(fresh, std::memory_order_acq_rel);  // never picked up: still ours
+            destroy(pending.exchange(fresh, std::memory_order_acq_rel));  // never picked up: still ours
         }
         return true;
     }
@@ -80,10 +80,29 @@ private:
         Node* next = nullptr;
     };
 
+    // A node in memory of its own alignment, asked for in so many words:
+    // some 32-bit compilers take plain new to give 16 bytes where the
+    // allocator gives 8, which would misplace an object with SSE members.
+    template <class... Args>
+    static Node* make(Args&&... args) {
+        void* memory = ::operator new (sizeof(Node), std::align_val_t{alignof(Node)});
+        try {
+            return new (memory) Node(std::forward<Args>(args)...);
+        } catch (...) {
+            ::operator delete (memory, std::align_val_t{alignof(Node)});
+            throw;
+        }
+    }
+    static void destroy(Node* node) {
+        if (node == nullptr) return;
+        node->~Node();
+        ::operator delete (node, std::align_val_t{alignof(Node)});
+    }
+
     static void freeList(Node* node) {
         while (node != nullptr) {
             Node* next = node->next;
-            delete node;
+            destroy(node);
             node = next;
         }
     }
