@@ -43,7 +43,7 @@ Vst3Effect::Vst3Effect(std::unique_ptr<EffectBody> effectBody)
       bypassDelay(info.initialDelay),
       cursors(kMaxQueues),
       shown(static_cast<size_t>(parameters.count()), 0.0) {
-    spanPath = info.initialDelay > 0 ? SpanPath::Remembering : SpanPath::Plain;
+    spanPath = spanPathFor(false);
     started = startEdition(*body, EffectBody::kDefaultRate);
     for (int32_t i = 0; i < parameters.count(); ++i) {
         const Vst3Parameters::Parameter& p = *parameters.at(i);
@@ -171,11 +171,7 @@ void Vst3Effect::apply(const Vst3Parameters::Parameter& parameter, double normal
             if (storedValueOf(normalized, stored)) body->setValue(parameter.index, stored);
             break;
         }
-        case Vst3Parameters::Kind::Bypass:
-            spanPath = normalized >= 0.5       ? SpanPath::Bypassed
-                       : info.initialDelay > 0 ? SpanPath::Remembering
-                                               : SpanPath::Plain;
-            break;
+        case Vst3Parameters::Kind::Bypass: spanPath = spanPathFor(normalized >= 0.5); break;
         case Vst3Parameters::Kind::Program:
             loadProgram(programOf(normalized));
             for (int32_t row = 0; row < body->parameterCount; ++row) report(reports, row, offset);
@@ -217,8 +213,7 @@ inline void Vst3Effect::takeUpBypassClear() {
 // line, so that the plain block keeps no registers for it). A block of a
 // few frames with no clear waiting remembers without a call of its own and
 // ends in the body's.
-__attribute__((noinline)) void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL,
-                                                            float* outR, int32_t frames) {
+void Vst3Effect::renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     if (spanPath == SpanPath::Remembering && frames <= BypassDelay::kFewFrames &&
         !clearBypassDelay.load(std::memory_order_acquire)) {
         // renderSpan's remembering path, ending in the body's block.

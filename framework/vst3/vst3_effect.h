@@ -126,10 +126,12 @@ private:
     void loadProgram(int32_t program);
     // A call with points to apply, or without buffers to render.
     void processWithPoints(v3_process_data& data, int32_t queueCount);
-    // A whole block without points (1 or more frames), bypassed or
-    // remembering the input for the bypass path.
+    // Audio thread: the bypass line's clear, where setActive asked for one.
     void takeUpBypassClear();
-    void renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // A whole block without points (1 or more frames), bypassed or
+    // remembering the input for the bypass path; the long or bypassed one.
+    __attribute__((noinline)) void renderWholeBlock(const float* inL, const float* inR, float* outL, float* outR,
+                                                    int32_t frames);
     __attribute__((noinline)) void renderLongOrBypassedBlock(const float* inL, const float* inR, float* outL,
                                                              float* outR, int32_t frames);
     // Renders `frames` (1 or more) of a block the body has begun, bypassed
@@ -153,6 +155,9 @@ private:
     // remember the input for the bypass path (a plug-in with latency), or
     // pass the input by the bypass path.
     enum class SpanPath : uint8_t { Plain, Remembering, Bypassed };
+    SpanPath spanPathFor(bool bypassed) const {
+        return bypassed ? SpanPath::Bypassed : info.initialDelay > 0 ? SpanPath::Remembering : SpanPath::Plain;
+    }
     SpanPath spanPath = SpanPath::Plain;
     bool started = false;
     // The controller's values, normalized, one per entry of `parameters`.
